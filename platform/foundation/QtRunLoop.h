@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/foundation/RunLoop.h"
+
+#include <QElapsedTimer>
+
+// Timers on Qt's event loop of the thread that created the loop, and a steady clock.
+class QtRunLoop final : public RunLoop {
+public:
+    QtRunLoop();
+    std::shared_ptr<Timer> scheduleTimer(double interval, bool repeats, Callback callback) override;
+    double mediaTime() const override;
+
+private:
+    QElapsedTimer mClock;
+};

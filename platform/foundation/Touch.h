@@ -1,0 +1,21 @@
+#pragma once
+
+#include <vector>
+
+// One finger of a touch event, in view points with the origin at the top left.
+// The previous location is where this finger was at the previous event that listed it.
+struct Touch {
+    int id = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    float previousX = 0.0f;
+    float previousY = 0.0f;
+};
+
+using TouchSet = std::vector<Touch>;
+
+// The event a touch set arrives with: its time and every finger currently down.
+struct TouchEvent {
+    double timestamp = 0.0;
+    TouchSet allTouches;
+};

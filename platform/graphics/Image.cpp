@@ -1,0 +1,12 @@
+#include "platform/graphics/Image.h"
+
+Image::Image(QImage pixels, ImageOrientation orientation, int rawOrientation)
+    : mPixels(std::move(pixels)), mOrientation(orientation),
+      mRawOrientation(rawOrientation < 0 ? static_cast<int>(orientation) : rawOrientation)
+{
+}
+
+Size Image::size() const
+{
+    return Size{static_cast<float>(mPixels.width()), static_cast<float>(mPixels.height())};
+}

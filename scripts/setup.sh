@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Goopix needs.
+# Idempotent: when everything is present it only checks and returns.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev
+  qt6-webengine-dev qt6-multimedia-dev libqt6multimediawidgets6 qt6-sensors-dev
+  qtkeychain-qt6-dev
+  libegl-dev libgles-dev libgles1 libegl-mesa0 libgl1-mesa-dri
+  libcurl4-openssl-dev ca-certificates libexpat1-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  python3
+  xvfb xauth x11-apps imagemagick
+  gnome-keyring dbus dbus-x11 libsecret-tools
+  fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
