@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   python3
   xvfb xauth x11-apps imagemagick
+  librsvg2-bin
   gnome-keyring dbus dbus-x11 libsecret-tools
   fonts-dejavu-core
 )
