@@ -1,0 +1,34 @@
+#include "Classes/MeltingTool.h"
+
+#include "Classes/Vertex.h"
+
+#include <cmath>
+
+MeltingTool::MeltingTool(Vertex **vertexArray, std::int32_t size, Goopix *melter)
+    : mVertexBuffer(vertexArray), mVertexBufferSize(size), mMelter(melter)
+{
+}
+
+void MeltingTool::touchesMovedTo(Vertex &, Vertex &, Vertex &) {}
+
+void MeltingTool::touchesBegan(const TouchSet &, const TouchEvent *) {}
+
+void MeltingTool::touchesEnded(const TouchSet &, const TouchEvent *) {}
+
+void MeltingTool::setCenter(const Vertex &center)
+{
+    centerX = center.x;
+    centerY = center.y;
+}
+
+float MeltingTool::distanceFromCenter(const Vertex &vertex) const
+{
+    const float dx = centerX - vertex.x;
+    const float dy = centerY - vertex.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+float MeltingTool::weight(const Vertex &vertex) const
+{
+    return (distance - distanceFromCenter(vertex)) / distance;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Classes/MeltingTool.h"
+
+// Undo brush: pulls each selected vertex a quarter of the way back to its rest position at
+// the centre, less towards the rim. The finger records are not used.
+class MeltingUndoTool final : public MeltingTool {
+public:
+    using MeltingTool::MeltingTool;
+    void touchesMovedTo(Vertex &first, Vertex &second, Vertex &third) override;
+};
