@@ -41,6 +41,18 @@ public:
     void setNewImage(const Image &image, bool now);
     void createTextureFromImage(const Image &image);
 
+    // Where a normalised picture of the given size lies in the 1024 × 1024 texture when the grid
+    // has the given size, and how many mesh units it covers.
+    struct PictureArea {
+        float ratio = 1.0f;
+        Rect rect;
+        int renderWidth = 0;
+        int renderHeight = 0;
+    };
+    static PictureArea pictureAreaFor(Size picture, Size grid);
+    static constexpr int kTextureSide = 1024;
+    static constexpr int kTextureBytes = kTextureSide * kTextureSide * 4;
+
     // --- Melt-state files and the document store ---
     static bool writeDataToFile(const QString &name, const PropertyList &data);
     static std::optional<PropertyList> readDataFromFile(const QString &name);

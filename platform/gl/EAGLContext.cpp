@@ -1,0 +1,165 @@
+#include "platform/gl/EAGLContext.h"
+
+#include "platform/gl/EAGLDrawable.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+thread_local EAGLContext *tCurrent = nullptr;
+QString gLastError;
+
+EGLDisplay surfacelessDisplay()
+{
+    static EGLDisplay display = [] {
+        EGLDisplay d = EGL_NO_DISPLAY;
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (getPlatformDisplay) {
+            d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        }
+        if (d == EGL_NO_DISPLAY) {
+            gLastError = QStringLiteral("The EGL surfaceless platform is not available (is Mesa's libEGL installed?).");
+            return d;
+        }
+        EGLint major = 0;
+        EGLint minor = 0;
+        if (!eglInitialize(d, &major, &minor)) {
+            gLastError = QStringLiteral("EGL could not be initialised (error 0x%1).").arg(eglGetError(), 0, 16);
+            return static_cast<EGLDisplay>(EGL_NO_DISPLAY);
+        }
+        return d;
+    }();
+    return display;
+}
+
+} // namespace
+
+std::shared_ptr<EAGLContext> EAGLContext::initWithAPI(int api)
+{
+    if (api != kEAGLRenderingAPIOpenGLES1) {
+        gLastError = QStringLiteral("Only OpenGL ES 1.1 is supported.");
+        return nullptr;
+    }
+    EGLDisplay display = surfacelessDisplay();
+    if (display == EGL_NO_DISPLAY) {
+        return nullptr;
+    }
+    const char *extensions = eglQueryString(display, EGL_EXTENSIONS);
+    if (!extensions || !std::strstr(extensions, "EGL_KHR_surfaceless_context")) {
+        gLastError = QStringLiteral("EGL lacks surfaceless contexts (EGL_KHR_surfaceless_context).");
+        return nullptr;
+    }
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) {
+        gLastError = QStringLiteral("EGL cannot bind the OpenGL ES API.");
+        return nullptr;
+    }
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT, EGL_SURFACE_TYPE, 0, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1) {
+        gLastError = QStringLiteral("EGL offers no configuration for OpenGL ES 1.1.");
+        return nullptr;
+    }
+    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+    if (context == EGL_NO_CONTEXT) {
+        gLastError = QStringLiteral("An OpenGL ES 1.1 context could not be created (error 0x%1).")
+                         .arg(eglGetError(), 0, 16);
+        return nullptr;
+    }
+    std::shared_ptr<EAGLContext> result(new EAGLContext());
+    result->mDisplay = display;
+    result->mContext = context;
+    return result;
+}
+
+EAGLContext::~EAGLContext()
+{
+    if (tCurrent == this) {
+        setCurrentContext(nullptr);
+    }
+    if (mContext) {
+        eglDestroyContext(static_cast<EGLDisplay>(mDisplay), static_cast<::EGLContext>(mContext));
+    }
+}
+
+bool EAGLContext::setCurrentContext(EAGLContext *context)
+{
+    if (!context) {
+        EGLDisplay display = eglGetCurrentDisplay();
+        if (display != EGL_NO_DISPLAY) {
+            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        }
+        tCurrent = nullptr;
+        return true;
+    }
+    if (!eglMakeCurrent(static_cast<EGLDisplay>(context->mDisplay), EGL_NO_SURFACE, EGL_NO_SURFACE,
+                        static_cast<::EGLContext>(context->mContext))) {
+        gLastError = QStringLiteral("The OpenGL ES context could not be made current (error 0x%1).")
+                         .arg(eglGetError(), 0, 16);
+        return false;
+    }
+    tCurrent = context;
+    if (!oes::loadFramebufferEntryPoints()) {
+        gLastError = QStringLiteral("OpenGL ES lacks the OES framebuffer-object extension.");
+        return false;
+    }
+    return true;
+}
+
+EAGLContext *EAGLContext::currentContext() { return tCurrent; }
+
+bool EAGLContext::renderbufferStorage(GLenum target, const EAGLDrawable *drawable)
+{
+    if (tCurrent != this || !drawable || target != GL_RENDERBUFFER_OES) {
+        return false;
+    }
+    GLint bound = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING_OES, &bound);
+    if (bound == 0) {
+        return false;
+    }
+    const QSize size = drawable->pixelSize();
+    oes::glRenderbufferStorageOES(GL_RENDERBUFFER_OES, GL_RGBA8_OES, std::max(1, size.width()),
+                                  std::max(1, size.height()));
+    if (glGetError() != GL_NO_ERROR) {
+        return false;
+    }
+    mDrawables[static_cast<GLuint>(bound)] = drawable;
+    return true;
+}
+
+bool EAGLContext::presentRenderbuffer(GLenum target)
+{
+    if (tCurrent != this || target != GL_RENDERBUFFER_OES) {
+        return false;
+    }
+    GLint bound = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING_OES, &bound);
+    auto it = mDrawables.find(static_cast<GLuint>(bound));
+    if (bound == 0 || it == mDrawables.end()) {
+        return false;
+    }
+    GLint width = 0;
+    GLint height = 0;
+    oes::glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, &width);
+    oes::glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &height);
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    QImage frame(width, height, QImage::Format_RGBA8888_Premultiplied);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frame.bits());
+    // GL's first row is the bottom of the picture; an image's first row is the top.
+    frame.mirror(false, true);
+    it->second->present(frame);
+    return true;
+}
+
+QString EAGLContext::lastError() { return gLastError; }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/gl/GLES.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+
+class EAGLDrawable;
+
+// An OpenGL ES 1.1 rendering context on EGL's surfaceless platform: no window system is needed,
+// all drawing goes to framebuffer objects, and presenting reads the frame back for its drawable.
+class EAGLContext {
+public:
+    static constexpr int kEAGLRenderingAPIOpenGLES1 = 1;
+
+    // None when no EGL display, configuration or context for the API can be had.
+    static std::shared_ptr<EAGLContext> initWithAPI(int api);
+    ~EAGLContext();
+    EAGLContext(const EAGLContext &) = delete;
+    EAGLContext &operator=(const EAGLContext &) = delete;
+
+    // Makes the context current on this thread (none: makes no context current).
+    static bool setCurrentContext(EAGLContext *context);
+    static EAGLContext *currentContext();
+
+    // Allocates the bound renderbuffer's colour storage at the drawable's pixel size (RGBA8) and
+    // remembers that this renderbuffer is what the drawable shows.
+    bool renderbufferStorage(GLenum target, const EAGLDrawable *drawable);
+    // Reads the framebuffer that shows the bound renderbuffer and hands the frame to its drawable.
+    bool presentRenderbuffer(GLenum target);
+
+    // Why the last initWithAPI failed, for the user-facing error.
+    static QString lastError();
+
+private:
+    EAGLContext() = default;
+    void *mDisplay = nullptr;
+    void *mContext = nullptr;
+    std::map<GLuint, const EAGLDrawable *> mDrawables;
+};

@@ -1,0 +1,106 @@
+#include "platform/graphics/ImageLoader.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageIOHandler>
+#include <QImageReader>
+
+namespace {
+
+ImageOrientation orientationFor(QImageIOHandler::Transformations t)
+{
+    // Qt reports EXIF orientations as transformations; see ImageLoader::orientationForExif.
+    switch (static_cast<int>(t)) {
+    case QImageIOHandler::TransformationNone: return ImageOrientation::Up;            // EXIF 1
+    case QImageIOHandler::TransformationMirror: return ImageOrientation::UpMirrored;  // EXIF 2
+    case QImageIOHandler::TransformationRotate180: return ImageOrientation::Down;     // EXIF 3
+    case QImageIOHandler::TransformationFlip: return ImageOrientation::DownMirrored;  // EXIF 4
+    case QImageIOHandler::TransformationMirrorAndRotate90: return ImageOrientation::LeftMirrored; // 5
+    case QImageIOHandler::TransformationRotate90: return ImageOrientation::Right;     // EXIF 6
+    case QImageIOHandler::TransformationFlipAndRotate90: return ImageOrientation::RightMirrored; // 7
+    case QImageIOHandler::TransformationRotate270: return ImageOrientation::Left;     // EXIF 8
+    default: return ImageOrientation::Up;
+    }
+}
+
+std::optional<Image> read(QImageReader &reader, QString *error, const QString &name)
+{
+    auto fail = [&](const QString &why) -> std::optional<Image> {
+        if (error) {
+            *error = why;
+        }
+        return std::nullopt;
+    };
+    reader.setAutoTransform(false);
+    reader.setAllocationLimit(ImageLoader::kAllocationLimitMB);
+    if (!reader.canRead()) {
+        return fail(QStringLiteral("“%1” is not a picture Goopix can open.").arg(name));
+    }
+    const QSize stored = reader.size();
+    if (stored.isValid()) {
+        const qint64 pixels = qint64(stored.width()) * stored.height();
+        if (pixels * 4 > qint64(ImageLoader::kAllocationLimitMB) * 1024 * 1024) {
+            return fail(QStringLiteral("“%1” is too large to open (%2 × %3 pixels).")
+                            .arg(name).arg(stored.width()).arg(stored.height()));
+        }
+    }
+    const ImageOrientation orientation = orientationFor(reader.transformation());
+
+    // JPEG decodes at 1/2, 1/4 or 1/8 size almost for free; keep the longer side at or above
+    // the normalised size so nothing is lost.
+    if (stored.isValid() && reader.format() == "jpeg") {
+        const int longer = std::max(stored.width(), stored.height());
+        int denominator = 1;
+        while (denominator < 8 && longer / (denominator * 2) >= ImageLoader::kNormalisedSide) {
+            denominator *= 2;
+        }
+        if (denominator > 1) {
+            reader.setScaledSize(QSize((stored.width() + denominator - 1) / denominator,
+                                       (stored.height() + denominator - 1) / denominator));
+        }
+    }
+
+    QImage pixels;
+    if (!reader.read(&pixels) || pixels.isNull()) {
+        return fail(QStringLiteral("“%1” could not be read: %2.").arg(name, reader.errorString()));
+    }
+    return Image(std::move(pixels), orientation);
+}
+
+} // namespace
+
+std::optional<Image> ImageLoader::load(const QString &path, QString *error)
+{
+    QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) {
+        if (error) {
+            *error = QStringLiteral("“%1” does not exist.").arg(path);
+        }
+        return std::nullopt;
+    }
+    QImageReader reader(path);
+    return read(reader, error, info.fileName());
+}
+
+std::optional<Image> ImageLoader::loadFromData(const QByteArray &data, QString *error)
+{
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return read(reader, error, QStringLiteral("picture"));
+}
+
+ImageOrientation ImageLoader::orientationForExif(int exif)
+{
+    switch (exif) {
+    case 3: return ImageOrientation::Down;
+    case 8: return ImageOrientation::Left;
+    case 6: return ImageOrientation::Right;
+    case 2: return ImageOrientation::UpMirrored;
+    case 4: return ImageOrientation::DownMirrored;
+    case 5: return ImageOrientation::LeftMirrored;
+    case 7: return ImageOrientation::RightMirrored;
+    default: return ImageOrientation::Up;
+    }
+}

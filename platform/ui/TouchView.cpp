@@ -1,0 +1,262 @@
+#include "platform/ui/TouchView.h"
+
+#include <QDateTime>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTouchEvent>
+
+#include <algorithm>
+
+namespace {
+double eventTime() { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+}
+
+TouchView::TouchView(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_AcceptTouchEvents, true);
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    setMouseTracking(false);
+}
+
+void TouchView::setFrameImage(const QImage &frame)
+{
+    mFrame = frame;
+    mFrame.setDevicePixelRatio(devicePixelRatioF());
+    update();
+}
+
+TouchSet TouchView::activeTouches() const
+{
+    std::vector<Finger> fingers(mFingers.begin(), mFingers.end());
+    std::sort(fingers.begin(), fingers.end(), [](const Finger &a, const Finger &b) { return a.order < b.order; });
+    TouchSet set;
+    for (const auto &f : fingers) {
+        set.push_back(f.touch);
+    }
+    return set;
+}
+
+void TouchView::touchesBegan(const TouchSet &, const TouchEvent &) {}
+void TouchView::touchesMoved(const TouchSet &, const TouchEvent &) {}
+void TouchView::touchesEnded(const TouchSet &, const TouchEvent &) {}
+void TouchView::touchesCancelled(const TouchSet &touches, const TouchEvent &event) { touchesEnded(touches, event); }
+
+Touch TouchView::land(int id, QPointF position)
+{
+    Finger finger;
+    finger.touch.id = id;
+    finger.touch.x = finger.touch.previousX = static_cast<float>(position.x());
+    finger.touch.y = finger.touch.previousY = static_cast<float>(position.y());
+    finger.order = mNextOrder++;
+    mFingers.insert(id, finger);
+    return finger.touch;
+}
+
+Touch TouchView::follow(int id, QPointF position, bool *moved)
+{
+    auto it = mFingers.find(id);
+    if (it == mFingers.end()) {
+        *moved = false;
+        return Touch{};
+    }
+    Touch &t = it->touch;
+    const float x = static_cast<float>(position.x());
+    const float y = static_cast<float>(position.y());
+    *moved = x != t.x || y != t.y;
+    if (*moved) {
+        t.previousX = t.x;
+        t.previousY = t.y;
+        t.x = x;
+        t.y = y;
+    }
+    return t;
+}
+
+Touch TouchView::lift(int id, QPointF position)
+{
+    Touch t;
+    auto it = mFingers.find(id);
+    if (it != mFingers.end()) {
+        t = it->touch;
+        mFingers.erase(it);
+    } else {
+        t.id = id;
+        t.previousX = t.x = static_cast<float>(position.x());
+        t.previousY = t.y = static_cast<float>(position.y());
+    }
+    const float x = static_cast<float>(position.x());
+    const float y = static_cast<float>(position.y());
+    if (x != t.x || y != t.y) {
+        t.previousX = t.x;
+        t.previousY = t.y;
+        t.x = x;
+        t.y = y;
+    }
+    return t;
+}
+
+void TouchView::deliver(Phase phase, const TouchSet &touches)
+{
+    if (touches.empty()) {
+        return;
+    }
+    TouchEvent event;
+    event.timestamp = eventTime();
+    event.allTouches = activeTouches();
+    if (phase == Phase::Ended || phase == Phase::Cancelled) {
+        event.allTouches.insert(event.allTouches.end(), touches.begin(), touches.end());
+    }
+    switch (phase) {
+    case Phase::Began: touchesBegan(touches, event); break;
+    case Phase::Moved: touchesMoved(touches, event); break;
+    case Phase::Ended: touchesEnded(touches, event); break;
+    case Phase::Cancelled: touchesCancelled(touches, event); break;
+    }
+}
+
+void TouchView::sendTouchesBegan(const TouchSet &touches)
+{
+    TouchSet set;
+    for (const auto &t : touches) {
+        set.push_back(land(t.id, QPointF(t.x, t.y)));
+    }
+    deliver(Phase::Began, set);
+}
+
+void TouchView::sendTouchesMoved(const TouchSet &touches)
+{
+    TouchSet set;
+    for (const auto &t : touches) {
+        bool moved = false;
+        Touch followed = follow(t.id, QPointF(t.x, t.y), &moved);
+        if (mFingers.contains(t.id)) {
+            set.push_back(followed);
+        }
+    }
+    deliver(Phase::Moved, set);
+}
+
+void TouchView::sendTouchesEnded(const TouchSet &touches)
+{
+    TouchSet set;
+    for (const auto &t : touches) {
+        set.push_back(lift(t.id, QPointF(t.x, t.y)));
+    }
+    deliver(Phase::Ended, set);
+}
+
+bool TouchView::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+        auto *touchEvent = static_cast<QTouchEvent *>(event);
+        const bool cancel = event->type() == QEvent::TouchCancel;
+        TouchSet began;
+        std::vector<std::pair<quint64, Touch>> moved, ended;
+        for (const QEventPoint &point : touchEvent->points()) {
+            const auto known = mFingers.constFind(point.id());
+            if (cancel) {
+                if (known != mFingers.cend()) {
+                    const quint64 order = known->order;
+                    const QPointF last(known->touch.x, known->touch.y);
+                    ended.emplace_back(order, lift(point.id(), last));
+                }
+                continue;
+            }
+            switch (point.state()) {
+            case QEventPoint::Pressed:
+                if (known == mFingers.cend() && (mMultipleTouch || mFingers.isEmpty())) {
+                    began.push_back(land(point.id(), point.position()));
+                }
+                break;
+            case QEventPoint::Updated:
+                if (known != mFingers.cend()) {
+                    const quint64 order = known->order;
+                    bool didMove = false;
+                    Touch t = follow(point.id(), point.position(), &didMove);
+                    if (didMove) {
+                        moved.emplace_back(order, t);
+                    }
+                }
+                break;
+            case QEventPoint::Released:
+                if (known != mFingers.cend()) {
+                    const quint64 order = known->order;
+                    ended.emplace_back(order, lift(point.id(), point.position()));
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        auto inLandingOrder = [](std::vector<std::pair<quint64, Touch>> &pairs) {
+            std::sort(pairs.begin(), pairs.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+            TouchSet set;
+            for (const auto &p : pairs) {
+                set.push_back(p.second);
+            }
+            return set;
+        };
+        deliver(Phase::Began, began);
+        deliver(Phase::Moved, inLandingOrder(moved));
+        deliver(cancel ? Phase::Cancelled : Phase::Ended, inLandingOrder(ended));
+        event->accept();
+        return true;
+    }
+    default:
+        return QWidget::event(event);
+    }
+}
+
+void TouchView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->source() != Qt::MouseEventNotSynthesized || event->button() != Qt::LeftButton ||
+        mFingers.contains(kMouseFinger)) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    deliver(Phase::Began, {land(kMouseFinger, event->position())});
+}
+
+void TouchView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->source() != Qt::MouseEventNotSynthesized || !mFingers.contains(kMouseFinger)) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    bool moved = false;
+    Touch t = follow(kMouseFinger, event->position(), &moved);
+    if (moved) {
+        deliver(Phase::Moved, {t});
+    }
+}
+
+void TouchView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->source() != Qt::MouseEventNotSynthesized || event->button() != Qt::LeftButton ||
+        !mFingers.contains(kMouseFinger)) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    deliver(Phase::Ended, {lift(kMouseFinger, event->position())});
+}
+
+void TouchView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutSubviews();
+}
+
+void TouchView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (mFrame.isNull()) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRectF(rect()), mFrame);
+}

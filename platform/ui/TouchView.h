@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/foundation/Touch.h"
+
+#include <QHash>
+#include <QImage>
+#include <QWidget>
+
+// A view that receives touches as sets of fingers: touch-screen points by their id, and the
+// mouse's left button as one more finger. Each finger keeps its own previous location, because
+// Qt's lastPosition() is the last *different* position. Fingers of one event are listed in the
+// order in which they landed. Resizes arrive as layoutSubviews(); presented frames are painted.
+class TouchView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TouchView(QWidget *parent = nullptr);
+
+    // Shows a frame whose size is in device pixels (points × device pixel ratio).
+    void setFrameImage(const QImage &frame);
+    const QImage &frameImage() const { return mFrame; }
+
+    void setMultipleTouchEnabled(bool enabled) { mMultipleTouch = enabled; }
+    bool isMultipleTouchEnabled() const { return mMultipleTouch; }
+
+    // Synthetic input (scripts, the mouse's gesture emulation): one event of each kind.
+    void sendTouchesBegan(const TouchSet &touches);
+    void sendTouchesMoved(const TouchSet &touches);
+    void sendTouchesEnded(const TouchSet &touches);
+
+    // Fingers currently down, in landing order.
+    TouchSet activeTouches() const;
+
+protected:
+    virtual void touchesBegan(const TouchSet &touches, const TouchEvent &event);
+    virtual void touchesMoved(const TouchSet &touches, const TouchEvent &event);
+    virtual void touchesEnded(const TouchSet &touches, const TouchEvent &event);
+    // A cancelled finger is reported as ended, so nobody keeps counting it as down.
+    virtual void touchesCancelled(const TouchSet &touches, const TouchEvent &event);
+    virtual void layoutSubviews() {}
+
+    bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Finger {
+        Touch touch;
+        quint64 order = 0;
+    };
+    enum class Phase { Began, Moved, Ended, Cancelled };
+    void deliver(Phase phase, const TouchSet &touches);
+    Touch land(int id, QPointF position);
+    Touch follow(int id, QPointF position, bool *moved);
+    Touch lift(int id, QPointF position);
+
+    static constexpr int kMouseFinger = -1;
+    QHash<int, Finger> mFingers;
+    quint64 mNextOrder = 0;
+    bool mMultipleTouch = false;
+    QImage mFrame;
+};

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets up the machine (if needed) and builds Goopix into build/ (or $GOOPIX_BUILD_DIR).
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${GOOPIX_BUILD_DIR:-$here/build}"
+
+bash "$here/scripts/setup.sh"
+generator=()
+if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$here" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" -j"$(nproc)"

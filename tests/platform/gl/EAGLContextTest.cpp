@@ -1,0 +1,100 @@
+#include "platform/gl/EAGLContext.h"
+#include "platform/gl/EAGLDrawable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Framebuffer {
+    GLuint framebuffer = 0;
+    GLuint renderbuffer = 0;
+};
+
+Framebuffer makeFramebuffer(EAGLContext &context, const EAGLDrawable &drawable)
+{
+    Framebuffer fb;
+    oes::glGenFramebuffersOES(1, &fb.framebuffer);
+    oes::glGenRenderbuffersOES(1, &fb.renderbuffer);
+    oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, fb.framebuffer);
+    oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, fb.renderbuffer);
+    EXPECT_TRUE(context.renderbufferStorage(GL_RENDERBUFFER_OES, &drawable));
+    oes::glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
+                                      fb.renderbuffer);
+    return fb;
+}
+
+} // namespace
+
+TEST(EAGLContextTest, MakesAnOpenGLES1ContextCurrentWithoutAWindowSystem)
+{
+    auto context = EAGLContext::initWithAPI(EAGLContext::kEAGLRenderingAPIOpenGLES1);
+    ASSERT_TRUE(context) << EAGLContext::lastError().toStdString();
+    ASSERT_TRUE(EAGLContext::setCurrentContext(context.get()));
+    EXPECT_EQ(EAGLContext::currentContext(), context.get());
+    const auto *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+    ASSERT_NE(version, nullptr);
+    EXPECT_NE(std::string(version).find("OpenGL ES-CM 1.1"), std::string::npos) << version;
+    EXPECT_TRUE(EAGLContext::setCurrentContext(nullptr));
+    EXPECT_EQ(EAGLContext::currentContext(), nullptr);
+}
+
+TEST(EAGLContextTest, RefusesOtherApiVersions)
+{
+    EXPECT_FALSE(EAGLContext::initWithAPI(2));
+}
+
+TEST(EAGLContextTest, RenderbufferTakesTheDrawablesPixelSizeAndTheFramebufferIsComplete)
+{
+    auto context = EAGLContext::initWithAPI(EAGLContext::kEAGLRenderingAPIOpenGLES1);
+    ASSERT_TRUE(context && EAGLContext::setCurrentContext(context.get()));
+    EAGLDrawable drawable;
+    drawable.setPixelSize(QSize(640, 920)); // 320 × 460 points at twice the density
+    Framebuffer fb = makeFramebuffer(*context, drawable);
+    GLint width = 0, height = 0;
+    oes::glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, &width);
+    oes::glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 920);
+    EXPECT_EQ(oes::glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_OES));
+    oes::glDeleteFramebuffersOES(1, &fb.framebuffer);
+    oes::glDeleteRenderbuffersOES(1, &fb.renderbuffer);
+}
+
+TEST(EAGLContextTest, PresentHandsTheFrameToItsDrawableTopRowFirst)
+{
+    auto context = EAGLContext::initWithAPI(EAGLContext::kEAGLRenderingAPIOpenGLES1);
+    ASSERT_TRUE(context && EAGLContext::setCurrentContext(context.get()));
+    QImage presented;
+    EAGLDrawable drawable([&](const QImage &frame) { presented = frame; });
+    drawable.setPixelSize(QSize(8, 6));
+    Framebuffer fb = makeFramebuffer(*context, drawable);
+
+    // Bottom two GL rows red, the rest blue.
+    glViewport(0, 0, 8, 6);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 8, 2);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+
+    oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, fb.renderbuffer);
+    ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER_OES));
+    ASSERT_EQ(presented.size(), QSize(8, 6));
+    EXPECT_EQ(presented.pixelColor(3, 0), QColor(0, 0, 255));
+    EXPECT_EQ(presented.pixelColor(3, 3), QColor(0, 0, 255));
+    EXPECT_EQ(presented.pixelColor(3, 4), QColor(255, 0, 0));
+    EXPECT_EQ(presented.pixelColor(3, 5), QColor(255, 0, 0));
+}
+
+TEST(EAGLContextTest, PresentWithoutStorageFromADrawableFails)
+{
+    auto context = EAGLContext::initWithAPI(EAGLContext::kEAGLRenderingAPIOpenGLES1);
+    ASSERT_TRUE(context && EAGLContext::setCurrentContext(context.get()));
+    GLuint renderbuffer = 0;
+    oes::glGenRenderbuffersOES(1, &renderbuffer);
+    oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, renderbuffer);
+    EXPECT_FALSE(context->presentRenderbuffer(GL_RENDERBUFFER_OES));
+    oes::glDeleteRenderbuffersOES(1, &renderbuffer);
+}
