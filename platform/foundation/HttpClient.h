@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+// One HTTP request: a method, at most one header field of its own, a body and a time-out.
+struct HttpRequest {
+    QUrl url;
+    QByteArray method = "GET";
+    // Empty name: no header field of the caller's own.
+    QByteArray headerName;
+    QByteArray headerValue;
+    QByteArray body;
+    // Whole exchange, connection included.
+    int timeoutSeconds = 30;
+    // A longer reply is cut off and reported as an error.
+    qint64 maxReplyBytes = 8 * 1024 * 1024;
+};
+
+struct HttpResponse {
+    // The HTTP status, 0 when no response arrived.
+    long status = 0;
+    QByteArray body;
+    // Empty when the exchange completed; otherwise says what went wrong.
+    QString error;
+
+    bool completed() const { return error.isEmpty(); }
+};
+
+// Blocking HTTP on libcurl. Callable from any thread; each call has its own connection.
+// Only http and https are spoken, TLS peers are verified, and redirects are not followed, so the
+// signed query of a request never travels to a host the caller did not name.
+class HttpClient {
+public:
+    static HttpResponse send(const HttpRequest &request);
+};
