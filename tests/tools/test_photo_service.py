@@ -1,0 +1,268 @@
+"""The stand-in photo service over real HTTP on loopback: replies in the service's format,
+signature checks, the authorisation page and its approval, upload and sizes, and its lifetime."""
+
+import email.parser
+import email.policy
+import hashlib
+import html.parser
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.error
+import urllib.parse
+import urllib.request
+import xml.etree.ElementTree as ET
+
+SOURCE = os.environ.get("GOOPIX_SOURCE_DIR") or os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+SERVICE = os.path.join(SOURCE, "tools", "photo_service", "photo_service.py")
+KEY = "0123456789abcdef0123456789abcdef"
+SECRET = "fedcba9876543210"
+BOUNDARY = "--------------0xKhTmLbOuNdArY"
+
+
+def sign(params, secret=SECRET):
+    text = secret + "".join(k + v for k, v in sorted(params.items()))
+    return hashlib.md5(text.encode("utf-8")).hexdigest().upper()
+
+
+def start_service(*extra):
+    process = subprocess.Popen([sys.executable, SERVICE, "--api-key", KEY, "--shared-secret", SECRET, *extra],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    line = process.stdout.readline().strip()
+    if not line.startswith("listening on "):
+        process.kill()
+        raise RuntimeError("service did not start: %r %s" % (line, process.stderr.read()))
+    return process, line[len("listening on "):]
+
+
+class FormReader(html.parser.HTMLParser):
+    """The action and the fields of the first form on a page."""
+
+    def __init__(self):
+        super().__init__()
+        self.action, self.fields = None, {}
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        if tag == "form" and self.action is None:
+            self.action = attrs.get("action")
+        elif tag in ("input", "button") and attrs.get("name"):
+            self.fields[attrs["name"]] = attrs.get("value", "")
+
+
+class PhotoServiceTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.storage = tempfile.TemporaryDirectory()
+        cls.process, cls.base = start_service("--storage", cls.storage.name, "--lifetime", "120")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.process.terminate()
+        cls.process.wait(10)
+        cls.process.stdout.close()
+        cls.process.stderr.close()
+        cls.storage.cleanup()
+
+    def post(self, path, data=b"", headers=None):
+        request = urllib.request.Request(self.base + path, data=data, method="POST", headers=headers or {})
+        try:
+            with urllib.request.urlopen(request, timeout=10) as reply:
+                return reply.status, reply.read()
+        except urllib.error.HTTPError as e:
+            return e.code, e.read()
+
+    def rest(self, method, signed=True, **params):
+        params = dict(params, method=method, api_key=KEY)
+        if signed:
+            params["api_sig"] = sign(params)
+        status, body = self.post("/services/rest/?" + urllib.parse.urlencode(params))
+        self.assertEqual(status, 200)
+        return ET.fromstring(body)
+
+    def assert_fails(self, rsp, code):
+        self.assertEqual(rsp.get("stat"), "fail")
+        self.assertEqual(rsp.find("err").get("code"), str(code))
+
+    def authorise(self):
+        frob = self.rest("flickr.auth.getFrob").findtext("frob")
+        page_params = {"api_key": KEY, "perms": "write", "frob": frob}
+        page_params["api_sig"] = sign(page_params)
+        with urllib.request.urlopen(self.base + "/services/auth/?" + urllib.parse.urlencode(page_params)) as page:
+            form = FormReader()
+            form.feed(page.read().decode())
+        status, _ = self.post(form.action, urllib.parse.urlencode(form.fields).encode(),
+                              {"Content-Type": "application/x-www-form-urlencoded"})
+        self.assertEqual(status, 200)
+        rsp = self.rest("flickr.auth.getToken", frob=frob)
+        self.assertEqual(rsp.get("stat"), "ok")
+        return frob, rsp.findtext("auth/token")
+
+    def upload(self, fields, photo, boundary=BOUNDARY):
+        separator = ("--" + boundary).encode()
+        body = b""
+        for name, value in fields:
+            body += separator + b"\r\n" + b'Content-Disposition: form-data; name="%s"\r\n\r\n' % name.encode()
+            body += value.encode() + b"\r\n"
+        if photo is not None:
+            body += separator + b'\r\nContent-Disposition: form-data; name="photo"; filename="goopix_img.jpg"\r\n'
+            body += b"Content-Type: image/jpeg\r\n\r\n" + photo + b"\r\n"
+        body += separator + b"--\r\n"
+        status, reply = self.post("/services/upload/", body,
+                                  {"Content-Type": "multipart/form-data; boundary=" + boundary})
+        self.assertEqual(status, 200)
+        return ET.fromstring(reply)
+
+    def signed_fields(self, token, description='<a href="http://x/">Generated by Goopix for the iPhone.</a>'):
+        values = {"api_key": KEY, "auth_token": token, "tags": "Goopix iPhone", "description": description,
+                  "content_type": "1", "title": "Goopix Image"}
+        order = ["api_key", "auth_token", "tags", "description", "content_type", "title"]
+        return [(n, values[n]) for n in order] + [("api_sig", sign(values))]
+
+    # --- tests ---
+
+    def test_frob_reply_has_the_service_form(self):
+        rsp = self.rest("flickr.auth.getFrob")
+        self.assertEqual(rsp.tag, "rsp")
+        self.assertEqual(rsp.get("stat"), "ok")
+        self.assertGreater(len(rsp.findtext("frob")), 5)
+
+    def test_every_signature_is_checked(self):
+        params = {"method": "flickr.auth.getFrob", "api_key": KEY}
+        cases = {
+            "wrong": dict(params, api_sig="0" * 32),
+            "other secret": dict(params, api_sig=sign(params, "0000000000000000")),
+            "missing": dict(params),
+            "extra parameter not signed": dict(params, api_sig=sign(params), perms="write"),
+        }
+        for name, query in cases.items():
+            with self.subTest(name):
+                status, body = self.post("/services/rest/?" + urllib.parse.urlencode(query))
+                rsp = ET.fromstring(body)
+                self.assert_fails(rsp, 97 if name == "missing" else 96)
+        # Lower-case hex is as good as upper-case.
+        query = dict(params, api_sig=sign(params).lower())
+        self.assertEqual(ET.fromstring(self.post("/services/rest/?" + urllib.parse.urlencode(query))[1]).get("stat"),
+                         "ok")
+
+    def test_wrong_key_and_unknown_method(self):
+        params = {"method": "flickr.auth.getFrob", "api_key": "f" * 32}
+        params["api_sig"] = sign(params)
+        self.assert_fails(ET.fromstring(self.post("/services/rest/?" + urllib.parse.urlencode(params))[1]), 100)
+        self.assert_fails(self.rest("flickr.test.nothing"), 112)
+
+    def test_repeated_parameter_is_refused(self):
+        params = {"method": "flickr.auth.checkToken", "api_key": KEY, "auth_token": "a"}
+        query = urllib.parse.urlencode(dict(params, api_sig=sign(params))) + "&auth_token=b"
+        self.assert_fails(ET.fromstring(self.post("/services/rest/?" + query)[1]), 96)
+
+    def test_token_only_after_approval_and_only_once(self):
+        frob = self.rest("flickr.auth.getFrob").findtext("frob")
+        self.assert_fails(self.rest("flickr.auth.getToken", frob=frob), 108)
+        # Approval needs the page's nonce, not just the frob.
+        status, _ = self.post("/services/auth/approve", urllib.parse.urlencode({"frob": frob, "nonce": "x"}).encode(),
+                              {"Content-Type": "application/x-www-form-urlencoded"})
+        self.assertEqual(status, 400)
+        frob, token = self.authorise()
+        self.assertGreater(len(token), 5)
+        self.assert_fails(self.rest("flickr.auth.getToken", frob=frob), 108)
+        rsp = self.rest("flickr.auth.checkToken", auth_token=token)
+        self.assertEqual(rsp.findtext("auth/token"), token)
+        self.assertEqual(rsp.findtext("auth/perms"), "write")
+        self.assert_fails(self.rest("flickr.auth.checkToken", auth_token=token + "x"), 98)
+
+    def test_authorisation_page_needs_a_valid_signature(self):
+        frob = self.rest("flickr.auth.getFrob").findtext("frob")
+        query = {"api_key": KEY, "perms": "write", "frob": frob, "api_sig": "0" * 32}
+        with self.assertRaises(urllib.error.HTTPError) as refused:
+            urllib.request.urlopen(self.base + "/services/auth/?" + urllib.parse.urlencode(query))
+        self.assertEqual(refused.exception.code, 403)
+        refused.exception.close()
+
+    def test_upload_then_sizes_then_photo(self):
+        _, token = self.authorise()
+        jpeg = b"\xff\xd8\xff\xe0" + bytes(range(256)) * 4 + b"\r\n--\r\n" + b"\xff\xd9"
+        rsp = self.upload(self.signed_fields(token), jpeg)
+        self.assertEqual(rsp.get("stat"), "ok")
+        photo_id = int(rsp.findtext("photoid"))
+        self.assertGreater(photo_id, 2**32)
+        with open(os.path.join(self.storage.name, "%d.jpg" % photo_id), "rb") as f:
+            self.assertEqual(f.read(), jpeg)
+
+        sizes = self.rest("flickr.photos.getSizes", photo_id=str(photo_id))
+        medium = [s for s in sizes.iter("size") if s.get("label") == "Medium"]
+        self.assertEqual(len(medium), 1)
+        with urllib.request.urlopen(medium[0].get("source")) as photo:
+            self.assertEqual(photo.headers.get_content_type(), "image/jpeg")
+            self.assertEqual(photo.read(), jpeg)
+        self.assert_fails(self.rest("flickr.photos.getSizes", photo_id="0"), 1)
+
+    def test_upload_refusals(self):
+        _, token = self.authorise()
+        jpeg = b"\xff\xd8data\xff\xd9"
+        bad_sig = self.signed_fields(token)
+        bad_sig[-1] = ("api_sig", "0" * 32)
+        self.assert_fails(self.upload(bad_sig, jpeg), 96)
+        # The description is signed as it stands: a changed one no longer matches.
+        fields = self.signed_fields(token)
+        fields[3] = ("description", "changed")
+        self.assert_fails(self.upload(fields, jpeg), 96)
+        self.assert_fails(self.upload(self.signed_fields("72157600000000000-unknown"), jpeg), 98)
+        self.assert_fails(self.upload(self.signed_fields(token), None), 2)
+        self.assert_fails(self.upload(self.signed_fields(token), b"GIF89a"), 5)
+
+    def test_log_records_requests(self):
+        self.rest("flickr.auth.checkToken", auth_token="tok-with&amp")
+        with urllib.request.urlopen(self.base + "/_standin/log") as reply:
+            log = json.loads(reply.read())
+        self.assertEqual(log[-1]["params"]["auth_token"], "tok-with&amp")
+
+
+class LifetimeTest(unittest.TestCase):
+    def test_bounded_lifetime_ends_cleanly(self):
+        start = time.monotonic()
+        process, _ = start_service("--lifetime", "1")
+        code = process.wait(15)
+        process.stdout.close()
+        process.stderr.close()
+        self.assertEqual(code, 0)
+        self.assertLess(time.monotonic() - start, 10)
+
+    def test_terminate_ends_cleanly(self):
+        process, _ = start_service()
+        process.terminate()
+        self.assertEqual(process.wait(15), 0)
+        process.stdout.close()
+        process.stderr.close()
+
+    def test_only_loopback(self):
+        result = subprocess.run([sys.executable, SERVICE, "--host", "0.0.0.0", "--lifetime", "1"],
+                                capture_output=True, text=True, timeout=15)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("loopback", result.stderr)
+
+    def test_writes_settings_file(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "service.conf")
+            process, base = start_service("--write-settings", path, "--lifetime", "30")
+            try:
+                with open(path) as f:
+                    lines = dict(line.strip().split("=", 1) for line in f if "=" in line)
+                self.assertEqual(lines["service_api_key"], KEY)
+                self.assertEqual(lines["service_shared_secret"], SECRET)
+                self.assertEqual(lines["service_api_address"], base)
+                self.assertEqual(lines["service_web_address"], base)
+                self.assertEqual(os.stat(path).st_mode & 0o077, 0)
+            finally:
+                process.terminate()
+                process.wait(10)
+                process.stdout.close()
+                process.stderr.close()
+
+
+if __name__ == "__main__":
+    unittest.main()
