@@ -40,7 +40,8 @@ public:
     XmlParserDelegate *delegate() const { return mDelegate; }
 
     // Reads the whole document, reporting events to the delegate as they come. Events before an
-    // error have been reported; false then, with the reason in errorString().
+    // error have been reported, except the text that runs into it, which may be cut short; false
+    // then, with the reason in errorString().
     bool parse();
     QString errorString() const { return mError; }
 

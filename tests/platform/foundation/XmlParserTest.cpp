@@ -77,10 +77,15 @@ TEST(XmlParser, MalformedDocumentFailsAfterTheEventsBeforeTheFault)
 {
     bool ok = true;
     QString error;
+    // The text that runs into the fault is not reported: it may be cut short.
     const QStringList events = parse("<rsp><token>abcdefg</token><perms>write</rsp>", &ok, &error);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(events, (QStringList{"<rsp", "<token", "'abcdefg'", ">token", "<perms", "'write'"}));
+    EXPECT_EQ(events, (QStringList{"<rsp", "<token", "'abcdefg'", ">token", "<perms"}));
+
+    const QStringList truncated = parse("<rsp><frob>7215762345", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(truncated, (QStringList{"<rsp", "<frob"}));
 
     for (const QByteArray &bad : {QByteArray(), QByteArray("not xml"), QByteArray("<a>"), QByteArray("<a></b>"),
                                   QByteArray("<a>\x01</a>", 8)}) {
