@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLibraryInfo>
@@ -38,9 +39,23 @@ const char *const kUsedKeys[] = {
 
 const char *const kLanguages[] = {"en", "de"};
 
+// The source tree's resources: from GOOPIX_SOURCE_DIR, else found from this file's own path.
+QString sourceDirectory()
+{
+    const QString configured = qEnvironmentVariable("GOOPIX_SOURCE_DIR");
+    if (!configured.isEmpty()) {
+        return configured;
+    }
+    QDir dir = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();
+    for (int level = 0; level < 3; ++level) {
+        dir.cdUp();
+    }
+    return dir.path();
+}
+
 QString stringsDirectory()
 {
-    return qEnvironmentVariable("GOOPIX_SOURCE_DIR") + QStringLiteral("/resources/strings");
+    return sourceDirectory() + QStringLiteral("/resources/strings");
 }
 
 // Parsed independently of the class under test.

@@ -15,9 +15,23 @@
 
 namespace {
 
+// The source tree's resources: from GOOPIX_SOURCE_DIR, else found from this file's own path.
+QString sourceDirectory()
+{
+    const QString configured = qEnvironmentVariable("GOOPIX_SOURCE_DIR");
+    if (!configured.isEmpty()) {
+        return configured;
+    }
+    QDir dir = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();
+    for (int level = 0; level < 3; ++level) {
+        dir.cdUp();
+    }
+    return dir.path();
+}
+
 QString imagesDirectory()
 {
-    return qEnvironmentVariable("GOOPIX_SOURCE_DIR") + QStringLiteral("/resources/images");
+    return sourceDirectory() + QStringLiteral("/resources/images");
 }
 
 // The images that the screens show by name, with their size in points on the 320 x 480 phone
