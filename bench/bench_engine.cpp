@@ -1,0 +1,88 @@
+// Per-event costs of the engine on the portrait 40 x 57 grid: one tilt-flow step (run 20 times
+// a second in wave mode) and one finger movement under the move tool.
+#include "Classes/Goopix.h"
+#include "Classes/MeltingMoveTool.h"
+#include "platform/foundation/ManualRunLoop.h"
+#include "tests/Classes/FakeEngineView.h"
+
+#include <QImage>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+std::shared_ptr<Goopix> makeEngine(FakeEngineView &view)
+{
+    auto engine = Goopix::initWithView(&view, Image(QImage(8, 8, QImage::Format_RGBA8888)));
+    // A melt, so the flow's return boost and tent run on displaced vertices.
+    Vertex *v = engine->vertices();
+    for (int k = 0; k < engine->columns() * engine->rows(); ++k) {
+        v[k].x += 6.0f * std::sin(0.37f * static_cast<float>(k));
+        v[k].y += 6.0f * std::cos(0.23f * static_cast<float>(k));
+    }
+    return engine;
+}
+
+void BM_TiltFlowStep(benchmark::State &state)
+{
+    FakeEngineView view;
+    auto engine = makeEngine(view);
+    engine->setOrientation(Vertex{0.4f, -0.7f, 0.0f, 0.0f});
+    for (auto _ : state) {
+        engine->accelerometerTimerFired(nullptr);
+        benchmark::DoNotOptimize(engine->vertices()[1000].x);
+        // Tilt back and forth so the grid neither settles at the clamps nor drifts away.
+        const Vertex o = engine->orientation();
+        engine->setOrientation(Vertex{-o.x, -o.y, 0.0f, 0.0f});
+    }
+    state.SetItemsProcessed(state.iterations() * engine->columns() * engine->rows());
+}
+BENCHMARK(BM_TiltFlowStep);
+
+// The tool alone, on the selection of radius 70 that one finger gets.
+void BM_MoveToolStep(benchmark::State &state)
+{
+    FakeEngineView view;
+    auto engine = makeEngine(view);
+    const Vertex center{160.0f, 230.0f, 0.0f, 0.0f};
+    engine->selectVerticesAt(center, 70);
+    MeltingMoveTool tool(const_cast<Vertex **>(engine->selectedVertices()), engine->numSelectedVertices(), engine.get());
+    tool.setCenter(center);
+    tool.setDistance(70.0f);
+    Vertex forth{161.0f, 230.5f, 160.0f, 230.0f};
+    Vertex back{160.0f, 230.0f, 161.0f, 230.5f};
+    Vertex unused{0.0f, 0.0f, 0.0f, 0.0f};
+    bool odd = false;
+    for (auto _ : state) {
+        tool.touchesMovedTo(odd ? back : forth, unused, unused);
+        odd = !odd;
+        benchmark::DoNotOptimize(engine->selectedVertices()[0]->x);
+    }
+    state.counters["selected"] = engine->numSelectedVertices();
+}
+BENCHMARK(BM_MoveToolStep);
+
+// A whole one-finger move event: slot tracking, the tool, the redraw request and the new selection.
+void BM_OneFingerMoveEvent(benchmark::State &state)
+{
+    RunLoop::setMain(std::make_shared<ManualRunLoop>());
+    FakeEngineView view;
+    auto engine = makeEngine(view);
+    engine->touchesBegan({Touch{0, 160.0f, 230.0f, 160.0f, 230.0f}}, nullptr);
+    float x = 160.0f;
+    float dx = 1.0f;
+    for (auto _ : state) {
+        if (x > 200.0f || x < 120.0f) {
+            dx = -dx;
+        }
+        engine->touchesMoved({Touch{0, x + dx, 230.0f, x, 230.0f}}, nullptr);
+        x += dx;
+    }
+    benchmark::DoNotOptimize(engine->vertices()[1000].x);
+}
+BENCHMARK(BM_OneFingerMoveEvent);
+
+} // namespace
+
+BENCHMARK_MAIN();
