@@ -1,0 +1,79 @@
+#include "platform/foundation/DocumentStore.h"
+
+#include "platform/foundation/BinaryPropertyListWriter.h"
+#include "platform/foundation/DocumentsDirectory.h"
+#include "platform/foundation/PropertyListReader.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtDebug>
+
+namespace {
+void setError(QString *error, const QString &message)
+{
+    if (error) {
+        *error = message;
+    }
+}
+} // namespace
+
+bool DocumentStore::writeDataToFile(const QString &name, const PropertyList &data)
+{
+    const QString directory = DocumentsDirectory::create();
+    if (directory.isEmpty()) {
+        qWarning("Documents directory not found!");
+        return false;
+    }
+    const QString path = DocumentsDirectory::filePath(directory, name);
+    if (path.isEmpty()) {
+        return false;
+    }
+    const auto bytes = BinaryPropertyListWriter::write(data);
+    if (!bytes) {
+        return false;
+    }
+    return replaceFile(path, *bytes);
+}
+
+std::optional<PropertyList> DocumentStore::readDataFromFile(const QString &name, QString *error)
+{
+    const QString path = DocumentsDirectory::filePath(DocumentsDirectory::path(), name);
+    if (path.isEmpty()) {
+        setError(error, QStringLiteral("no Documents directory or not a plain file name: %1").arg(name));
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    if (file.size() > kMaxFileSize) {
+        setError(error, QStringLiteral("%1: larger than %2 bytes").arg(path).arg(kMaxFileSize));
+        return std::nullopt;
+    }
+    // Read at most one byte beyond the limit, in case the file grows while it is read.
+    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    if (bytes.size() > kMaxFileSize) {
+        setError(error, QStringLiteral("%1: larger than %2 bytes").arg(path).arg(kMaxFileSize));
+        return std::nullopt;
+    }
+    QString parseError;
+    auto result = PropertyListReader::read(bytes, PropertyListLimits(), &parseError);
+    if (!result) {
+        setError(error, QStringLiteral("%1: %2").arg(path, parseError));
+    }
+    return result;
+}
+
+bool DocumentStore::replaceFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

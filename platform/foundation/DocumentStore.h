@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/foundation/PropertyList.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The document store: named files in the Documents directory, each holding one property list
+// in the binary format. The engine and the photo-service client both reach it through their
+// own class operations, which call these.
+class DocumentStore {
+public:
+    // Files larger than this are not read: no file of ours comes near it.
+    static constexpr qint64 kMaxFileSize = qint64(64) << 20;
+
+    // Writes `data` to `name`, replacing the file atomically. Logs "Documents directory not
+    // found!" when there is no Documents directory. False when nothing was written; a failed
+    // write leaves the previous file as it was.
+    static bool writeDataToFile(const QString &name, const PropertyList &data);
+    // The property list in `name` (binary or XML), or none when the file is missing,
+    // unreadable, too large or malformed; `error` then says why.
+    static std::optional<PropertyList> readDataFromFile(const QString &name, QString *error = nullptr);
+
+    // Replaces the file at `path` with `bytes` through a temporary file in the same folder.
+    static bool replaceFile(const QString &path, const QByteArray &bytes);
+};

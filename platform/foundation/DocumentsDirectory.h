@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The application's Documents directory: a per-user folder for the files that must outlive a
+// run. In order of precedence it is the folder given with setOverride (the command line's
+// `--documents DIR`), the folder named by the environment variable GOOPIX_DOCUMENTS, or the
+// application's data folder (QStandardPaths::AppDataLocation, under $XDG_DATA_HOME).
+class DocumentsDirectory {
+public:
+    static constexpr const char *kEnvironmentVariable = "GOOPIX_DOCUMENTS";
+
+    // The folder's absolute path, whether it exists or not; empty when none can be named.
+    static QString path();
+    // The folder, made (with its parents) when missing; empty when there is none and it cannot
+    // be made.
+    static QString create();
+
+    // Replaces the folder for the rest of the run; an empty path removes the override.
+    static void setOverride(const QString &directory);
+    static QString overridePath();
+
+    // `directory`/`name` for a plain file name; empty for names that would leave the folder
+    // (empty, ".", "..", or holding a path separator).
+    static QString filePath(const QString &directory, const QString &name);
+};
