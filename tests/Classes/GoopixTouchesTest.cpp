@@ -446,6 +446,56 @@ TEST_F(GoopixTouchesTest, ZoomKeepsItsLandingCentreAndSelectionForTheGesture)
     EXPECT_EQ(view.drawCount, 2);
 }
 
+TEST_F(GoopixTouchesTest, TwoFingersKeepingTheirSpreadPinchSlightlyAtTheFirstMove)
+{
+    // 60 apart: radius 50, first factor (60 + 20) / 100 instead of 1.
+    began({down(100, 230), down(160, 230)});
+    const float cx = 130.0f;
+    const float cy = 230.0f;
+    const std::vector<Vertex> before = snapshot();
+    moved({move(100, 230, 105, 230), move(160, 230, 165, 230)});
+    const std::vector<Vertex> after = snapshot();
+    const int m = engine->rows();
+    int checked = 0;
+    for (int i = 1; i < engine->columns() - 1; ++i) {
+        for (int j = 1; j < m - 1; ++j) {
+            const Vertex &b = before[i * m + j];
+            const double d = std::hypot(b.x - cx, b.y - cy);
+            if (d >= 50) {
+                continue;
+            }
+            const double w = (50 - d) / 50;
+            const double factor = std::pow(0.8, w * w);
+            EXPECT_NEAR(after[i * m + j].x - cx, (b.x - cx) * factor, 1e-4);
+            EXPECT_NEAR(after[i * m + j].y - cy, (b.y - cy) * factor, 1e-4);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 50);
+}
+
+TEST_F(GoopixTouchesTest, TurningThreeFingersTurnsThePicture)
+{
+    began({down(130, 280), down(87, 205), down(173, 205)});
+    const MeltingTool *tool = engine->meltingTool();
+    const double cx = tool->getCenterX();
+    const double cy = tool->getCenterY();
+    const Vertex near = vertex(17, 29); // about 8 units from the centroid
+    const double before = std::atan2(near.y - cy, near.x - cx);
+    // Each finger turns a tenth of a radian counter-clockwise about the centroid.
+    TouchSet event;
+    for (const Vertex &f : {slot(0), slot(1), slot(2)}) {
+        const double a = std::atan2(f.y - cy, f.x - cx) + 0.1;
+        const double r = std::hypot(f.y - cy, f.x - cx);
+        event.push_back(move(f.x, f.y, static_cast<float>(cx + r * std::cos(a)), static_cast<float>(cy + r * std::sin(a))));
+    }
+    moved(event);
+    const double turned = std::atan2(vertex(17, 29).y - cy, vertex(17, 29).x - cx) - before;
+    const double t = 1.0 - std::hypot(near.x - cx, near.y - cy) / tool->getDistance();
+    EXPECT_NEAR(turned, 0.7 * 0.33333 * 0.3 * t * t * t, 1e-3);
+    EXPECT_GT(turned, 0.0);
+}
+
 TEST_F(GoopixTouchesTest, MoveWithoutAToolDoesNothingAtAll)
 {
     began({down(100, 100), down(200, 100)});
