@@ -15,9 +15,9 @@ ImageOrientation orientationFor(QImageIOHandler::Transformations t)
     case QImageIOHandler::TransformationMirror: return ImageOrientation::UpMirrored;  // EXIF 2
     case QImageIOHandler::TransformationRotate180: return ImageOrientation::Down;     // EXIF 3
     case QImageIOHandler::TransformationFlip: return ImageOrientation::DownMirrored;  // EXIF 4
-    case QImageIOHandler::TransformationMirrorAndRotate90: return ImageOrientation::LeftMirrored; // 5
+    case QImageIOHandler::TransformationFlipAndRotate90: return ImageOrientation::LeftMirrored; // EXIF 5
     case QImageIOHandler::TransformationRotate90: return ImageOrientation::Right;     // EXIF 6
-    case QImageIOHandler::TransformationFlipAndRotate90: return ImageOrientation::RightMirrored; // 7
+    case QImageIOHandler::TransformationMirrorAndRotate90: return ImageOrientation::RightMirrored; // EXIF 7
     case QImageIOHandler::TransformationRotate270: return ImageOrientation::Left;     // EXIF 8
     default: return ImageOrientation::Up;
     }

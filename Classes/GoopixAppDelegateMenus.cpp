@@ -1,0 +1,88 @@
+// The window's menus and keyboard shortcuts. Letter keys act only while the picture has the
+// focus, so they never steal typing from a web page or a dialog.
+#include "Classes/EAGLView.h"
+#include "Classes/GoopixAppDelegate.h"
+#include "Classes/GoopixViewController.h"
+#include "Classes/Goopix.h"
+#include "platform/ui/DeviceOrientation.h"
+
+#include <QAction>
+#include <algorithm>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QShortcut>
+
+namespace {
+
+QAction *addItem(QMenu *menu, const QString &text, const QKeySequence &shortcut, std::function<void()> run)
+{
+    QAction *action = menu->addAction(text);
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
+    }
+    QObject::connect(action, &QAction::triggered, action, [run = std::move(run)] { run(); });
+    return action;
+}
+
+// A menu entry whose key works only while the picture has the focus.
+QAction *addPictureKey(QMenu *menu, QWidget *picture, const QString &text, const QKeySequence &key,
+                       std::function<void()> run)
+{
+    QAction *action = addItem(menu, text + QLatin1Char('\t') + key.toString(QKeySequence::NativeText), {}, run);
+    auto *shortcut = new QShortcut(key, picture);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, shortcut, [run = std::move(run)] { run(); });
+    return action;
+}
+
+void changeWobbleSpeed(GoopixViewController *controller, float delta)
+{
+    const auto &melter = controller->melter();
+    if (!melter || !melter->animationMode()) {
+        return;
+    }
+    const float speed = std::clamp(melter->animationSpeed() + delta, 0.1f, 1.0f);
+    melter->setAnimationSpeed(speed);
+}
+
+} // namespace
+
+void GoopixAppDelegate::buildMenus()
+{
+    GoopixViewController *c = mViewController;
+    QWidget *picture = c->renderView();
+    picture->setFocusPolicy(Qt::StrongFocus);
+    QMenuBar *bar = mWindow->menuBar();
+
+    QMenu *file = bar->addMenu(tr("&File"));
+    addItem(file, tr("&Open Photo…"), QKeySequence::Open, [c] { c->libraryButtonPressed(); });
+    addItem(file, tr("Camera &Roll…"), QKeySequence(Qt::CTRL | Qt::Key_R), [c] { c->rollButtonPressed(); });
+    addItem(file, tr("&Take Photo…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [c] { c->photoButtonPressed(); });
+    file->addSeparator();
+    addItem(file, tr("&Save or Share…"), QKeySequence::Save, [c] { c->pushedSave(); });
+    file->addSeparator();
+    addItem(file, tr("&Quit"), QKeySequence::Quit, [this] { mWindow->close(); });
+
+    QMenu *melt = bar->addMenu(tr("&Melt"));
+    addPictureKey(melt, picture, tr("&Undo Brush"), QKeySequence(Qt::Key_U), [c] { c->pushedUndo(); });
+    addPictureKey(melt, picture, tr("&Wobble"), QKeySequence(Qt::Key_A), [c] { c->animationButtonPressed(); });
+    addPictureKey(melt, picture, tr("Wobble &Faster"), QKeySequence(Qt::Key_Plus), [c] { changeWobbleSpeed(c, 0.1f); });
+    addPictureKey(melt, picture, tr("Wobble &Slower"), QKeySequence(Qt::Key_Minus), [c] { changeWobbleSpeed(c, -0.1f); });
+    melt->addSeparator();
+    addPictureKey(melt, picture, tr("Wa&ve Mode"), QKeySequence(Qt::Key_W), [c] { c->accelerometerButtonPressed(); });
+    addPictureKey(melt, picture, tr("Rotation &Lock"), QKeySequence(Qt::Key_L), [c] { c->rotationProtectorButtonPressed(); });
+    addPictureKey(melt, picture, tr("Hide or Show &Bars"), QKeySequence(Qt::Key_B), [c] { c->hideBars(!c->areBarsHidden()); });
+
+    QMenu *device = bar->addMenu(tr("&Device"));
+    addItem(device, tr("Turn &Left"), QKeySequence(Qt::CTRL | Qt::Key_Left), [this] { mDeviceOrientation->turnLeft(); });
+    addItem(device, tr("Turn &Right"), QKeySequence(Qt::CTRL | Qt::Key_Right), [this] { mDeviceOrientation->turnRight(); });
+
+    QMenu *help = bar->addMenu(tr("&Help"));
+    addItem(help, tr("Goopix &Help"), QKeySequence::HelpContents, [c] { c->helpButtonPressed(); });
+    addItem(help, tr("&About Goopix"), {}, [this] {
+        QMessageBox::about(mWindow, tr("About Goopix"),
+                           tr("<b>Goopix</b> %1<br>Melt your photos with your fingers.").arg(QApplication::applicationVersion()));
+    });
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QToolButton;
+
+// The top bar: a title and, once an item has been pushed, a back button with the item's back
+// title. Pressing back asks the delegate first; the item is popped only when it agrees.
+class NavigationBar : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString title READ title WRITE setTitle)
+public:
+    explicit NavigationBar(QWidget *parent = nullptr);
+
+    QString title() const;
+    void setTitle(const QString &title);
+
+    // Pushes an item with its title; the back button shows backTitle.
+    void pushItem(const QString &title, const QString &backTitle);
+    void popItem();
+    int depth() const { return static_cast<int>(mTitles.size()); }
+    QToolButton *backButton() const { return mBack; }
+
+    // Asked before the top item is popped by the back button; true lets it go.
+    void setShouldPopItem(std::function<bool(NavigationBar *)> shouldPop) { mShouldPop = std::move(shouldPop); }
+
+    // Presses the back button, as the user would.
+    void pressBack();
+
+signals:
+    void itemPopped();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void relayout();
+    QStringList mTitles;
+    QStringList mBackTitles;
+    QLabel *mTitle;
+    QToolButton *mBack;
+    std::function<bool(NavigationBar *)> mShouldPop;
+};

@@ -1,0 +1,59 @@
+#include "platform/ui/StatusBar.h"
+
+#include <QPainter>
+#include <QTime>
+#include <QTimerEvent>
+
+StatusBar::StatusBar(QWidget *parent) : QWidget(parent)
+{
+    setFixedHeight(kHeight);
+    setAccessibleName(QStringLiteral("Status"));
+    mTimer = startTimer(1000);
+}
+
+void StatusBar::setNetworkActivityIndicatorVisible(bool visible)
+{
+    if (mNetworkActivity == visible) {
+        return;
+    }
+    mNetworkActivity = visible;
+    killTimer(mTimer);
+    mTimer = startTimer(visible ? 90 : 1000);
+    setToolTip(visible ? tr("Network activity") : QString());
+    update();
+}
+
+void StatusBar::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == mTimer) {
+        mPhase = (mPhase + 1) % 12;
+        update();
+    }
+}
+
+void StatusBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), QColor(16, 18, 22));
+    painter.setPen(QColor(230, 230, 235));
+    QFont font = painter.font();
+    font.setPixelSize(12);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(rect().adjusted(8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Goopix"));
+    painter.drawText(rect(), Qt::AlignCenter, QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    if (mNetworkActivity) {
+        // A small spinner, as the phone shows while it talks to the network.
+        const QPointF centre(width() - 14, height() / 2.0);
+        for (int k = 0; k < 12; ++k) {
+            const int age = (mPhase - k + 12) % 12;
+            painter.setPen(QPen(QColor(230, 230, 235, 255 - age * 18), 1.6, Qt::SolidLine, Qt::RoundCap));
+            painter.save();
+            painter.translate(centre);
+            painter.rotate(k * 30.0);
+            painter.drawLine(QPointF(3, 0), QPointF(6.5, 0));
+            painter.restore();
+        }
+    }
+}
