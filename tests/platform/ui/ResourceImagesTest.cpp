@@ -1,6 +1,8 @@
 #include "platform/ui/ResourceImages.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -316,4 +318,54 @@ TEST(ResourceImages, IconOffersCrispImagesForEachRatio)
     EXPECT_EQ(argb(atTwo.toImage()), argb(png2x));
     EXPECT_EQ(icon.pixmap(QSize(30, 30), 3.0).size(), QSize(90, 90));
     EXPECT_TRUE(ResourceImages::icon("no_such_image", imagesDirectory()).isNull());
+}
+
+namespace {
+
+QString pagesDirectory()
+{
+    return sourceDirectory() + QStringLiteral("/resources/pages");
+}
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+const char *const kPages[] = {"LoadingScreen.html", "HelpScreen.html", "HelpScreen_de.html"};
+
+} // namespace
+
+// A renamed image or style sheet would leave a hole in the page without any error.
+TEST(ResourcePages, EveryLinkOfThePagesResolves)
+{
+    static const QRegularExpression link(QStringLiteral(R"re((?:src|href)="([^"]+)")re"));
+    for (const char *page : kPages) {
+        SCOPED_TRACE(page);
+        const QString text = readText(pagesDirectory() + u'/' + QLatin1String(page));
+        ASSERT_FALSE(text.isEmpty());
+        auto matches = link.globalMatch(text);
+        while (matches.hasNext()) {
+            const QString target = matches.next().captured(1);
+            if (target.startsWith(u'#')) {
+                EXPECT_TRUE(text.contains(QStringLiteral("id=\"%1\"").arg(target.mid(1)))) << target.toStdString();
+            } else {
+                EXPECT_FALSE(target.contains(u':')) << "not a page resource: " << target.toStdString();
+                EXPECT_TRUE(QFileInfo::exists(pagesDirectory() + u'/' + target)) << target.toStdString();
+            }
+        }
+    }
+}
+
+TEST(ResourcePages, HelpNamesEveryShortcut)
+{
+    const char *const keys[] = {"W", "L", "A", "U", "K", "B", "O", "R", "C", "S", "Q", ",", "+", "−",
+                                "F1", "Esc", "←", "→", "↑", "↓"};
+    for (const char *page : {"HelpScreen.html", "HelpScreen_de.html"}) {
+        const QString text = readText(pagesDirectory() + u'/' + QLatin1String(page));
+        for (const char *key : keys) {
+            EXPECT_TRUE(text.contains(QStringLiteral("<kbd>%1</kbd>").arg(QString::fromUtf8(key)))) << page << ": " << key;
+        }
+    }
 }
