@@ -383,7 +383,8 @@ def main():
         raw = os.path.join(tmp, "raw.png")
         subprocess.run(["rsvg-convert", "--zoom=%d" % args.scale, "--background-color=#000000",
                         "--format=png", "--output=" + raw, svg], check=True)
-        if subprocess.run(["convert", raw, "-alpha", "off", "PNG24:" + args.output]).returncode != 0:
+        if subprocess.run(["convert", raw, "-alpha", "off", "-strip", "-define", "png:exclude-chunk=date,time",
+                           "PNG24:" + args.output]).returncode != 0:
             os.replace(raw, args.output)
     print(args.output)
     return 0
