@@ -220,6 +220,10 @@ class PhotoServiceTest(unittest.TestCase):
         with urllib.request.urlopen(self.base + "/_standin/log") as reply:
             log = json.loads(reply.read())
         self.assertEqual(log[-1]["params"]["auth_token"], "tok-with&amp")
+        self.assertEqual(log[-1]["error"], 98)
+        self.rest("flickr.auth.getFrob")
+        with urllib.request.urlopen(self.base + "/_standin/log") as reply:
+            self.assertEqual(json.loads(reply.read())[-1]["error"], 0)
 
 
 class LifetimeTest(unittest.TestCase):

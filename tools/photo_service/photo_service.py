@@ -152,8 +152,16 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.write(data)
 
     def record(self, path, params):
+        # The entry's "error" is filled in when the request has been answered: 0 for success.
+        self.log_entry = {"method": self.command, "path": path, "params": params, "error": None}
         with self.state.lock:
-            self.state.log.append({"method": self.command, "path": path, "params": params})
+            self.state.log.append(self.log_entry)
+
+    def settle(self, code):
+        entry = getattr(self, "log_entry", None)
+        if entry is not None:
+            with self.state.lock:
+                entry["error"] = code
 
     @staticmethod
     def parse_params(query):
@@ -213,7 +221,9 @@ class Handler(BaseHTTPRequestHandler):
                     self.reply(200, json.dumps(self.state.log), "application/json")
             else:
                 self.reply(404, "not found\n", "text/plain")
+            self.settle(0)
         except RequestError as e:
+            self.settle(e.error[0])
             self.reply(200, xml_fail(e.error, *e.args_for_message))
 
     # --- REST methods ---
@@ -289,14 +299,18 @@ class Handler(BaseHTTPRequestHandler):
         try:
             self.check_signed(params)
         except RequestError as e:
+            self.settle(e.error[0])
             self.reply(403, self.page("Authorisation refused", "<p>%s</p>" % html.escape(e.error[1])),
                        "text/html; charset=utf-8")
+            self.log_entry = None
             return
         frob = params.get("frob", "")
         with self.state.lock:
             entry = self.state.frobs.get(frob)
             nonce = entry["nonce"] if entry and not entry["used"] else None
         if nonce is None or params.get("perms") not in ("read", "write", "delete"):
+            self.settle(ERR_INVALID_FROB[0])
+            self.log_entry = None
             self.reply(400, self.page("Authorisation refused", "<p>Unknown frob or permission.</p>"),
                        "text/html; charset=utf-8")
             return
@@ -311,7 +325,10 @@ class Handler(BaseHTTPRequestHandler):
     def approve(self, body):
         params = self.parse_params(body.decode("utf-8", "replace"))
         self.record("/services/auth/approve", {"frob": params.get("frob", "")})
-        if self.state.approve(params.get("frob", ""), params.get("nonce", "")):
+        approved = self.state.approve(params.get("frob", ""), params.get("nonce", ""))
+        self.settle(0 if approved else ERR_INVALID_FROB[0])
+        self.log_entry = None
+        if approved:
             self.reply(200, self.page("Authorized", '<p id="done">You have authorized Goopix. '
                                       "Return to the application to continue.</p>"),
                        "text/html; charset=utf-8")
