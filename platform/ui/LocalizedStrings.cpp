@@ -1,6 +1,7 @@
 #include "platform/ui/LocalizedStrings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -75,6 +76,24 @@ QString LocalizedStrings::text(const QString &key)
         table = std::make_unique<LocalizedStrings>(kDirectory, currentLanguage());
     }
     return table->lookup(key);
+}
+
+QString LocalizedStrings::localizedPath(const QString &path, const QString &language)
+{
+    const QFileInfo file(path);
+    const QString stem = file.path() + u'/' + file.completeBaseName();
+    const QString suffix = file.suffix().isEmpty() ? QString() : u'.' + file.suffix();
+    QStringList names = tableNames(language);
+    for (auto name = names.crbegin(); name != names.crend(); ++name) {
+        if (*name == kFallbackLanguage) {
+            break;
+        }
+        const QString candidate = stem + u'_' + *name + suffix;
+        if (QFileInfo::exists(candidate)) {
+            return candidate;
+        }
+    }
+    return path;
 }
 
 void LocalizedStrings::reload()

@@ -30,6 +30,12 @@ public:
 
     // The text of key in the program's table for the current language. Safe from any thread.
     static QString text(const QString &key);
+    // The language's own version of a resource file, when there is one: for "de_AT",
+    // "dir/HelpScreen.html" becomes "dir/HelpScreen_de_AT.html", else "dir/HelpScreen_de.html",
+    // else stays as it is. English is the unmarked file.
+    static QString localizedPath(const QString &path, const QString &language);
+    static QString localizedPath(const QString &path) { return localizedPath(path, currentLanguage()); }
+
     // Forgets the shared table, so that the next text() reads the language and the files anew.
     static void reload();
 

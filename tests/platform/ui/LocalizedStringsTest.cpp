@@ -273,6 +273,38 @@ TEST(LocalizedStrings, BrokenTablesAreReportedAndReadAsFarAsPossible)
     EXPECT_EQ(german.lookup("B"), QStringLiteral("b-de"));
 }
 
+TEST(LocalizedStrings, LocalizedPathPicksTheLanguagesOwnFile)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"Page.html", "Page_de.html", "Page_de_CH.html", "Page_fr.html", "Page_en.html"}) {
+        writeFile(dir.filePath(name), "<p></p>");
+    }
+    const QString page = dir.filePath("Page.html");
+    const struct {
+        const char *language;
+        const char *file;
+    } cases[] = {
+        {"de_CH", "Page_de_CH.html"},
+        {"de_AT", "Page_de.html"},
+        {"de", "Page_de.html"},
+        {"fr_FR.UTF-8", "Page_fr.html"},
+        {"en_GB", "Page.html"},     // English is the unmarked page
+        {"it", "Page.html"},
+        {"C", "Page.html"},
+        {"../x", "Page.html"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(LocalizedStrings::localizedPath(page, QString::fromLatin1(c.language)),
+                  dir.filePath(QString::fromLatin1(c.file))) << c.language;
+    }
+    EXPECT_EQ(LocalizedStrings::localizedPath(dir.filePath("Other.html"), "de"), dir.filePath("Other.html"));
+
+    // The help page of the program has its German version.
+    const QString help = sourceDirectory() + QStringLiteral("/resources/pages/HelpScreen.html");
+    EXPECT_EQ(LocalizedStrings::localizedPath(help, "de_DE"),
+              sourceDirectory() + QStringLiteral("/resources/pages/HelpScreen_de.html"));
+}
+
 TEST(LocalizedStrings, CurrentLanguageComesFromTheEnvironmentOrTheSystem)
 {
     {
