@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class AlertViewDelegate;
+class QAbstractButton;
+class QWidget;
+
+// An alert: a message with a cancel button (index 0) and further buttons (1, 2, ...), shown as a
+// window-modal message box over the window that holds `parent`. When a button closes it, the
+// delegate is told the button's index; the delegate may destroy the alert from that call.
+class AlertView : public QObject {
+    Q_OBJECT
+public:
+    AlertView(const QString &title, const QString &message, AlertViewDelegate *delegate,
+              const QString &cancelButtonTitle, const QStringList &otherButtonTitles, QWidget *parent);
+    ~AlertView() override;
+
+    void show();
+    // Closes the alert as if the button had been pressed; nothing when it is not on screen or
+    // there is no such button.
+    void dismissWithClickedButtonIndex(int buttonIndex);
+
+    bool isVisible() const;
+    QString title() const { return mTitle; }
+    QString message() const { return mMessage; }
+    // Button titles by index: the cancel button first.
+    QStringList buttonTitles() const { return mButtonTitles; }
+    int cancelButtonIndex() const { return 0; }
+    AlertViewDelegate *delegate() const { return mDelegate; }
+    QMessageBox *messageBox() const { return mBox; }
+
+signals:
+    void dismissed(int buttonIndex);
+
+private:
+    void boxFinished();
+
+    QString mTitle;
+    QString mMessage;
+    QStringList mButtonTitles;
+    AlertViewDelegate *mDelegate;
+    QPointer<QMessageBox> mBox;
+    std::vector<QAbstractButton *> mButtons;
+    bool mShown = false;
+};
