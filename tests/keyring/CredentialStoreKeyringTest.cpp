@@ -62,7 +62,7 @@ TEST(KeyringUnlocked, EntryIsInTheSecretServiceAndNotInAnyPlainFile)
     const QString listing = secretToolSearch("server", store.service());
     EXPECT_TRUE(listing.contains(token)) << listing.toStdString();
     EXPECT_TRUE(listing.contains("attribute.user = tokenData")) << listing.toStdString();
-    EXPECT_EQ(filesContaining(token.toUtf8()), QStringList());
+    EXPECT_EQ(filesContaining(token.toUtf8()), "");
 }
 
 TEST(KeyringUnlocked, TextsOutsideAsciiSurvive)
@@ -91,7 +91,7 @@ TEST(KeyringUnavailable, WrittenTextStaysInMemoryOnly)
     // Every store of the same service sees it for the rest of the run.
     EXPECT_EQ(CredentialStore(store.service()).read("tokenData"), token);
     EXPECT_EQ(CredentialStore(uniqueText("other")).read("tokenData"), std::nullopt);
-    EXPECT_EQ(filesContaining(token.toUtf8()), QStringList());
+    EXPECT_EQ(filesContaining(token.toUtf8()), "");
 
     store.remove("tokenData");
     EXPECT_EQ(CredentialStore(store.service()).read("tokenData"), std::nullopt);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 // These tests run only inside scripts/with-test-keyring.sh, which gives them a private keyring
 // and private HOME and XDG folders.
 inline QString keyringMode() { return qEnvironmentVariable("GOOPIX_TEST_KEYRING"); }
@@ -23,8 +25,8 @@ inline QString keyringMode() { return qEnvironmentVariable("GOOPIX_TEST_KEYRING"
 // The private folder that the wrapper made: HOME's parent.
 inline QString privateRoot() { return QDir(qEnvironmentVariable("HOME")).absoluteFilePath(".."); }
 
-// Files under the private folder whose bytes contain `needle`.
-inline QStringList filesContaining(const QByteArray &needle)
+// Files under the private folder whose bytes contain `needle`, one per line.
+inline std::string filesContaining(const QByteArray &needle)
 {
     QStringList found;
     QDirIterator it(privateRoot(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
@@ -35,5 +37,5 @@ inline QStringList filesContaining(const QByteArray &needle)
         if (file.readAll().contains(needle))
             found << file.fileName();
     }
-    return found;
+    return found.join('\n').toStdString();
 }
