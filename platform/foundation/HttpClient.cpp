@@ -99,6 +99,11 @@ HttpResponse HttpClient::send(const HttpRequest &request)
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendReply);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    // A proxy from the environment is used for the network, never for this machine's own
+    // services.
+    const QString host = request.url.host().toLower();
+    if (host == QLatin1String("localhost") || host.startsWith(QLatin1String("127.")) || host == QLatin1String("::1"))
+        curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
 
     if (request.method == "GET") {
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
