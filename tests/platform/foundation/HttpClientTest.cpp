@@ -89,12 +89,12 @@ TEST_F(HttpClientTest, LargeBodyGoesOutWholeWithoutWaitingForContinue)
     r.headerName = "Content-Type";
     r.headerValue = "application/octet-stream";
     r.body = QByteArray(3 * 1024 * 1024, 'z');
-    QElapsedTimer clock;
-    clock.start();
     const HttpResponse response = HttpClient::send(r);
     ASSERT_TRUE(response.completed()) << response.error.toStdString();
-    EXPECT_EQ(QJsonDocument::fromJson(response.body).object().value("body").toString().size(), r.body.size());
-    EXPECT_LT(clock.elapsed(), 900) << "a 100-continue wait would add a second";
+    const QJsonObject echo = QJsonDocument::fromJson(response.body).object();
+    EXPECT_EQ(echo.value("body").toString().size(), r.body.size());
+    // "Expect: 100-continue" would make a plain HTTP/1.0 server wait a second for nothing.
+    EXPECT_FALSE(headers(echo).contains("expect"));
 }
 
 TEST_F(HttpClientTest, GetAndStatusAreReported)
