@@ -1,9 +1,12 @@
 #include "Classes/GoopixAppDelegate.h"
+#include "Classes/GoopixViewController.h"
 #include "platform/foundation/DocumentsDirectory.h"
+#include "platform/foundation/TerminationSignals.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/WebView.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QCommandLineParser>
 #include <QTimer>
 
@@ -36,5 +39,15 @@ int main(int argc, char **argv)
     delegate.applicationDidFinishLaunching(&app);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate, &app] { delegate.applicationWillTerminate(&app); });
+    // Logging out, a Ctrl+C or a kill quit the ordinary way, so the melt is saved.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [] { QCoreApplication::quit(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
+                     [&delegate](QSessionManager &) {
+                         // The session may go on, so this saves without ending anything.
+                         if (delegate.viewController()) {
+                             delegate.viewController()->saveTerminationData();
+                         }
+                     });
     return app.exec();
 }

@@ -1,9 +1,12 @@
 #include "platform/ui/TouchView.h"
 
+#include "platform/ui/MouseTouchEmulator.h"
+
 #include <QDateTime>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTouchEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -11,7 +14,12 @@ namespace {
 double eventTime() { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 }
 
-TouchView::TouchView(QWidget *parent) : QWidget(parent)
+TouchView::TouchView(QWidget *parent)
+    : QWidget(parent),
+      mEmulator(new MouseTouchEmulator({[this](const TouchSet &t) { sendTouchesBegan(t); },
+                                        [this](const TouchSet &t) { sendTouchesMoved(t); },
+                                        [this](const TouchSet &t) { sendTouchesEnded(t); }},
+                                       this))
 {
     setAttribute(Qt::WA_AcceptTouchEvents, true);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
@@ -156,16 +164,24 @@ bool TouchView::event(QEvent *event)
         const bool cancel = event->type() == QEvent::TouchCancel;
         TouchSet began;
         std::vector<std::pair<quint64, Touch>> moved, ended;
-        for (const QEventPoint &point : touchEvent->points()) {
-            const auto known = mFingers.constFind(point.id());
-            if (cancel) {
-                if (known != mFingers.cend()) {
-                    const quint64 order = known->order;
-                    const QPointF last(known->touch.x, known->touch.y);
-                    ended.emplace_back(order, lift(point.id(), last));
+        if (cancel) {
+            // A cancel may list no points at all: every touch-screen finger is gone.
+            std::vector<int> ids;
+            for (auto it = mFingers.cbegin(); it != mFingers.cend(); ++it) {
+                if (it.key() != kMouseFinger && it.key() > -10) {
+                    ids.push_back(it.key());
                 }
-                continue;
             }
+            for (int id : ids) {
+                const Finger finger = mFingers.value(id);
+                ended.emplace_back(finger.order, lift(id, QPointF(finger.touch.x, finger.touch.y)));
+            }
+        }
+        for (const QEventPoint &point : touchEvent->points()) {
+            if (cancel) {
+                break;
+            }
+            const auto known = mFingers.constFind(point.id());
             switch (point.state()) {
             case QEventPoint::Pressed:
                 if (known == mFingers.cend() && (mMultipleTouch || mFingers.isEmpty())) {
@@ -213,6 +229,10 @@ bool TouchView::event(QEvent *event)
 
 void TouchView::mousePressEvent(QMouseEvent *event)
 {
+    if (event->source() == Qt::MouseEventNotSynthesized && !mFingers.contains(kMouseFinger) &&
+        mEmulator->press(event)) {
+        return;
+    }
     if (event->source() != Qt::MouseEventNotSynthesized || event->button() != Qt::LeftButton ||
         mFingers.contains(kMouseFinger)) {
         QWidget::mousePressEvent(event);
@@ -223,6 +243,9 @@ void TouchView::mousePressEvent(QMouseEvent *event)
 
 void TouchView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (event->source() == Qt::MouseEventNotSynthesized && mEmulator->move(event)) {
+        return;
+    }
     if (event->source() != Qt::MouseEventNotSynthesized || !mFingers.contains(kMouseFinger)) {
         QWidget::mouseMoveEvent(event);
         return;
@@ -236,12 +259,30 @@ void TouchView::mouseMoveEvent(QMouseEvent *event)
 
 void TouchView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->source() == Qt::MouseEventNotSynthesized && mEmulator->release(event)) {
+        return;
+    }
     if (event->source() != Qt::MouseEventNotSynthesized || event->button() != Qt::LeftButton ||
         !mFingers.contains(kMouseFinger)) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
     deliver(Phase::Ended, {lift(kMouseFinger, event->position())});
+}
+
+void TouchView::wheelEvent(QWheelEvent *event)
+{
+    if (!mFingers.contains(kMouseFinger) && mEmulator->wheel(event)) {
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
+}
+
+void TouchView::hideEvent(QHideEvent *event)
+{
+    mEmulator->finish();
+    QWidget::hideEvent(event);
 }
 
 void TouchView::resizeEvent(QResizeEvent *event)

@@ -10,6 +10,8 @@
 // mouse's left button as one more finger. Each finger keeps its own previous location, because
 // Qt's lastPosition() is the last *different* position. Fingers of one event are listed in the
 // order in which they landed. Resizes arrive as layoutSubviews(); presented frames are painted.
+class MouseTouchEmulator;
+
 class TouchView : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +44,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -61,4 +65,5 @@ private:
     quint64 mNextOrder = 0;
     bool mMultipleTouch = false;
     QImage mFrame;
+    MouseTouchEmulator *mEmulator;
 };

@@ -1,10 +1,26 @@
+#include "platform/ui/WebView.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// Every test program gets a QApplication, so widget, image and timer code runs for real.
+namespace {
+void setDefault(const char *name, const char *value)
+{
+    if (qEnvironmentVariableIsEmpty(name)) {
+        qputenv(name, value);
+    }
+}
+} // namespace
+
+// Every test program gets a QApplication on the offscreen platform, so widget, image, timer and
+// GL code runs for real without a display.
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    setDefault("QT_QPA_PLATFORM", "offscreen");
+    setDefault("GOOPIX_SOURCE_DIR", GOOPIX_TEST_SOURCE_DIR);
+    setDefault("GOOPIX_BINARY_DIR", GOOPIX_TEST_BINARY_DIR);
+    setDefault("EGL_PLATFORM", "surfaceless");
+    WebView::prepareApplication();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("GoopixTests");
     QCoreApplication::setApplicationName("goopix-tests");

@@ -1,0 +1,156 @@
+#include "platform/ui/MouseTouchEmulator.h"
+#include "platform/ui/TouchView.h"
+
+#include <QPointingDevice>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Recorded {
+    char phase;
+    TouchSet touches;
+};
+
+class RecordingView final : public TouchView {
+public:
+    RecordingView()
+    {
+        setMultipleTouchEnabled(true);
+        resize(320, 460);
+    }
+    std::vector<Recorded> events;
+
+protected:
+    void touchesBegan(const TouchSet &t, const TouchEvent &) override { events.push_back({'b', t}); }
+    void touchesMoved(const TouchSet &t, const TouchEvent &) override { events.push_back({'m', t}); }
+    void touchesEnded(const TouchSet &t, const TouchEvent &) override { events.push_back({'e', t}); }
+};
+
+QPointingDevice *touchScreen()
+{
+    static QPointingDevice *device = QTest::createTouchDevice();
+    return device;
+}
+
+class TouchViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    RecordingView view;
+};
+
+} // namespace
+
+TEST_F(TouchViewTest, EachFingerKeepsItsOwnPreviousLocationAndOnlyMovedFingersAreListed)
+{
+    QTest::touchEvent(&view, touchScreen()).press(1, QPoint(10, 10)).press(2, QPoint(100, 100));
+    QTest::touchEvent(&view, touchScreen()).move(1, QPoint(20, 10)).stationary(2);
+    QTest::touchEvent(&view, touchScreen()).stationary(1).move(2, QPoint(100, 120));
+    QTest::touchEvent(&view, touchScreen()).move(1, QPoint(30, 15)).stationary(2);
+    QTest::touchEvent(&view, touchScreen()).release(1, QPoint(30, 15)).release(2, QPoint(100, 120));
+
+    ASSERT_EQ(view.events.size(), 5u);
+    EXPECT_EQ(view.events[0].phase, 'b');
+    ASSERT_EQ(view.events[0].touches.size(), 2u);
+    EXPECT_EQ(view.events[0].touches[0].x, 10.0f);
+    EXPECT_EQ(view.events[0].touches[1].x, 100.0f);
+
+    ASSERT_EQ(view.events[1].touches.size(), 1u) << "the stationary finger is not listed";
+    EXPECT_EQ(view.events[1].touches[0].id, 1);
+
+    const Touch &third = view.events[3].touches.at(0);
+    EXPECT_EQ(third.id, 1);
+    // The finger's previous location is where it was at its last event, even though another
+    // finger moved in between.
+    EXPECT_EQ(third.previousX, 20.0f);
+    EXPECT_EQ(third.previousY, 10.0f);
+    EXPECT_EQ(third.x, 30.0f);
+
+    EXPECT_EQ(view.events[4].phase, 'e');
+    ASSERT_EQ(view.events[4].touches.size(), 2u);
+    EXPECT_EQ(view.events[4].touches[0].id, 1) << "listed in landing order";
+    EXPECT_TRUE(view.activeTouches().empty());
+}
+
+TEST_F(TouchViewTest, ACancelledTouchEndsItsFingers)
+{
+    QTest::touchEvent(&view, touchScreen()).press(7, QPoint(50, 50));
+    QTouchEvent cancel(QEvent::TouchCancel, touchScreen());
+    QApplication::sendEvent(&view, &cancel);
+    ASSERT_EQ(view.events.size(), 2u);
+    EXPECT_EQ(view.events[1].phase, 'e');
+    EXPECT_TRUE(view.activeTouches().empty());
+}
+
+TEST_F(TouchViewTest, TheLeftButtonIsOneFingerAndAClickEndsWhereItBegan)
+{
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(40, 60));
+    QTest::mouseMove(&view, QPoint(70, 90));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(70, 90));
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(5, 6));
+    ASSERT_EQ(view.events.size(), 5u);
+    EXPECT_EQ(view.events[1].phase, 'm');
+    EXPECT_EQ(view.events[1].touches[0].previousX, 40.0f);
+    EXPECT_EQ(view.events[1].touches[0].x, 70.0f);
+    EXPECT_EQ(view.events[3].touches[0].x, view.events[4].touches[0].x);
+    EXPECT_EQ(view.events[3].touches[0].y, view.events[4].touches[0].y);
+}
+
+TEST_F(TouchViewTest, TheRightButtonDragsTwoFingersMirroredAroundThePressPoint)
+{
+    QTest::mousePress(&view, Qt::RightButton, {}, QPoint(160, 200));
+    QTest::mouseMove(&view, QPoint(180, 200));
+    QTest::mouseRelease(&view, Qt::RightButton, {}, QPoint(180, 200));
+    ASSERT_EQ(view.events.size(), 3u);
+    const TouchSet &began = view.events[0].touches;
+    ASSERT_EQ(began.size(), 2u);
+    EXPECT_EQ(began[0].x + began[1].x, 320.0f);
+    const TouchSet &moved = view.events[1].touches;
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_FLOAT_EQ(moved[0].x - moved[1].x, 2 * (20 + MouseTouchEmulator::kSpread)) << "spread apart";
+    EXPECT_EQ(moved[0].previousX, began[0].x);
+    EXPECT_EQ(view.events[2].phase, 'e');
+}
+
+TEST_F(TouchViewTest, CtrlDragTurnsThreeFingersAroundThePressPoint)
+{
+    QTest::mousePress(&view, Qt::LeftButton, Qt::ControlModifier, QPoint(160, 200));
+    QTest::mouseMove(&view, QPoint(160, 260));
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::ControlModifier, QPoint(160, 260));
+    ASSERT_EQ(view.events.size(), 3u);
+    ASSERT_EQ(view.events[0].touches.size(), 3u);
+    for (const Touch &t : view.events[1].touches) {
+        EXPECT_NEAR(std::hypot(t.x - 160.0f, t.y - 200.0f), MouseTouchEmulator::kTurnRadius, 1e-3);
+    }
+    // Pointing straight down puts the first finger below the centre.
+    EXPECT_NEAR(view.events[1].touches[0].x, 160.0f, 1e-3);
+    EXPECT_NEAR(view.events[1].touches[0].y, 240.0f, 1e-3);
+}
+
+TEST_F(TouchViewTest, TheWheelSpreadsTwoFingersAndLiftsThemAfterAPause)
+{
+    auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(QPointF(100, 100), view.mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &event);
+    };
+    wheel(120, {});
+    wheel(120, {});
+    wheel(-120, {});
+    ASSERT_EQ(view.events.size(), 4u);
+    EXPECT_EQ(view.events[0].phase, 'b');
+    EXPECT_FLOAT_EQ(view.events[2].touches[0].x - 100.0f, MouseTouchEmulator::kSpread + 2 * MouseTouchEmulator::kWheelStep);
+    EXPECT_FLOAT_EQ(view.events[3].touches[0].x - 100.0f, MouseTouchEmulator::kSpread + MouseTouchEmulator::kWheelStep);
+    QTest::qWait(MouseTouchEmulator::kWheelIdleMs + 200);
+    ASSERT_EQ(view.events.size(), 5u);
+    EXPECT_EQ(view.events[4].phase, 'e');
+
+    wheel(120, Qt::ShiftModifier);
+    ASSERT_EQ(view.events.size(), 7u);
+    EXPECT_EQ(view.events[5].touches.size(), 3u) << "Shift with the wheel turns three fingers";
+}

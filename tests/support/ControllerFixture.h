@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Classes/EAGLView.h"
+#include "Classes/Goopix.h"
+#include "Classes/GoopixViewController.h"
+#include "TemporaryDocuments.h"
+#include "platform/foundation/ManualRunLoop.h"
+#include "platform/foundation/QtRunLoop.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A real main screen, offscreen, on virtual time: timers fire only when the test advances the
+// clock. Documents, album and preferences live in temporary folders. Set preferences with
+// setDefault() before launch(), which runs the screen's start-up and shows it (the first layout
+// draws the first frame).
+class ControllerFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        loop = std::make_shared<ManualRunLoop>(1000.0);
+        RunLoop::setMain(loop);
+        UserDefaults::setFile(documents.path() + QStringLiteral("/settings.ini"));
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        UserDefaults::setFile(QString());
+        RunLoop::setMain(std::make_shared<QtRunLoop>());
+    }
+
+    void setDefault(const QString &key, const QVariant &value)
+    {
+        auto settings = UserDefaults::open();
+        settings->setValue(key, value);
+        settings->sync();
+    }
+
+    void launch()
+    {
+        controller = std::make_unique<GoopixViewController>();
+        controller->setFixedSize(320, 460);
+        controller->viewDidLoad();
+        controller->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.get()));
+        QCoreApplication::processEvents();
+    }
+
+    // Advances virtual time in steps, letting Qt deliver what the timers caused.
+    void advance(double seconds)
+    {
+        loop->advance(seconds);
+        QCoreApplication::processEvents();
+    }
+
+    EAGLView *view() const { return controller->renderView(); }
+    const std::shared_ptr<Goopix> &engine() const { return controller->melter(); }
+    QString imageOf(QObject *control) const { return control->property("resourceName").toString(); }
+
+    TemporaryDocuments documents;
+    std::shared_ptr<ManualRunLoop> loop;
+    std::unique_ptr<GoopixViewController> controller;
+};
