@@ -1,0 +1,72 @@
+#include "platform/ui/CameraRollDialog.h"
+
+#include "platform/ui/CameraRollModel.h"
+#include "platform/ui/LocalizedStrings.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CameraRollDialog::CameraRollDialog(const QStringList &pictures, QWidget *parent)
+    : QDialog(parent), mModel(new CameraRollModel(pictures, this)),
+      mList(new QListView(this)), mEmpty(new QLabel(this)),
+      mChoose(new QPushButton(LocalizedStrings::text(QStringLiteral("Choose")), this)),
+      mCancel(new QPushButton(LocalizedStrings::text(QStringLiteral("Cancel")), this))
+{
+    setObjectName(QStringLiteral("cameraRollDialog"));
+    setWindowTitle(LocalizedStrings::text(QStringLiteral("Camera Roll")));
+
+    const int side = CameraRollModel::kThumbnailSide;
+    mList->setViewMode(QListView::IconMode);
+    mList->setIconSize(QSize(side, side));
+    mList->setGridSize(QSize(side + 4, side + 4));
+    mList->setSpacing(0);
+    mList->setUniformItemSizes(true);
+    mList->setMovement(QListView::Static);
+    mList->setResizeMode(QListView::Adjust);
+    mList->setSelectionMode(QAbstractItemView::SingleSelection);
+    mList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    mList->setModel(mModel);
+    mList->setAccessibleName(windowTitle());
+
+    mEmpty->setText(LocalizedStrings::text(QStringLiteral("No pictures yet. Pictures you save from Goopix appear here.")));
+    mEmpty->setAlignment(Qt::AlignCenter);
+    mEmpty->setWordWrap(true);
+
+    // Enter on the list picks (the list reports it as activation); no button is the dialog's
+    // default, so the same key press cannot pick twice.
+    mChoose->setAutoDefault(false);
+    mCancel->setAutoDefault(false);
+    connect(mList, &QListView::activated, this, [this](const QModelIndex &index) { choose(index.row()); });
+    connect(mChoose, &QPushButton::clicked, this, [this] { choose(mList->currentIndex().row()); });
+    connect(mCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(mCancel);
+    buttons->addStretch(1);
+    buttons->addWidget(mChoose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(mList, 1);
+    layout->addWidget(mEmpty, 1);
+    layout->addLayout(buttons);
+
+    const bool empty = mModel->rowCount() == 0;
+    mList->setVisible(!empty);
+    mEmpty->setVisible(empty);
+    mChoose->setEnabled(!empty);
+    if (!empty) {
+        mList->setCurrentIndex(mModel->index(0));
+        setFocusProxy(mList);
+    }
+    resize(320, 460);
+}
+
+void CameraRollDialog::choose(int row)
+{
+    const QString path = mModel->path(row);
+    if (!path.isEmpty()) {
+        emit picked(path);
+    }
+}

@@ -1,0 +1,299 @@
+#include "platform/ui/ImagePickerController.h"
+
+#include "platform/graphics/ImageLoader.h"
+#include "platform/graphics/PhotoAlbum.h"
+#include "platform/ui/CameraCaptureDialog.h"
+#include "platform/ui/CameraRollDialog.h"
+#include "platform/ui/ImagePickerControllerDelegate.h"
+#include "platform/ui/LocalizedStrings.h"
+#include "platform/ui/MoveAndScaleDialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QMediaDevices>
+#include <QMessageBox>
+#include <QPropertyAnimation>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kFadeInMs = 200;
+constexpr int kFadeOutMs = 150;
+
+// A picker dialog covers the screen it was opened over, like the phone's picker; the file
+// dialog needs more room and is centred over it instead.
+void placeOver(QWidget *dialog, QWidget *host)
+{
+    if (!host) {
+        return;
+    }
+    const QRect area(host->mapToGlobal(QPoint(0, 0)), host->size());
+    const QSize wanted = qobject_cast<QFileDialog *>(dialog)
+                             ? QSize(std::max(area.width(), 640), std::max(area.height(), 460))
+                             : area.size().expandedTo(dialog->minimumSizeHint());
+    dialog->resize(wanted);
+    dialog->move(area.center() - QPoint(wanted.width() / 2, wanted.height() / 2));
+}
+
+void open(QDialog *dialog, QWidget *host, bool animated)
+{
+    dialog->setWindowModality(Qt::WindowModal);
+    placeOver(dialog, host);
+    if (animated) {
+        dialog->setWindowOpacity(0.0);
+        auto *fade = new QPropertyAnimation(dialog, "windowOpacity", dialog);
+        fade->setDuration(kFadeInMs);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        fade->setEasingCurve(QEasingCurve::OutCubic);
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        dialog->setWindowOpacity(1.0);
+    }
+    dialog->open();
+}
+
+// Closes a dialog for good. It may be the one whose signal is being handled right now, so it
+// is deleted later, never here.
+void retire(QDialog *dialog, bool animated)
+{
+    if (!dialog) {
+        return;
+    }
+    QObject::disconnect(dialog, nullptr, nullptr, nullptr);
+    dialog->setEnabled(false);
+    if (!animated || !dialog->isVisible()) {
+        dialog->hide();
+        dialog->deleteLater();
+        return;
+    }
+    auto *fade = new QPropertyAnimation(dialog, "windowOpacity", dialog);
+    fade->setDuration(kFadeOutMs);
+    fade->setStartValue(dialog->windowOpacity());
+    fade->setEndValue(0.0);
+    fade->setEasingCurve(QEasingCurve::InCubic);
+    QObject::connect(fade, &QAbstractAnimation::finished, dialog, [dialog] {
+        dialog->hide();
+        dialog->deleteLater();
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace
+
+bool ImagePickerController::isSourceTypeAvailable(SourceType type)
+{
+    switch (type) {
+    case SourceType::PhotoLibrary:
+    case SourceType::SavedPhotosAlbum:
+        return true;
+    case SourceType::Camera:
+        return !QMediaDevices::videoInputs().isEmpty();
+    }
+    return false;
+}
+
+ImagePickerController::ImagePickerController(QObject *parent) : QObject(parent) {}
+
+ImagePickerController::~ImagePickerController()
+{
+    dismiss(false);
+}
+
+QString ImagePickerController::libraryDirectory()
+{
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (pictures.isEmpty() || !QDir(pictures).exists()) {
+        pictures = QDir::homePath();
+    }
+    return pictures;
+}
+
+QStringList ImagePickerController::libraryNameFilters()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
+        // Vector and icon formats are not photos.
+        if (format == "svg" || format == "svgz" || format == "ico" || format == "cur" || format == "icns") {
+            continue;
+        }
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    }
+    patterns.removeDuplicates();
+    return {LocalizedStrings::text(QStringLiteral("Pictures")) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'),
+            LocalizedStrings::text(QStringLiteral("All files")) + QStringLiteral(" (*)")};
+}
+
+QDialog *ImagePickerController::makeSourceDialog(QWidget *parent)
+{
+    switch (mSourceType) {
+    case SourceType::PhotoLibrary: {
+        auto *dialog = new QFileDialog(parent, LocalizedStrings::text(QStringLiteral("Photo Library")), libraryDirectory());
+        dialog->setObjectName(QStringLiteral("photoLibraryDialog"));
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setNameFilters(libraryNameFilters());
+        connect(dialog, &QFileDialog::fileSelected, this, &ImagePickerController::pickFile);
+        connect(dialog, &QDialog::rejected, this, &ImagePickerController::cancel);
+        return dialog;
+    }
+    case SourceType::SavedPhotosAlbum: {
+        auto *dialog = new CameraRollDialog(PhotoAlbum::pictures(), parent);
+        connect(dialog, &CameraRollDialog::picked, this, &ImagePickerController::pickFile);
+        connect(dialog, &QDialog::rejected, this, &ImagePickerController::cancel);
+        return dialog;
+    }
+    case SourceType::Camera: {
+        auto *dialog = new CameraCaptureDialog(QMediaDevices::defaultVideoInput(), parent);
+        connect(dialog, &CameraCaptureDialog::captured, this, [this](const QImage &photo) { pickImage(Image(photo)); });
+        connect(dialog, &QDialog::rejected, this, &ImagePickerController::cancel);
+        return dialog;
+    }
+    }
+    return nullptr;
+}
+
+void ImagePickerController::presentOver(QWidget *host, bool animated)
+{
+    if (mPresented || !host) {
+        return;
+    }
+    mHost = host;
+    mPresented = true;
+    mFinished = false;
+    mSource = makeSourceDialog(host->window());
+    if (mSource) {
+        open(mSource, host, animated);
+    }
+}
+
+void ImagePickerController::dismiss(bool animated)
+{
+    if (!mPresented) {
+        return;
+    }
+    mPresented = false;
+    retire(mEditor, animated);
+    retire(mSource, animated);
+    mEditor = nullptr;
+    mSource = nullptr;
+}
+
+void ImagePickerController::pickFile(const QString &path)
+{
+    if (!waitingForChoice() || mEditor) {
+        return;
+    }
+    QString error;
+    const std::optional<Image> image = ImageLoader::load(path, &error);
+    if (!image) {
+        showError(error);
+        finishCancelled();
+        return;
+    }
+    pickImage(*image);
+}
+
+void ImagePickerController::pickImage(const Image &image)
+{
+    if (!waitingForChoice() || mEditor || image.isNull()) {
+        return;
+    }
+    if (mAllowsImageEditing) {
+        openEditor(image);
+        return;
+    }
+    finishPicked(image, QVariantMap());
+}
+
+void ImagePickerController::cancel()
+{
+    if (!waitingForChoice()) {
+        return;
+    }
+    finishCancelled();
+}
+
+void ImagePickerController::openEditor(const Image &image)
+{
+    const QString back = mSourceType == SourceType::Camera ? LocalizedStrings::text(QStringLiteral("Retake"))
+                                                           : LocalizedStrings::text(QStringLiteral("Cancel"));
+    QWidget *parent = mHost ? mHost->window() : nullptr;
+    mEditor = new MoveAndScaleDialog(image, back, parent);
+    connect(mEditor, &QDialog::accepted, this, &ImagePickerController::editorAccepted);
+    connect(mEditor, &QDialog::rejected, this, &ImagePickerController::editorRejected);
+    if (mSource) {
+        mSource->hide();
+    }
+    open(mEditor, mHost, false);
+    mEditor->setFocus();
+}
+
+void ImagePickerController::editorAccepted()
+{
+    if (!waitingForChoice() || !mEditor) {
+        return;
+    }
+    const QImage square = mEditor->croppedImage();
+    if (square.isNull()) {
+        finishCancelled();
+        return;
+    }
+    QVariantMap info;
+    info.insert(QStringLiteral("cropRect"), mEditor->cropRect());
+    info.insert(QStringLiteral("originalImage"), mEditor->uprightImage());
+    finishPicked(Image(square, ImageOrientation::Up), info);
+}
+
+void ImagePickerController::editorRejected()
+{
+    // Back to the source, for another photo or another file.
+    retire(mEditor, false);
+    mEditor = nullptr;
+    if (!waitingForChoice()) {
+        return;
+    }
+    if (mSource) {
+        open(mSource, mHost, false);
+    } else {
+        finishCancelled();
+    }
+}
+
+void ImagePickerController::finishPicked(const Image &image, const QVariantMap &editingInfo)
+{
+    mFinished = true;
+    // The delegate may destroy this picker; hand it copies that live on this stack frame.
+    const Image picked = image;
+    const QVariantMap info = editingInfo;
+    if (ImagePickerControllerDelegate *delegate = mDelegate) {
+        delegate->imagePickerControllerDidFinishPickingImage(this, picked, info);
+    } else {
+        dismiss();
+    }
+}
+
+void ImagePickerController::finishCancelled()
+{
+    mFinished = true;
+    if (ImagePickerControllerDelegate *delegate = mDelegate) {
+        delegate->imagePickerControllerDidCancel(this);
+    } else {
+        dismiss();
+    }
+}
+
+void ImagePickerController::showError(const QString &error)
+{
+    QWidget *parent = mHost ? mHost->window() : nullptr;
+    auto *box = new QMessageBox(QMessageBox::Warning, QString(),
+                                LocalizedStrings::text(QStringLiteral("This picture cannot be opened.")),
+                                QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("imagePickerError"));
+    box->setInformativeText(error);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}

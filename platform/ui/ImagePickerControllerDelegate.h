@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QVariantMap>
+
+class Image;
+class ImagePickerController;
+
+// Told how a pick ended: with a picture, or cancelled. The delegate dismisses the picker and may
+// destroy it inside either call; the picker touches nothing of its own after calling.
+class ImagePickerControllerDelegate {
+public:
+    virtual ~ImagePickerControllerDelegate() = default;
+    // editingInfo is empty unless the move-and-scale step ran; then it holds "cropRect" (QRect,
+    // in pixels of the upright original) and "originalImage" (the upright original, QImage).
+    virtual void imagePickerControllerDidFinishPickingImage(ImagePickerController *picker, const Image &image,
+                                                            const QVariantMap &editingInfo) = 0;
+    virtual void imagePickerControllerDidCancel(ImagePickerController *picker) = 0;
+};

@@ -1,0 +1,118 @@
+#include "platform/ui/PreferencesDialog.h"
+
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/LocalizedStrings.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+const QString kShakeSensitivity = QStringLiteral("shake_sensitivity");
+const QString kMoveScale = QStringLiteral("move_scale");
+const QString kStartImage = QStringLiteral("tut_image");
+
+// The slider moves in whole steps of the spin box.
+int sliderPosition(double g)
+{
+    return static_cast<int>(std::lround((g - PreferencesDialog::kMinimumSensitivity) / PreferencesDialog::kSensitivityStep));
+}
+} // namespace
+
+PreferencesDialog::PreferencesDialog(QWidget *parent)
+    : QDialog(parent), mSpin(new QDoubleSpinBox(this)), mSlider(new QSlider(Qt::Horizontal, this)),
+      mMoveScale(new QCheckBox(LocalizedStrings::text(QStringLiteral("Move and scale new pictures before melting")), this)),
+      mStartImage(new QCheckBox(LocalizedStrings::text(QStringLiteral("Show the start picture at launch instead of the last melt")), this)),
+      mButtons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
+{
+    setObjectName(QStringLiteral("preferencesDialog"));
+    setWindowTitle(LocalizedStrings::text(QStringLiteral("Preferences")));
+
+    mSpin->setRange(kMinimumSensitivity, kMaximumSensitivity);
+    mSpin->setSingleStep(kSensitivityStep);
+    mSpin->setDecimals(2);
+    mSpin->setSuffix(QStringLiteral(" g"));
+    mSpin->setAccessibleName(LocalizedStrings::text(QStringLiteral("Shake sensitivity")));
+    mSlider->setRange(0, sliderPosition(kMaximumSensitivity));
+    mSlider->setAccessibleName(mSpin->accessibleName());
+    connect(mSlider, &QSlider::valueChanged, this, [this](int position) {
+        const double g = kMinimumSensitivity + position * kSensitivityStep;
+        if (sliderPosition(mSpin->value()) != position) {
+            mSpin->setValue(g);
+        }
+    });
+    connect(mSpin, &QDoubleSpinBox::valueChanged, this, [this](double g) {
+        mSlider->setValue(sliderPosition(g));
+    });
+
+    auto *sensitivityRow = new QHBoxLayout;
+    sensitivityRow->addWidget(mSlider, 1);
+    sensitivityRow->addWidget(mSpin);
+    auto *hint = new QLabel(LocalizedStrings::text(QStringLiteral("A smaller value needs gentler shakes to offer the undo.")), this);
+    hint->setWordWrap(true);
+
+    auto *form = new QFormLayout;
+    form->addRow(LocalizedStrings::text(QStringLiteral("Shake sensitivity")), sensitivityRow);
+    form->addRow(QString(), hint);
+
+    auto *later = new QLabel(LocalizedStrings::text(QStringLiteral("Changes take effect the next time Goopix starts.")), this);
+    later->setWordWrap(true);
+
+    connect(mButtons, &QDialogButtonBox::accepted, this, &PreferencesDialog::accept);
+    connect(mButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(mMoveScale);
+    layout->addWidget(mStartImage);
+    layout->addWidget(later);
+    layout->addStretch(1);
+    layout->addWidget(mButtons);
+
+    load();
+}
+
+void PreferencesDialog::load()
+{
+    const auto defaults = UserDefaults::open();
+    // The dialog shows the sensitivity Goopix actually uses: a missing or too small value is 0.4.
+    const double stored = defaults->value(kShakeSensitivity, 0.0).toFloat();
+    setShakeSensitivity(stored > 0.05 ? stored : kDefaultSensitivity);
+    setMoveAndScale(defaults->value(kMoveScale, false).toBool());
+    setStartImage(defaults->value(kStartImage, false).toBool());
+}
+
+void PreferencesDialog::save() const
+{
+    const auto defaults = UserDefaults::open();
+    // Whole hundredths, so the file holds "0.45" rather than a float's binary spelling.
+    defaults->setValue(kShakeSensitivity, std::round(shakeSensitivity() * 100.0) / 100.0);
+    defaults->setValue(kMoveScale, moveAndScale());
+    defaults->setValue(kStartImage, startImage());
+    defaults->sync();
+}
+
+double PreferencesDialog::shakeSensitivity() const { return mSpin->value(); }
+
+void PreferencesDialog::setShakeSensitivity(double g) { mSpin->setValue(g); }
+
+bool PreferencesDialog::moveAndScale() const { return mMoveScale->isChecked(); }
+
+void PreferencesDialog::setMoveAndScale(bool on) { mMoveScale->setChecked(on); }
+
+bool PreferencesDialog::startImage() const { return mStartImage->isChecked(); }
+
+void PreferencesDialog::setStartImage(bool on) { mStartImage->setChecked(on); }
+
+void PreferencesDialog::accept()
+{
+    save();
+    QDialog::accept();
+}

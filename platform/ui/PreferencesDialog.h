@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QDialogButtonBox;
+class QDoubleSpinBox;
+class QSettings;
+class QSlider;
+
+// The preferences: the shake sensitivity, the move-and-scale step for new pictures and whether
+// a launch shows the start picture instead of the last melt. They are read from and written to
+// the user defaults ("shake_sensitivity", "move_scale", "tut_image"); OK writes all three,
+// Cancel writes nothing. Goopix reads them when it starts.
+class PreferencesDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The range the dialog offers, in g; the program itself treats 0.05 or less as unset.
+    static constexpr double kMinimumSensitivity = 0.1;
+    static constexpr double kMaximumSensitivity = 2.0;
+    static constexpr double kSensitivityStep = 0.05;
+    // What Goopix uses when the key is missing or too small.
+    static constexpr double kDefaultSensitivity = 0.4;
+
+    explicit PreferencesDialog(QWidget *parent = nullptr);
+
+    // Fills the controls from the user defaults / writes the controls to them.
+    void load();
+    void save() const;
+
+    double shakeSensitivity() const;
+    void setShakeSensitivity(double g);
+    bool moveAndScale() const;
+    void setMoveAndScale(bool on);
+    bool startImage() const;
+    void setStartImage(bool on);
+
+    QDoubleSpinBox *sensitivitySpinBox() const { return mSpin; }
+    QSlider *sensitivitySlider() const { return mSlider; }
+    QCheckBox *moveScaleCheckBox() const { return mMoveScale; }
+    QCheckBox *startImageCheckBox() const { return mStartImage; }
+    QDialogButtonBox *buttonBox() const { return mButtons; }
+
+    void accept() override;
+
+private:
+    QDoubleSpinBox *mSpin;
+    QSlider *mSlider;
+    QCheckBox *mMoveScale;
+    QCheckBox *mStartImage;
+    QDialogButtonBox *mButtons;
+};
