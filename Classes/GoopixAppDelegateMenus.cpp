@@ -5,6 +5,7 @@
 #include "Classes/GoopixViewController.h"
 #include "Classes/Goopix.h"
 #include "platform/ui/DeviceOrientation.h"
+#include "ui_GoopixViewController.h"
 
 #include <QAction>
 #include <algorithm>
@@ -52,27 +53,34 @@ void changeWobbleSpeed(GoopixViewController *controller, float delta)
 void GoopixAppDelegate::buildMenus()
 {
     GoopixViewController *c = mViewController;
+    Ui::GoopixViewController &ui = c->ui();
     QWidget *picture = c->renderView();
     picture->setFocusPolicy(Qt::StrongFocus);
     QMenuBar *bar = mWindow->menuBar();
 
+    // The screen's own controls go into the menus, so a menu entry, a shortcut and a tap on the
+    // control are one and the same action (and a disabled source is disabled everywhere).
     QMenu *file = bar->addMenu(tr("&File"));
-    addItem(file, tr("&Open Photo…"), QKeySequence::Open, [c] { c->libraryButtonPressed(); });
-    addItem(file, tr("Camera &Roll…"), QKeySequence(Qt::CTRL | Qt::Key_R), [c] { c->rollButtonPressed(); });
-    addItem(file, tr("&Take Photo…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [c] { c->photoButtonPressed(); });
+    ui.libButton->setShortcut(QKeySequence::Open);
+    ui.rollButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    ui.photoButton->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    ui.saveButton->setShortcut(QKeySequence::Save);
+    file->addAction(ui.libButton);
+    file->addAction(ui.rollButton);
+    file->addAction(ui.photoButton);
     file->addSeparator();
-    addItem(file, tr("&Save or Share…"), QKeySequence::Save, [c] { c->pushedSave(); });
+    file->addAction(ui.saveButton);
     file->addSeparator();
     addItem(file, tr("&Quit"), QKeySequence::Quit, [this] { mWindow->close(); });
 
     QMenu *melt = bar->addMenu(tr("&Melt"));
-    addPictureKey(melt, picture, tr("&Undo Brush"), QKeySequence(Qt::Key_U), [c] { c->pushedUndo(); });
-    addPictureKey(melt, picture, tr("&Wobble"), QKeySequence(Qt::Key_A), [c] { c->animationButtonPressed(); });
+    addPictureKey(melt, picture, tr("&Undo Brush"), QKeySequence(Qt::Key_U), [&ui] { ui.undoButton->trigger(); });
+    addPictureKey(melt, picture, tr("&Wobble"), QKeySequence(Qt::Key_A), [&ui] { ui.animationButton->trigger(); });
     addPictureKey(melt, picture, tr("Wobble &Faster"), QKeySequence(Qt::Key_Plus), [c] { changeWobbleSpeed(c, 0.1f); });
     addPictureKey(melt, picture, tr("Wobble &Slower"), QKeySequence(Qt::Key_Minus), [c] { changeWobbleSpeed(c, -0.1f); });
     melt->addSeparator();
-    addPictureKey(melt, picture, tr("Wa&ve Mode"), QKeySequence(Qt::Key_W), [c] { c->accelerometerButtonPressed(); });
-    addPictureKey(melt, picture, tr("Rotation &Lock"), QKeySequence(Qt::Key_L), [c] { c->rotationProtectorButtonPressed(); });
+    addPictureKey(melt, picture, tr("Wa&ve Mode"), QKeySequence(Qt::Key_W), [&ui] { ui.accelerometerButton->click(); });
+    addPictureKey(melt, picture, tr("Rotation &Lock"), QKeySequence(Qt::Key_L), [&ui] { ui.rotationProtectorButton->click(); });
     addPictureKey(melt, picture, tr("Hide or Show &Bars"), QKeySequence(Qt::Key_B), [c] { c->hideBars(!c->areBarsHidden()); });
 
     QMenu *device = bar->addMenu(tr("&Device"));
@@ -80,7 +88,7 @@ void GoopixAppDelegate::buildMenus()
     addItem(device, tr("Turn &Right"), QKeySequence(Qt::CTRL | Qt::Key_Right), [this] { mDeviceOrientation->turnRight(); });
 
     QMenu *help = bar->addMenu(tr("&Help"));
-    addItem(help, tr("Goopix &Help"), QKeySequence::HelpContents, [c] { c->helpButtonPressed(); });
+    addItem(help, tr("Goopix &Help"), QKeySequence::HelpContents, [&ui] { ui.helpButton->click(); });
     addItem(help, tr("&About Goopix"), {}, [this] {
         QMessageBox::about(mWindow, tr("About Goopix"),
                            tr("<b>Goopix</b> %1<br>Melt your photos with your fingers.").arg(QApplication::applicationVersion()));

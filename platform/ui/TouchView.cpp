@@ -114,6 +114,9 @@ void TouchView::deliver(Phase phase, const TouchSet &touches)
     if (phase == Phase::Ended || phase == Phase::Cancelled) {
         event.allTouches.insert(event.allTouches.end(), touches.begin(), touches.end());
     }
+    if (mObserver) {
+        mObserver(phase == Phase::Began ? 'b' : phase == Phase::Moved ? 'm' : 'e', touches);
+    }
     switch (phase) {
     case Phase::Began: touchesBegan(touches, event); break;
     case Phase::Moved: touchesMoved(touches, event); break;

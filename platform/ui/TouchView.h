@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+
 // A view that receives touches as sets of fingers: touch-screen points by their id, and the
 // mouse's left button as one more finger. Each finger keeps its own previous location, because
 // Qt's lastPosition() is the last *different* position. Fingers of one event are listed in the
@@ -28,6 +30,12 @@ public:
     void sendTouchesBegan(const TouchSet &touches);
     void sendTouchesMoved(const TouchSet &touches);
     void sendTouchesEnded(const TouchSet &touches);
+
+    // Told of every event this view delivers ('b'egan, 'm'oved, 'e'nded), e.g. to record it.
+    void setTouchObserver(std::function<void(char phase, const TouchSet &touches)> observer)
+    {
+        mObserver = std::move(observer);
+    }
 
     // Fingers currently down, in landing order.
     TouchSet activeTouches() const;
@@ -66,4 +74,5 @@ private:
     bool mMultipleTouch = false;
     QImage mFrame;
     MouseTouchEmulator *mEmulator;
+    std::function<void(char, const TouchSet &)> mObserver;
 };
