@@ -20,6 +20,10 @@ int main(int argc, char **argv)
     setDefault("GOOPIX_SOURCE_DIR", GOOPIX_TEST_SOURCE_DIR);
     setDefault("GOOPIX_BINARY_DIR", GOOPIX_TEST_BINARY_DIR);
     setDefault("EGL_PLATFORM", "surfaceless");
+    if (qEnvironmentVariableIsEmpty("GOOPIX_TEST_KEYRING")) {
+        // Outside the keyring wrapper no test may reach the developer's own keyring.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    }
     WebView::prepareApplication();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("GoopixTests");
