@@ -63,13 +63,17 @@ AccelerationSample AccelerometerKeyboard::gravity(double timestamp) const
 
 std::vector<double> AccelerometerKeyboard::shakeOffsets()
 {
-    // Sampled at six points per swing, a sine that starts 30° in hits both peaks exactly.
+    // A brisk 15 Hz swing, sampled at 60 Hz, shows as two samples at each peak. Every sample of
+    // a swing outweighs gravity on the other axes at any tilt, so the swings are read along x.
     std::vector<double> offsets;
     for (int swing = 0; swing < kSwings; ++swing) {
         for (int k = 0; k < kSamplesPerSwing; ++k) {
-            const double phase = 2.0 * std::numbers::pi * (k + 0.5) / kSamplesPerSwing;
-            offsets.push_back(kShakeAmplitude * std::sin(phase));
+            offsets.push_back(k < kSamplesPerSwing / 2 ? kShakeAmplitude : -kShakeAmplitude);
         }
+    }
+    // The hand comes to rest.
+    for (double settle : {0.3, -0.15, 0.05}) {
+        offsets.push_back(settle);
     }
     return offsets;
 }

@@ -14,7 +14,7 @@ public:
     static constexpr double kTiltStep = 5.0; // degrees per key press
     static constexpr double kMaxTilt = 90.0;
     static constexpr double kShakeAmplitude = 1.5; // g
-    static constexpr int kSamplesPerSwing = 6;     // one swing up and down
+    static constexpr int kSamplesPerSwing = 4;     // one swing right and back, at 60 Hz
     static constexpr int kSwings = 3;
 
     // Handles Qt::Key_Left, Key_Right, Key_Up, Key_Down, Key_Space and Key_K; false for others.
@@ -28,13 +28,14 @@ public:
     // What the resting phone reads.
     AccelerationSample gravity(double timestamp) const;
 
-    // Queues a shake: kSwings swings of ±kShakeAmplitude along x, one value per sample.
+    // Queues a shake: kSwings swings of ±kShakeAmplitude along x, then the hand coming to rest;
+    // one value per sample.
     void shake();
     bool isShaking() const { return !mPendingShake.empty(); }
     // The next reading: gravity plus the next queued part of a shake, if any.
     AccelerationSample nextSample(double timestamp);
 
-    // The shake's x offsets in g, one per sample: peaks of exactly ±kShakeAmplitude.
+    // The shake's x offsets in g, one per sample.
     static std::vector<double> shakeOffsets();
 
 private:

@@ -9,7 +9,7 @@
 
 AlertView::AlertView(const QString &title, const QString &message, AlertViewDelegate *delegate,
                      const QString &cancelButtonTitle, const QStringList &otherButtonTitles, QWidget *parent)
-    : mTitle(title), mMessage(message), mDelegate(delegate)
+    : QObject(parent), mTitle(title), mMessage(message), mDelegate(delegate)
 {
     mButtonTitles << cancelButtonTitle << otherButtonTitles;
     mBox = new QMessageBox(parent);

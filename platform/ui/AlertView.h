@@ -13,8 +13,9 @@ class QAbstractButton;
 class QWidget;
 
 // An alert: a message with a cancel button (index 0) and further buttons (1, 2, ...), shown as a
-// window-modal message box over the window that holds `parent`. When a button closes it, the
-// delegate is told the button's index; the delegate may destroy the alert from that call.
+// window-modal message box over the window that holds `parent`, which is also the alert's
+// QObject parent (an owner may still delete it first). When a button closes it, the delegate is
+// told the button's index; the delegate may destroy the alert from that call.
 class AlertView : public QObject {
     Q_OBJECT
 public:

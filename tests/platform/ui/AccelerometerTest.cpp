@@ -95,21 +95,16 @@ TEST(AccelerometerKeyboardTest, TiltStopsAtUpright)
     EXPECT_NEAR(upright.z, 0.0, 1e-12);
 }
 
-TEST(AccelerometerKeyboardTest, ShakeIsThreeFullSwingsOnXWithExactPeaks)
+TEST(AccelerometerKeyboardTest, ShakeIsThreeSwingsOnXThenRest)
 {
     const std::vector<double> offsets = AccelerometerKeyboard::shakeOffsets();
-    ASSERT_EQ(offsets.size(), 18u); // 0.3 s at 60 Hz
-    int ups = 0;
-    int downs = 0;
-    for (size_t i = 0; i < offsets.size(); ++i) {
-        const bool firstHalf = i % 6 < 3;
-        EXPECT_EQ(offsets[i] > 0.0, firstHalf) << i;
-        EXPECT_LE(std::fabs(offsets[i]), 1.5);
-        ups += offsets[i] == 1.5;
-        downs += offsets[i] == -1.5;
+    ASSERT_EQ(offsets.size(), 15u); // 0.25 s at 60 Hz
+    for (size_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(offsets[i], i % 4 < 2 ? 1.5 : -1.5) << i;
     }
-    EXPECT_EQ(ups, 3);
-    EXPECT_EQ(downs, 3);
+    for (size_t i = 12; i < offsets.size(); ++i) {
+        EXPECT_LT(std::fabs(offsets[i]), 0.4) << i; // quiet for the shake detector
+    }
 
     AccelerometerKeyboard phone;
     phone.handleKey(Qt::Key_K);
@@ -119,6 +114,7 @@ TEST(AccelerometerKeyboardTest, ShakeIsThreeFullSwingsOnXWithExactPeaks)
         EXPECT_EQ(s.x, offsets[i]);
         EXPECT_EQ(s.y, 0.0);
         EXPECT_EQ(s.z, -1.0);
+        EXPECT_EQ(s.timestamp, static_cast<double>(i));
     }
     EXPECT_FALSE(phone.isShaking());
     EXPECT_EQ(phone.nextSample(99.0).x, 0.0);
@@ -183,7 +179,7 @@ TEST_F(AccelerometerTest, ShakeCommandGoesOutThroughTheStream)
     }
     EXPECT_EQ(recorder.samples[offsets.size()].x, 0.0); // back at rest
     const double span = recorder.samples[offsets.size() - 1].timestamp - recorder.samples[0].timestamp;
-    EXPECT_NEAR(span, 17.0 / 60.0, 1e-9);
+    EXPECT_NEAR(span, (offsets.size() - 1) / 60.0, 1e-9);
 }
 
 TEST_F(AccelerometerTest, ShakeWithNobodyListeningIsLost)
