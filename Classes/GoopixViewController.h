@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Classes/FlickrUploadThread.h"
 #include "Classes/InterfaceOrientation.h"
 #include "Classes/TapReceiver.h"
+#include "Classes/WebPageLoader.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/AccelerationSample.h"
+#include "platform/ui/ActionSheetDelegate.h"
 #include "platform/ui/WebViewDelegate.h"
 
 #include <QPointer>
@@ -44,7 +47,9 @@ class GoopixViewController;
 class GoopixViewController : public QWidget,
                              public TapReceiver,
                              public InterfaceOrientationSource,
-                             public WebViewDelegate {
+                             public WebViewDelegate,
+                             public ActionSheetDelegate,
+                             public WebPageLoader {
     Q_OBJECT
 public:
     explicit GoopixViewController(QWidget *parent = nullptr);
@@ -87,13 +92,19 @@ public:
     void imagePickerControllerDidCancel(ImagePickerController *picker);
 
     // --- Save and share, help ---
-    void actionSheetClickedButtonAtIndex(ActionSheet *sheet, int buttonIndex);
+    void actionSheetClickedButtonAtIndex(ActionSheet *sheet, int buttonIndex) override;
     bool checkAuthenticationAtFlickr();
-    void uploadToFlickr();
+    // The body of the background upload thread.
+    void uploadToFlickr(FlickrUploadThread &upload);
     bool navigationBarShouldPopItem(NavigationBar *bar);
     void webViewDidStartLoad(WebView *webView) override;
     void webViewDidFinishLoad(WebView *webView) override;
     void webViewDidFailLoadWithError(WebView *webView, const QString &error) override;
+    // The photo service's authorisation page opens in the web view.
+    void loadUrl(const QUrl &url) override;
+    // "mailto:?subject=...&body=..." with the photo's address in an img element, escaped.
+    static QString mailLinkText(const QString &subject, const QString &body1, const QString &photoAddress,
+                                const QString &body2);
 
     // Read access for the delegate, scripted runs and tests.
     const std::shared_ptr<Goopix> &melter() const { return mMelter; }
@@ -110,6 +121,7 @@ public:
     bool pickerBlocksUndo() const { return blockUndo; }
     bool isHelpDisplayed() const { return helpDisplayed; }
     bool isUploadInProgress() const { return uploadInProgress; }
+    bool isWebViewActive() const { return webViewActive; }
     FlickrTransmitter *flickrTransmitter() const { return mFlickrTransmitter.get(); }
     ImagePickerController *picker() const { return imagePickerController.get(); }
 
@@ -140,6 +152,14 @@ private:
     static void setResourceImage(QObject *control, const QString &name);
     QString undoItemImageName() const;
     void stopWobbleForMenu();
+    // Save and share, help.
+    void showAlert(const QString &messageKey, const QString &buttonKey);
+    void presentWebView(const QString &title);
+    void startUpload();
+    std::optional<QImage> captureForUpload();
+    void finishUpload(bool captured, const std::optional<QString> &address);
+    void uploadCompleteDialogDidDismiss(int buttonIndex);
+    void openMailLink();
 
     std::unique_ptr<Ui::GoopixViewController> mUi;
 
@@ -172,7 +192,7 @@ private:
     std::shared_ptr<Timer> undoTimer;
     std::shared_ptr<Timer> speedViewTimer;
     int shakeDirection = 0;
-    std::unique_ptr<FlickrTransmitter> mFlickrTransmitter;
+    std::shared_ptr<FlickrTransmitter> mFlickrTransmitter;
     bool allowEdit = false;
     bool barsHidden = false;
     bool blockUndo = false;
@@ -188,4 +208,6 @@ private:
 
     InterfaceOrientation mInterfaceOrientation = InterfaceOrientation::Portrait;
     int mSpeedObserver = 0;
+    // The running upload; last, so that it ends first, before anything it reaches goes.
+    std::unique_ptr<FlickrUploadThread> mUpload;
 };

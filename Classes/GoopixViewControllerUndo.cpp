@@ -52,6 +52,9 @@ void GoopixViewController::alertViewDidDismissWithButtonIndex(AlertView *alert, 
         undoDialog.reset();
         return;
     }
+    if (alert && alert == uploadCompleteDialog.get()) {
+        uploadCompleteDialogDidDismiss(buttonIndex);
+    }
 }
 
 void GoopixViewController::acceptedUndo(bool accepted)

@@ -62,6 +62,22 @@ void NavigationBar::popItem()
     emit itemPopped();
 }
 
+QString NavigationBar::backItemTitle() const
+{
+    return mTitles.size() > 1 ? mTitles.at(mTitles.size() - 2) : QString();
+}
+
+void NavigationBar::setBackItemTitle(const QString &title)
+{
+    if (mTitles.size() <= 1) {
+        return;
+    }
+    mTitles[mTitles.size() - 2] = title;
+    mBackTitles.last() = title;
+    mBack->setText(title);
+    relayout();
+}
+
 void NavigationBar::pressBack()
 {
     if (mTitles.size() <= 1) {

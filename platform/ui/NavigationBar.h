@@ -23,6 +23,10 @@ public:
     void pushItem(const QString &title, const QString &backTitle);
     void popItem();
     int depth() const { return static_cast<int>(mTitles.size()); }
+    // The item below the top one, whose title the back button shows; empty when there is none.
+    QString backItemTitle() const;
+    // Renames the item below the top one; the back button shows the new title.
+    void setBackItemTitle(const QString &title);
     QToolButton *backButton() const { return mBack; }
 
     // Asked before the top item is popped by the back button; true lets it go.

@@ -1,5 +1,7 @@
 #include "platform/ui/StatusBar.h"
 
+#include "platform/ui/NetworkActivityIndicator.h"
+
 #include <QPainter>
 #include <QTime>
 #include <QTimerEvent>
@@ -9,6 +11,11 @@ StatusBar::StatusBar(QWidget *parent) : QWidget(parent)
     setFixedHeight(kHeight);
     setAccessibleName(QStringLiteral("Status"));
     mTimer = startTimer(1000);
+    // The strip shows the application's network activity sign.
+    NetworkActivityIndicator *indicator = NetworkActivityIndicator::shared();
+    connect(indicator, &NetworkActivityIndicator::visibleChanged, this,
+            &StatusBar::setNetworkActivityIndicatorVisible);
+    setNetworkActivityIndicatorVisible(indicator->isVisible());
 }
 
 void StatusBar::setNetworkActivityIndicatorVisible(bool visible)

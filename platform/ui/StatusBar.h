@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-// The strip above the main screen: the app's name, the clock and the network activity sign.
+// The strip above the main screen: the app's name, the clock and the network activity sign,
+// which follows NetworkActivityIndicator::shared().
 class StatusBar : public QWidget {
     Q_OBJECT
 public:

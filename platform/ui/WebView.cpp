@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QResizeEvent>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <unistd.h>
@@ -33,23 +35,36 @@ void WebView::ensureView()
     mView = new QWebEngineView(this);
     mView->setGeometry(rect());
     mView->show();
-    connect(mView, &QWebEngineView::loadStarted, this, [this] {
-        mLoading = true;
-        emit loadStarted();
-        if (mDelegate) {
-            mDelegate->webViewDidStartLoad(this);
+    // The page's loading info carries the address of each load, also of a link followed inside
+    // the page, before the view's own address has changed to it.
+    connect(mView->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            mUrl = info.url();
+            mLoading = true;
+            emit loadStarted();
+            if (mDelegate) {
+                mDelegate->webViewDidStartLoad(this);
+            }
+            break;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+        case QWebEngineLoadingInfo::LoadFailedStatus: {
+            const bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+            mLoading = false;
+            emit loadFinished(ok);
+            if (!mDelegate) {
+                break;
+            }
+            if (ok) {
+                mDelegate->webViewDidFinishLoad(this);
+            } else {
+                const QString reason = info.errorString().isEmpty() ? QStringLiteral("stopped") : info.errorString();
+                mDelegate->webViewDidFailLoadWithError(
+                    this, QStringLiteral("The page %1 could not be loaded (%2).").arg(info.url().toDisplayString(), reason));
+            }
+            break;
         }
-    });
-    connect(mView, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        mLoading = false;
-        emit loadFinished(ok);
-        if (!mDelegate) {
-            return;
-        }
-        if (ok) {
-            mDelegate->webViewDidFinishLoad(this);
-        } else {
-            mDelegate->webViewDidFailLoadWithError(this, QStringLiteral("The page %1 could not be loaded.").arg(mUrl.toDisplayString()));
         }
     });
     connect(mView, &QWebEngineView::urlChanged, this, [this](const QUrl &url) { mUrl = url; });

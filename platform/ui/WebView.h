@@ -18,6 +18,7 @@ public:
     WebViewDelegate *delegate() const { return mDelegate; }
 
     void loadRequest(const QUrl &url);
+    // The address of the latest load: the one requested, or a link followed inside the page.
     QUrl url() const { return mUrl; }
     bool isLoading() const { return mLoading; }
     QWebEngineView *engineView() const { return mView; }
