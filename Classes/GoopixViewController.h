@@ -8,6 +8,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/AccelerationSample.h"
 #include "platform/ui/ActionSheetDelegate.h"
+#include "platform/ui/ImagePickerControllerDelegate.h"
 #include "platform/ui/WebViewDelegate.h"
 
 #include <QPointer>
@@ -48,6 +49,7 @@ class GoopixViewController : public QWidget,
                              public TapReceiver,
                              public InterfaceOrientationSource,
                              public WebViewDelegate,
+                             public ImagePickerControllerDelegate,
                              public ActionSheetDelegate,
                              public WebPageLoader {
     Q_OBJECT
@@ -88,8 +90,8 @@ public:
 
     // --- Picture sources ---
     void imagePickerControllerDidFinishPickingImage(ImagePickerController *picker, const Image &image,
-                                                    const QVariantMap &editingInfo);
-    void imagePickerControllerDidCancel(ImagePickerController *picker);
+                                                    const QVariantMap &editingInfo) override;
+    void imagePickerControllerDidCancel(ImagePickerController *picker) override;
 
     // --- Save and share, help ---
     void actionSheetClickedButtonAtIndex(ActionSheet *sheet, int buttonIndex) override;
@@ -152,6 +154,8 @@ private:
     static void setResourceImage(QObject *control, const QString &name);
     QString undoItemImageName() const;
     void stopWobbleForMenu();
+    // The three picture sources share everything but the platform source type.
+    void openImagePicker(int sourceType);
     // Save and share, help.
     void showAlert(const QString &messageKey, const QString &buttonKey);
     void presentWebView(const QString &title);
