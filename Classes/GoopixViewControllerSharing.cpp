@@ -232,7 +232,6 @@ void GoopixViewController::showAlert(const QString &messageKey, const QString &b
     auto *alert = new AlertView(QString(), LocalizedStrings::text(messageKey), nullptr,
                                 LocalizedStrings::text(buttonKey), {}, this);
     // Nobody keeps an alert without a delegate: it goes when it is closed, or with the screen.
-    alert->setParent(this);
     connect(alert, &AlertView::dismissed, alert, &QObject::deleteLater);
     alert->show();
 }
