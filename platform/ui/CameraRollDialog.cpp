@@ -21,7 +21,7 @@ CameraRollDialog::CameraRollDialog(const QStringList &pictures, QWidget *parent)
     const int side = CameraRollModel::kThumbnailSide;
     mList->setViewMode(QListView::IconMode);
     mList->setIconSize(QSize(side, side));
-    mList->setGridSize(QSize(side + 4, side + 4));
+    mList->setGridSize(QSize(side + 2, side + 2));
     mList->setSpacing(0);
     mList->setUniformItemSizes(true);
     mList->setMovement(QListView::Static);
@@ -47,7 +47,11 @@ CameraRollDialog::CameraRollDialog(const QStringList &pictures, QWidget *parent)
     buttons->addWidget(mCancel);
     buttons->addStretch(1);
     buttons->addWidget(mChoose);
+    // Four thumbnails to a row on a screen 320 points wide, as on the phone; the list keeps room
+    // for a scroll bar when it lays them out.
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 8);
+    buttons->setContentsMargins(4, 0, 4, 0);
     layout->addWidget(mList, 1);
     layout->addWidget(mEmpty, 1);
     layout->addLayout(buttons);

@@ -13,7 +13,7 @@
 class CameraRollModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    static constexpr int kThumbnailSide = 75; // points; decoded at twice that for sharp screens
+    static constexpr int kThumbnailSide = 72; // points; decoded at twice that for sharp screens
 
     enum Role {
         PathRole = Qt::UserRole + 1,

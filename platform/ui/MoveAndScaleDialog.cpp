@@ -24,7 +24,7 @@ MoveAndScaleDialog::MoveAndScaleDialog(const Image &image, const QString &backTe
     font.setBold(true);
     title->setFont(font);
 
-    auto *hint = new QLabel(LocalizedStrings::text(QStringLiteral("Drag or use the arrow keys to move; wheel or + and - to scale.")), this);
+    auto *hint = new QLabel(LocalizedStrings::text(QStringLiteral("Drag to move, wheel to scale (or arrow keys, + and -).")), this);
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
 

@@ -215,8 +215,9 @@ TEST_F(ImagePickerTest, TheRollShowsTheAlbumNewestFirstWithThumbnailsLoadedInThe
     const QColor expected[] = {Qt::red, Qt::green, Qt::blue};
     for (int row = 0; row < 3; ++row) {
         const QPixmap thumbnail = model->data(model->index(row), Qt::DecorationRole).value<QPixmap>();
-        EXPECT_EQ(thumbnail.size(), QSize(150, 150));
-        EXPECT_TRUE(near(thumbnail.toImage().pixelColor(75, 75), expected[row])) << row;
+        const int side = 2 * CameraRollModel::kThumbnailSide;
+        EXPECT_EQ(thumbnail.size(), QSize(side, side));
+        EXPECT_TRUE(near(thumbnail.toImage().pixelColor(side / 2, side / 2), expected[row])) << row;
     }
 }
 
