@@ -250,18 +250,23 @@ void GoopixViewController::animationTimerFired(Timer *timer)
     const float o = p - s;
 
     // The undo item flickers between two frames as the position passes the marks 0, 0.1, ...,
-    // 1.1; the mark adds up in single precision, so 1.2 itself is never reached.
+    // 1.1; the mark adds up in single precision, so 1.2 itself is never reached. Of several
+    // matching marks the last one's frame is the one that shows.
+    const char *frame = nullptr;
     float t = 0.0f;
     while (static_cast<double>(t) <= 1.2) {
         if ((static_cast<double>(p) - animationStep < static_cast<double>(t) && t < q) || (o > t && t > q)) {
-            setResourceImage(undoButton, QStringLiteral("camera_roll_1b.png"));
+            frame = "camera_roll_1b.png";
         } else {
             t += 0.1f;
             if ((o < t && t < q) || (o > t && t > q)) {
-                setResourceImage(undoButton, QStringLiteral("camera_roll_2b.png"));
+                frame = "camera_roll_2b.png";
             }
         }
         t += 0.1f;
+    }
+    if (frame && undoButton->property("resourceName").toString() != QLatin1String(frame)) {
+        setResourceImage(undoButton, QLatin1String(frame));
     }
 
     if (p > 1.0f) {
