@@ -7,7 +7,9 @@
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/AccelerationSample.h"
+#include "platform/ui/AccelerometerDelegate.h"
 #include "platform/ui/ActionSheetDelegate.h"
+#include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/ImagePickerControllerDelegate.h"
 #include "platform/ui/WebViewDelegate.h"
 
@@ -49,6 +51,8 @@ class GoopixViewController : public QWidget,
                              public TapReceiver,
                              public InterfaceOrientationSource,
                              public WebViewDelegate,
+                             public AccelerometerDelegate,
+                             public AlertViewDelegate,
                              public ImagePickerControllerDelegate,
                              public ActionSheetDelegate,
                              public WebPageLoader {
@@ -74,7 +78,7 @@ public:
     void setInterfaceOrientation(InterfaceOrientation orientation) { mInterfaceOrientation = orientation; }
 
     // --- Shake and animation controls ---
-    void accelerometerDidAccelerate(Accelerometer *accelerometer, const AccelerationSample &sample);
+    void accelerometerDidAccelerate(Accelerometer *accelerometer, const AccelerationSample &sample) override;
     void setAccelerometerModus(bool on);
     void observeValueForKeyPath(const char *keyPath, Goopix *object);
     void showSpeedBars();
@@ -84,7 +88,7 @@ public:
     // --- Taps, undo dialog and restore ---
     void mainViewUnpressed() override;
     void presentUndoDialog();
-    void alertViewDidDismissWithButtonIndex(AlertView *alert, int buttonIndex);
+    void alertViewDidDismissWithButtonIndex(AlertView *alert, int buttonIndex) override;
     void acceptedUndo(bool accepted);
     void undoTimerFired(Timer *timer);
 
@@ -116,6 +120,8 @@ public:
     bool areBarsHidden() const { return barsHidden; }
     float sensitivity() const { return shakeSensitivity; }
     int shakes() const { return numShakes; }
+    int shakeAxis() const { return shakeDirection; }
+    double wobbleStep() const { return animationStep; }
     bool wobbleStopped() const { return invalidateTimer; }
     bool restoreRunning() const { return undoTimer != nullptr; }
     bool undoDialogShown() const { return undoDialog != nullptr; }
