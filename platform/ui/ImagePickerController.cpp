@@ -38,7 +38,7 @@ void placeOver(QWidget *dialog, QWidget *host)
     dialog->move(area.center() - QPoint(wanted.width() / 2, wanted.height() / 2));
 }
 
-void open(QDialog *dialog, QWidget *host, bool animated)
+void openOver(QDialog *dialog, QWidget *host, bool animated)
 {
     dialog->setWindowModality(Qt::WindowModal);
     placeOver(dialog, host);
@@ -166,7 +166,7 @@ void ImagePickerController::presentOver(QWidget *host, bool animated)
     mFinished = false;
     mSource = makeSourceDialog(host->window());
     if (mSource) {
-        open(mSource, host, animated);
+        openOver(mSource, host, animated);
     }
 }
 
@@ -228,7 +228,7 @@ void ImagePickerController::openEditor(const Image &image)
     if (mSource) {
         mSource->hide();
     }
-    open(mEditor, mHost, false);
+    openOver(mEditor, mHost, false);
     mEditor->setFocus();
 }
 
@@ -257,7 +257,7 @@ void ImagePickerController::editorRejected()
         return;
     }
     if (mSource) {
-        open(mSource, mHost, false);
+        openOver(mSource, mHost, false);
     } else {
         finishCancelled();
     }
