@@ -4,6 +4,7 @@
 #include "Classes/GoopixAppDelegate.h"
 #include "Classes/GoopixViewController.h"
 #include "Classes/Goopix.h"
+#include "platform/ui/Accelerometer.h"
 #include "platform/ui/DeviceOrientation.h"
 #include "ui_GoopixViewController.h"
 
@@ -84,8 +85,17 @@ void GoopixAppDelegate::buildMenus()
     addPictureKey(melt, picture, tr("Hide or Show &Bars"), QKeySequence(Qt::Key_B), [c] { c->hideBars(!c->areBarsHidden()); });
 
     QMenu *device = bar->addMenu(tr("&Device"));
-    addItem(device, tr("Turn &Left"), QKeySequence(Qt::CTRL | Qt::Key_Left), [this] { mDeviceOrientation->turnLeft(); });
-    addItem(device, tr("Turn &Right"), QKeySequence(Qt::CTRL | Qt::Key_Right), [this] { mDeviceOrientation->turnRight(); });
+    Accelerometer *accelerometer = Accelerometer::sharedAccelerometer();
+    const std::pair<QString, int> tiltKeys[] = {
+        {tr("Tilt &Left"), Qt::Key_Left}, {tr("Tilt &Right"), Qt::Key_Right}, {tr("Tilt For&ward"), Qt::Key_Up},
+        {tr("Tilt &Back"), Qt::Key_Down}, {tr("Lay &Flat"), Qt::Key_Space}, {tr("&Shake"), Qt::Key_K},
+    };
+    for (const auto &[text, key] : tiltKeys) {
+        addPictureKey(device, picture, text, QKeySequence(key), [accelerometer, key = key] { accelerometer->handleKey(key); });
+    }
+    device->addSeparator();
+    addItem(device, tr("&Turn Left"), QKeySequence(Qt::CTRL | Qt::Key_Left), [this] { mDeviceOrientation->turnLeft(); });
+    addItem(device, tr("T&urn Right"), QKeySequence(Qt::CTRL | Qt::Key_Right), [this] { mDeviceOrientation->turnRight(); });
 
     QMenu *help = bar->addMenu(tr("&Help"));
     addItem(help, tr("Goopix &Help"), QKeySequence::HelpContents, [&ui] { ui.helpButton->click(); });

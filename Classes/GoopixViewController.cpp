@@ -10,6 +10,7 @@
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/CrossFade.h"
+#include "platform/ui/FadeAnimator.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/ResourceImages.h"
@@ -56,6 +57,10 @@ GoopixViewController::GoopixViewController(QWidget *parent)
     downBar->setAutoFillBackground(false);
     flickrWebView->hide();
     setFocusPolicy(Qt::StrongFocus);
+    // The layout has given the render view its frame: the direct projection is for that frame.
+    glView->resetOrientation();
+    // The speed bars rest invisible until the speed changes.
+    FadeAnimator::setAlpha(speedView, 0.0);
 }
 
 GoopixViewController::~GoopixViewController()
@@ -225,7 +230,7 @@ void GoopixViewController::showAnimationSlider(bool show)
     const QPixmap before = CrossFade::snapshot(this);
     if (show) {
         animationSlider->setHidden(false);
-        animationSlider->setWindowOpacity(1.0);
+        FadeAnimator::setAlpha(animationSlider, 1.0);
         animationSlider->setAttribute(Qt::WA_OpaquePaintEvent, true);
     } else {
         animationSlider->setHidden(true);

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -73,7 +74,7 @@ private:
 
 } // namespace
 
-QtRunLoop::QtRunLoop() { mClock.start(); }
+QtRunLoop::QtRunLoop() = default;
 
 std::shared_ptr<Timer> QtRunLoop::scheduleTimer(double interval, bool repeats, Callback callback)
 {
@@ -82,4 +83,9 @@ std::shared_ptr<Timer> QtRunLoop::scheduleTimer(double interval, bool repeats, C
     return timer;
 }
 
-double QtRunLoop::mediaTime() const { return static_cast<double>(mClock.nsecsElapsed()) * 1e-9; }
+double QtRunLoop::mediaTime() const
+{
+    // Seconds on the monotonic clock since boot, like the phone's media clock: a first tap soon
+    // after start-up is not mistaken for the second half of a double tap.
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}

@@ -2,15 +2,10 @@
 
 #include "platform/foundation/RunLoop.h"
 
-#include <QElapsedTimer>
-
-// Timers on Qt's event loop of the thread that created the loop, and a steady clock.
+// Timers on Qt's event loop of the thread that created the loop, and the monotonic clock.
 class QtRunLoop final : public RunLoop {
 public:
     QtRunLoop();
     std::shared_ptr<Timer> scheduleTimer(double interval, bool repeats, Callback callback) override;
     double mediaTime() const override;
-
-private:
-    QElapsedTimer mClock;
 };

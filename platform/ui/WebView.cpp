@@ -17,6 +17,11 @@ WebView::~WebView() = default;
 void WebView::prepareApplication()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Pages are drawn in software: the window then needs no OpenGL of its own, which Xvfb,
+    // remote desktops and the offscreen platform do not always give.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
+        qputenv("QT_QUICK_BACKEND", "software");
+    }
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.contains("--disable-gpu")) {
         flags += " --disable-gpu";

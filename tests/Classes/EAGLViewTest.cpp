@@ -204,27 +204,23 @@ TEST_F(EAGLViewTest, TurnedOverTrianglesAreCulledAndShowBlack)
 {
     view->layoutSubviews();
     auto engine = engineFor(solid(320, 460, QColor(201, 101, 51)));
-    // Mirror columns 10..20 within their band: every triangle between them turns over.
-    const int n = engine->columns();
-    const int m = engine->rows();
+    // Mirror the grid left to right: every triangle turns from clockwise to counter-clockwise.
+    const int count = engine->columns() * engine->rows();
     Vertex *v = engine->vertices();
-    const float left = v[10 * m].origX;
-    const float right = v[20 * m].origX;
-    for (int i = 10; i <= 20; ++i) {
-        for (int j = 0; j < m; ++j) {
-            v[i * m + j].x = left + right - v[i * m + j].origX;
-        }
+    for (int k = 0; k < count; ++k) {
+        v[k].x = 320.0f - v[k].origX;
     }
-    ASSERT_LT(20, n);
     view->drawView();
-    const QImage frame = view->frameImage();
-    const int middle = static_cast<int>((left + right) / 2);
-    EXPECT_EQ(frame.pixelColor(middle, 230), QColor(0, 0, 0)) << "turned over: culled";
-    EXPECT_EQ(frame.pixelColor(static_cast<int>(left) - 20, 230), QColor(201, 101, 51));
-    EXPECT_EQ(frame.pixelColor(static_cast<int>(right) + 20, 230), QColor(201, 101, 51));
+    for (QPoint p : {QPoint(5, 5), QPoint(160, 230), QPoint(300, 440)}) {
+        EXPECT_EQ(view->frameImage().pixelColor(p), QColor(0, 0, 0)) << "turned over: culled at " << p.x();
+    }
 
     engine->setAnimationValue(0.0f); // drawn at rest: nothing is turned over
-    EXPECT_EQ(view->frameImage().pixelColor(middle, 230), QColor(201, 101, 51));
+    EXPECT_EQ(view->frameImage().pixelColor(250, 230), QColor(201, 101, 51));
+    // A quarter of the way the grid is squeezed into the middle, still unfolded.
+    engine->setAnimationValue(0.25f);
+    EXPECT_EQ(view->frameImage().pixelColor(160, 230), QColor(201, 101, 51));
+    EXPECT_EQ(view->frameImage().pixelColor(300, 230), QColor(0, 0, 0));
 }
 
 TEST_F(EAGLViewTest, CaptureCropsTheBlackBarsOfALandscapePicture)

@@ -75,7 +75,8 @@ class RequestError(Exception):
 class ServiceState:
     """Frobs, tokens and photos of one run."""
 
-    def __init__(self, api_key, shared_secret, storage, first_photo_id):
+    def __init__(self, api_key, shared_secret, storage, first_photo_id, auto_approve=False):
+        self.auto_approve = auto_approve  # scripted runs: every frob counts as approved at once
         self.api_key = api_key
         self.shared_secret = shared_secret
         self.storage = storage
@@ -90,7 +91,7 @@ class ServiceState:
         frob = "%d-%s-%d" % (72157600000000000 + secrets.randbelow(10**9), secrets.token_hex(8),
                              secrets.randbelow(900000) + 100000)
         with self.lock:
-            self.frobs[frob] = {"nonce": secrets.token_hex(16), "approved": False, "used": False}
+            self.frobs[frob] = {"nonce": secrets.token_hex(16), "approved": self.auto_approve, "used": False}
         return frob
 
     def approve(self, frob, nonce):
@@ -433,11 +434,13 @@ def main(argv=None):
                         help="write an application settings file for this service (mode 0600)")
     parser.add_argument("--lifetime", type=float, default=0, help="stop after this many seconds (0: run until stopped)")
     parser.add_argument("--first-photo-id", type=int, default=FIRST_PHOTO_ID)
+    parser.add_argument("--auto-approve", action="store_true",
+                        help="treat every frob as approved by the user (for scripted, unattended runs)")
     args = parser.parse_args(argv)
 
     storage = args.storage or tempfile.mkdtemp(prefix="photo_service_")
     os.makedirs(storage, exist_ok=True)
-    state = ServiceState(args.api_key, args.shared_secret, storage, args.first_photo_id)
+    state = ServiceState(args.api_key, args.shared_secret, storage, args.first_photo_id, args.auto_approve)
     try:
         server = make_server(args.host, args.port, state)
     except (ValueError, OSError) as e:
