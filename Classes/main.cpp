@@ -1,5 +1,11 @@
 #include "Classes/GoopixAppDelegate.h"
 #include "Classes/GoopixViewController.h"
+#include "Classes/InputScript.h"
+#include "Classes/ScriptPlayer.h"
+#include "Classes/ScriptRecorder.h"
+#include "platform/foundation/ManualRunLoop.h"
+#include "platform/foundation/QtRunLoop.h"
+#include "platform/ui/Accelerometer.h"
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/TerminationSignals.h"
 #include "platform/foundation/UserDefaults.h"
@@ -8,10 +14,45 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <QCommandLineParser>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+// Scripted runs print the mail link instead of opening a mail program.
+class MailLinkPrinter : public QObject {
+    Q_OBJECT
+public slots:
+    void print(const QUrl &url)
+    {
+        std::printf("mail link: %s\n", url.toEncoded().constData());
+        std::fflush(stdout);
+    }
+};
+
+bool hasOption(int argc, char **argv, const char *name)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0 || std::strncmp(argv[i], name, std::strlen(name)) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
+    // A script can play without a display.
+    if (hasOption(argc, argv, "--play") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     WebView::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Goopix"));
@@ -25,8 +66,12 @@ int main(int argc, char **argv)
     parser.addVersionOption();
     QCommandLineOption documents(QStringLiteral("documents"), QStringLiteral("Keep the melt in DIR."), QStringLiteral("DIR"));
     QCommandLineOption settings(QStringLiteral("settings"), QStringLiteral("Read preferences from FILE."), QStringLiteral("FILE"));
+    QCommandLineOption play(QStringLiteral("play"), QStringLiteral("Play the input script SCRIPT, then exit."), QStringLiteral("SCRIPT"));
+    QCommandLineOption record(QStringLiteral("record"), QStringLiteral("Record this session's input into SCRIPT."), QStringLiteral("SCRIPT"));
     parser.addOption(documents);
     parser.addOption(settings);
+    parser.addOption(play);
+    parser.addOption(record);
     parser.process(app);
     if (parser.isSet(documents)) {
         DocumentsDirectory::setOverride(parser.value(documents));
@@ -35,10 +80,58 @@ int main(int argc, char **argv)
         UserDefaults::setFile(parser.value(settings));
     }
 
+    std::optional<InputScript> script;
+    if (parser.isSet(play)) {
+        QString error;
+        script = InputScript::load(parser.value(play), &error);
+        if (!script) {
+            std::fprintf(stderr, "goopix: %s:%s\n", qPrintable(parser.value(play)), qPrintable(error));
+            return 2;
+        }
+    }
+    // Scripts, played or recorded, run on virtual time so that every timer fires at a known instant.
+    std::shared_ptr<ManualRunLoop> virtualTime;
+    std::unique_ptr<ScriptRecorder> recorder;
+    if (script || parser.isSet(record)) {
+        virtualTime = std::make_shared<ManualRunLoop>();
+        RunLoop::setMain(virtualTime);
+    }
+
     GoopixAppDelegate delegate;
     delegate.applicationDidFinishLaunching(&app);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
-                     [&delegate, &app] { delegate.applicationWillTerminate(&app); });
+
+    if (script) {
+        // Only the script's own samples arrive, and a mail link is reported, not opened.
+        Accelerometer::sharedAccelerometer()->setSourcesEnabled(false);
+        MailLinkPrinter mail;
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "print");
+        QCoreApplication::processEvents();
+        ScriptPlayer player(&delegate, virtualTime);
+        QString error;
+        bool quit = false;
+        const bool ok = player.play(*script, &error, &quit);
+        if (!ok) {
+            std::fprintf(stderr, "goopix: %s: %s\n", qPrintable(parser.value(play)), qPrintable(error));
+        }
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        return ok ? 0 : 2;
+    }
+    if (parser.isSet(record)) {
+        // The keyboard's phone keeps the wall clock's pace; its samples are recorded as they come.
+        Accelerometer::sharedAccelerometer()->setStreamLoop(std::make_shared<QtRunLoop>());
+        recorder = std::make_unique<ScriptRecorder>(&delegate, virtualTime, parser.value(record));
+        QString error;
+        if (!recorder->start(&error)) {
+            std::fprintf(stderr, "goopix: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate, &app, &recorder] {
+        delegate.applicationWillTerminate(&app);
+        if (recorder) {
+            recorder->finish();
+        }
+    });
     // Logging out, a Ctrl+C or a kill quit the ordinary way, so the melt is saved.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [] { QCoreApplication::quit(); });
@@ -51,3 +144,5 @@ int main(int argc, char **argv)
                      });
     return app.exec();
 }
+
+#include "main.moc"

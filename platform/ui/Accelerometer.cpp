@@ -52,6 +52,9 @@ void Accelerometer::setDelegate(AccelerometerDelegate *delegate)
 
 void Accelerometer::feedSample(const AccelerationSample &sample)
 {
+    if (mObserver) {
+        mObserver(sample);
+    }
     if (mDelegate) {
         mDelegate->accelerometerDidAccelerate(this, sample);
     }
@@ -105,11 +108,25 @@ AccelerationSample Accelerometer::fromSensorReading(double x, double y, double z
     return AccelerationSample{-x / kStandardGravity, -y / kStandardGravity, -z / kStandardGravity, timestamp};
 }
 
+void Accelerometer::setSourcesEnabled(bool enabled)
+{
+    mSourcesEnabled = enabled;
+    if (!enabled) {
+        stopSources();
+    } else if (mDelegate) {
+        startSources();
+    }
+}
+
 void Accelerometer::startSources()
 {
+    if (!mSourcesEnabled) {
+        return;
+    }
     if (!isStreaming()) {
         QPointer<Accelerometer> self(this);
-        mTimer = RunLoop::main().scheduleTimer(kUpdateInterval, true, [self](Timer &timer) {
+        RunLoop &loop = mStreamLoop ? *mStreamLoop : RunLoop::main();
+        mTimer = loop.scheduleTimer(kUpdateInterval, true, [self](Timer &timer) {
             if (self) {
                 self->tick();
             } else {

@@ -8,11 +8,13 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class AccelerometerDelegate;
 class QAccelerometer;
 class QWidget;
+class RunLoop;
 class Timer;
 
 // The shared accelerometer. While it has a delegate it delivers samples (in g, gravity included,
@@ -35,6 +37,13 @@ public:
 
     // Hands a sample to the delegate as a source would (scripts, tests, the sources themselves).
     void feedSample(const AccelerationSample &sample);
+
+    // Told of every sample handed to the delegate (a recorder writes them down).
+    void setSampleObserver(std::function<void(const AccelerationSample &)> observer) { mObserver = std::move(observer); }
+    // The loop whose timer paces the keyboard's stream (default: the main run loop).
+    void setStreamLoop(std::shared_ptr<RunLoop> loop) { mStreamLoop = std::move(loop); }
+    // Off: no source runs, and only fed samples arrive (a played script brings its own).
+    void setSourcesEnabled(bool enabled);
 
     // The keyboard's phone and its keys (see AccelerometerKeyboard); true for a key it used.
     AccelerometerKeyboard &keyboard() { return mKeyboard; }
@@ -66,6 +75,9 @@ private:
     void tick();
 
     AccelerometerDelegate *mDelegate = nullptr;
+    std::function<void(const AccelerationSample &)> mObserver;
+    std::shared_ptr<RunLoop> mStreamLoop;
+    bool mSourcesEnabled = true;
     AccelerometerKeyboard mKeyboard;
     std::shared_ptr<Timer> mTimer;
     QPointer<QAccelerometer> mSensor;

@@ -17,6 +17,12 @@ QList<QPointer<ActionSheet>> &shownSheets()
     return sheets;
 }
 
+std::function<void(ActionSheet *, int)> &clickObserver()
+{
+    static std::function<void(ActionSheet *, int)> observer;
+    return observer;
+}
+
 QString styleSheetFor(int style)
 {
     const bool dark = style == ActionSheet::BlackOpaque || style == ActionSheet::BlackTranslucent;
@@ -122,6 +128,11 @@ void ActionSheet::clickButtonAtIndex(int buttonIndex)
 
 bool ActionSheet::isVisible() const { return mShown && mMenu && mMenu->isVisible(); }
 
+void ActionSheet::setClickObserver(std::function<void(ActionSheet *, int)> observer)
+{
+    clickObserver() = std::move(observer);
+}
+
 ActionSheet *ActionSheet::visibleSheet()
 {
     const QList<QPointer<ActionSheet>> &sheets = shownSheets();
@@ -155,6 +166,12 @@ void ActionSheet::finish(int buttonIndex)
     QPointer<ActionSheet> alive(this);
     ActionSheetDelegate *delegate = mDelegate;
     const bool deleteAfter = mDeleteOnDismiss;
+    if (clickObserver()) {
+        clickObserver()(this, buttonIndex);
+    }
+    if (!alive) {
+        return;
+    }
     emit dismissed(buttonIndex);
     if (alive && delegate) {
         delegate->actionSheetClickedButtonAtIndex(this, buttonIndex);

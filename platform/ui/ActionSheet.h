@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <vector>
 
 class ActionSheetDelegate;
@@ -49,6 +51,8 @@ public:
 
     // The sheet on screen, the latest shown one if several are; none when none is.
     static ActionSheet *visibleSheet();
+    // Told of every choice in any sheet, before its delegate (a recorder writes it down).
+    static void setClickObserver(std::function<void(ActionSheet *, int)> observer);
 
 signals:
     void dismissed(int buttonIndex);

@@ -7,6 +7,38 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <algorithm>
+
+namespace {
+std::vector<AlertView *> &liveAlerts()
+{
+    static std::vector<AlertView *> alerts;
+    return alerts;
+}
+std::function<void(AlertView *, int)> &dismissObserver()
+{
+    static std::function<void(AlertView *, int)> observer;
+    return observer;
+}
+quint64 gShowCount = 0;
+} // namespace
+
+AlertView *AlertView::topmostVisible()
+{
+    AlertView *top = nullptr;
+    for (AlertView *alert : liveAlerts()) {
+        if (alert->isVisible() && (!top || alert->mShowOrder > top->mShowOrder)) {
+            top = alert;
+        }
+    }
+    return top;
+}
+
+void AlertView::setDismissObserver(std::function<void(AlertView *, int)> observer)
+{
+    dismissObserver() = std::move(observer);
+}
+
 AlertView::AlertView(const QString &title, const QString &message, AlertViewDelegate *delegate,
                      const QString &cancelButtonTitle, const QStringList &otherButtonTitles, QWidget *parent)
     : QObject(parent), mTitle(title), mMessage(message), mDelegate(delegate)
@@ -27,10 +59,12 @@ AlertView::AlertView(const QString &title, const QString &message, AlertViewDele
         mBox->setDefaultButton(qobject_cast<QPushButton *>(mButtons.back()));
     }
     connect(mBox, &QDialog::finished, this, &AlertView::boxFinished);
+    liveAlerts().push_back(this);
 }
 
 AlertView::~AlertView()
 {
+    std::erase(liveAlerts(), this);
     if (mBox) {
         // The box may be emitting the signal that led here.
         mBox->disconnect(this);
@@ -45,6 +79,7 @@ void AlertView::show()
         return;
     }
     mShown = true;
+    mShowOrder = ++gShowCount;
     mBox->open();
 }
 
@@ -75,6 +110,12 @@ void AlertView::boxFinished()
     // Either listener may destroy this alert; the delegate is told last.
     QPointer<AlertView> alive(this);
     AlertViewDelegate *delegate = mDelegate;
+    if (dismissObserver()) {
+        dismissObserver()(this, index);
+    }
+    if (!alive) {
+        return;
+    }
     emit dismissed(index);
     if (alive && delegate) {
         delegate->alertViewDidDismissWithButtonIndex(this, index);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class AlertViewDelegate;
@@ -37,6 +38,11 @@ public:
     AlertViewDelegate *delegate() const { return mDelegate; }
     QMessageBox *messageBox() const { return mBox; }
 
+    // The alert shown last of those still on screen, or none (scripts answer it).
+    static AlertView *topmostVisible();
+    // Told of every alert's dismissal, before its delegate (a recorder writes it down).
+    static void setDismissObserver(std::function<void(AlertView *, int)> observer);
+
 signals:
     void dismissed(int buttonIndex);
 
@@ -50,4 +56,5 @@ private:
     QPointer<QMessageBox> mBox;
     std::vector<QAbstractButton *> mButtons;
     bool mShown = false;
+    quint64 mShowOrder = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/ui/ImagePickerController.h"
 
+#include <QFileInfo>
+
 #include "platform/graphics/ImageLoader.h"
 #include "platform/graphics/PhotoAlbum.h"
 #include "platform/ui/CameraCaptureDialog.h"
@@ -182,6 +184,16 @@ void ImagePickerController::dismiss(bool animated)
     mSource = nullptr;
 }
 
+namespace {
+ImagePickerController::PickObserver &pickObserver()
+{
+    static ImagePickerController::PickObserver observer;
+    return observer;
+}
+} // namespace
+
+void ImagePickerController::setPickObserver(PickObserver observer) { pickObserver() = std::move(observer); }
+
 void ImagePickerController::pickFile(const QString &path)
 {
     if (!waitingForChoice() || mEditor) {
@@ -194,13 +206,21 @@ void ImagePickerController::pickFile(const QString &path)
         finishCancelled();
         return;
     }
+    if (pickObserver()) {
+        pickObserver()(this, QFileInfo(path).absoluteFilePath(), *image);
+    }
+    mPickingFile = true;
     pickImage(*image);
+    mPickingFile = false;
 }
 
 void ImagePickerController::pickImage(const Image &image)
 {
     if (!waitingForChoice() || mEditor || image.isNull()) {
         return;
+    }
+    if (!mPickingFile && pickObserver()) {
+        pickObserver()(this, QString(), image);
     }
     if (mAllowsImageEditing) {
         openEditor(image);

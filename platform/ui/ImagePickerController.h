@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+
 class ImagePickerControllerDelegate;
 class QWidget;
 
@@ -51,6 +53,10 @@ public:
     // A file that cannot be read shows the reason in a message box and counts as a cancel.
     // Each is ignored unless the picker is presented and still waiting for a choice.
     void pickFile(const QString &path);
+    // Told of every picture a picker hands over: the file it came from (empty for a camera
+    // shot) and the picture as read (a recorder writes it down).
+    using PickObserver = std::function<void(ImagePickerController *, const QString &file, const Image &image)>;
+    static void setPickObserver(PickObserver observer);
     void pickImage(const Image &image);
     void cancel();
 
@@ -68,6 +74,7 @@ private:
     void editorAccepted();
     void editorRejected();
     void finishPicked(const Image &image, const QVariantMap &editingInfo);
+    bool mPickingFile = false;
     void finishCancelled();
     void showError(const QString &error);
     bool waitingForChoice() const { return mPresented && !mFinished; }
