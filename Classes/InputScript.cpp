@@ -1,6 +1,7 @@
 #include "Classes/InputScript.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -20,9 +21,10 @@ bool number(const QString &word, double *value)
     return ok && std::isfinite(*value);
 }
 
-// Enough digits that every number reads back to the same bits: 9 for floats, 17 for doubles.
+// Enough digits that every number reads back to the same bits: 9 for floats, and the shortest
+// form that round-trips for doubles.
 QString formatFloat(float value) { return QString::number(static_cast<double>(value), 'g', 9); }
-QString formatDouble(double value) { return QString::number(value, 'g', 17); }
+QString formatDouble(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
 
 } // namespace
 

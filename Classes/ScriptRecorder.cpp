@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cmath>
+
 namespace {
 constexpr int kMaxCatchUpSteps = 20; // after a stall, virtual time catches up in bounded bites
 }
@@ -30,8 +32,14 @@ ScriptRecorder::ScriptRecorder(GoopixAppDelegate *delegate, std::shared_ptr<Manu
 
 ScriptRecorder::~ScriptRecorder() { finish(); }
 
-bool ScriptRecorder::start(QString *error)
+long long ScriptRecorder::stepsSoFar() const
 {
+    return std::llround((mLoop->mediaTime() - mStartTime) / ScriptPlayer::kStep);
+}
+
+bool ScriptRecorder::start(QString *error, bool drivesClock)
+{
+    mStartTime = mLoop->mediaTime();
     mFile.setFileName(mPath);
     if (!mFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         *error = QStringLiteral("cannot write the script “%1”: %2").arg(mPath, mFile.errorString());
@@ -39,6 +47,9 @@ bool ScriptRecorder::start(QString *error)
     }
     writeLine(QStringLiteral("# Goopix session recorded %1").arg(QDateTime::currentDateTime().toString(Qt::ISODate)));
     hookControls();
+    if (!drivesClock) {
+        return true; // a played script moves the clock
+    }
     mClock.start();
     mPump = new QTimer(this);
     mPump->setTimerType(Qt::PreciseTimer);
@@ -52,14 +63,14 @@ void ScriptRecorder::pump()
 {
     const long long due = mClock.elapsed() / static_cast<long long>(ScriptPlayer::kStep * 1000);
     int bites = 0;
-    while (mStepsDone < due && bites++ < kMaxCatchUpSteps) {
+    while (mPumped < due && bites++ < kMaxCatchUpSteps) {
         mLoop->advance(ScriptPlayer::kStep);
-        ++mStepsDone;
+        ++mPumped;
     }
-    if (mStepsDone < due - kMaxCatchUpSteps) {
+    if (mPumped < due - kMaxCatchUpSteps) {
         // A long stall: let the wall clock go rather than racing to catch up.
         mClock.restart();
-        mStepsDone = mStepsAtLastEvent = 0;
+        mPumped = 0;
     }
 }
 
@@ -75,11 +86,12 @@ void ScriptRecorder::writeLine(const QString &line)
 
 void ScriptRecorder::record(const InputScript::Command &command)
 {
-    const long long steps = mStepsDone - mStepsAtLastEvent;
+    const long long now = stepsSoFar();
+    const long long steps = now - mStepsAtLastEvent;
     if (steps > 0) {
         writeLine(QStringLiteral("wait %1").arg(QString::number(static_cast<double>(steps) * ScriptPlayer::kStep, 'f', 2)));
     }
-    mStepsAtLastEvent = mStepsDone;
+    mStepsAtLastEvent = now;
     writeLine(InputScript::format(command));
 }
 
@@ -157,7 +169,7 @@ void ScriptRecorder::hookControls()
             // A camera picture has no file: keep it beside the script so the replay can open it.
             const QFileInfo script(mPath);
             c.text = script.absoluteDir().filePath(
-                QStringLiteral("%1-picture-%2.png").arg(script.completeBaseName()).arg(mStepsDone));
+                QStringLiteral("%1-picture-%2.png").arg(script.completeBaseName()).arg(stepsSoFar()));
             image.pixels().save(c.text, "png");
         }
         record(c);

@@ -22,7 +22,9 @@ public:
     ScriptRecorder(GoopixAppDelegate *delegate, std::shared_ptr<ManualRunLoop> loop, QString path);
     ~ScriptRecorder() override;
 
-    bool start(QString *error);
+    // With drivesClock the recorder moves virtual time after the wall clock; without, something
+    // else moves it (a script being played).
+    bool start(QString *error, bool drivesClock = true);
     // Writes the last lines; called when the application ends.
     void finish();
 
@@ -41,7 +43,9 @@ private:
     QFile mFile;
     QTimer *mPump = nullptr;
     QElapsedTimer mClock;
-    long long mStepsDone = 0;
+    long long stepsSoFar() const;
+    double mStartTime = 0.0;
+    long long mPumped = 0;
     long long mStepsAtLastEvent = 0;
     int mOrientation = 1;
     bool mFinished = false;

@@ -100,6 +100,17 @@ int main(int argc, char **argv)
     GoopixAppDelegate delegate;
     delegate.applicationDidFinishLaunching(&app);
 
+    if (parser.isSet(record)) {
+        // The keyboard's phone keeps the wall clock's pace; its samples are recorded as they come.
+        Accelerometer::sharedAccelerometer()->setStreamLoop(std::make_shared<QtRunLoop>());
+        recorder = std::make_unique<ScriptRecorder>(&delegate, virtualTime, parser.value(record));
+        QString error;
+        // While a script plays, the player moves the clock and the recording follows it.
+        if (!recorder->start(&error, !script)) {
+            std::fprintf(stderr, "goopix: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
     if (script) {
         // Only the script's own samples arrive, and a mail link is reported, not opened.
         Accelerometer::sharedAccelerometer()->setSourcesEnabled(false);
@@ -114,17 +125,10 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "goopix: %s: %s\n", qPrintable(parser.value(play)), qPrintable(error));
         }
         QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
-        return ok ? 0 : 2;
-    }
-    if (parser.isSet(record)) {
-        // The keyboard's phone keeps the wall clock's pace; its samples are recorded as they come.
-        Accelerometer::sharedAccelerometer()->setStreamLoop(std::make_shared<QtRunLoop>());
-        recorder = std::make_unique<ScriptRecorder>(&delegate, virtualTime, parser.value(record));
-        QString error;
-        if (!recorder->start(&error)) {
-            std::fprintf(stderr, "goopix: %s\n", qPrintable(error));
-            return 2;
+        if (recorder) {
+            recorder->finish();
         }
+        return ok ? 0 : 2;
     }
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate, &app, &recorder] {
         delegate.applicationWillTerminate(&app);
