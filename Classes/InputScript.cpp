@@ -37,7 +37,7 @@ std::optional<InputScript> InputScript::parse(const QString &text, QString *erro
         const int lineNumber = i + 1;
         auto fail = [&](const QString &message) -> std::optional<InputScript> {
             if (error) {
-                *error = QStringLiteral("%1: %2").arg(lineNumber).arg(message);
+                *error = QStringLiteral("line %1: %2").arg(lineNumber).arg(message);
             }
             return std::nullopt;
         };
@@ -141,7 +141,7 @@ std::optional<InputScript> InputScript::load(const QString &path, QString *error
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         if (error) {
-            *error = QStringLiteral("0: cannot read the script: %1").arg(file.errorString());
+            *error = QStringLiteral("cannot read the script: %1").arg(file.errorString());
         }
         return std::nullopt;
     }

@@ -41,7 +41,7 @@ public:
 
     static const QStringList kControls;
 
-    // The commands, or none with "LINE: message" in error.
+    // The commands, or none with "line N: message" in error.
     static std::optional<InputScript> parse(const QString &text, QString *error);
     static std::optional<InputScript> load(const QString &path, QString *error);
 

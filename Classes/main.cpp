@@ -85,7 +85,7 @@ int main(int argc, char **argv)
         QString error;
         script = InputScript::load(parser.value(play), &error);
         if (!script) {
-            std::fprintf(stderr, "goopix: %s:%s\n", qPrintable(parser.value(play)), qPrintable(error));
+            std::fprintf(stderr, "goopix: %s: %s\n", qPrintable(parser.value(play)), qPrintable(error));
             return 2;
         }
     }

@@ -50,20 +50,20 @@ TEST(InputScriptTest, ErrorsNameTheLine)
         const char *message;
     };
     const Bad cases[] = {
-        {"wait 1\nfly away\n", "2: unknown command"},
-        {"begin 1:abc,3\n", "1: bad touch"},
-        {"begin 1:3\n", "1: bad touch"},
-        {"begin\n", "1: “begin” needs"},
-        {"accel 1 2\n", "1: “accel” needs"},
-        {"accel 1 2 x\n", "1: bad number"},
-        {"wait -1\n", "1: “wait” needs"},
-        {"wait soon\n", "1: “wait” needs"},
-        {"tap button\n", "1: “tap” needs one of"},
-        {"answer yes\n", "1: “answer” needs"},
-        {"turn around\n", "1: “turn” needs"},
-        {"open\n", "1: “open” needs"},
-        {"begin 1:1,1 1:2,2\n", "1: finger 1 is listed twice"},
-        {"# fine\n\nquit now\n", "3: “quit” takes nothing"},
+        {"wait 1\nfly away\n", "line 2: unknown command"},
+        {"begin 1:abc,3\n", "line 1: bad touch"},
+        {"begin 1:3\n", "line 1: bad touch"},
+        {"begin\n", "line 1: “begin” needs"},
+        {"accel 1 2\n", "line 1: “accel” needs"},
+        {"accel 1 2 x\n", "line 1: bad number"},
+        {"wait -1\n", "line 1: “wait” needs"},
+        {"wait soon\n", "line 1: “wait” needs"},
+        {"tap button\n", "line 1: “tap” needs one of"},
+        {"answer yes\n", "line 1: “answer” needs"},
+        {"turn around\n", "line 1: “turn” needs"},
+        {"open\n", "line 1: “open” needs"},
+        {"begin 1:1,1 1:2,2\n", "line 1: finger 1 is listed twice"},
+        {"# fine\n\nquit now\n", "line 3: “quit” takes nothing"},
     };
     for (const Bad &bad : cases) {
         QString error;

@@ -1,0 +1,170 @@
+"""End-to-end runs of the real application through `goopix --play`, offscreen."""
+
+import os
+import pathlib
+import plistlib
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from goopix_run import GOOPIX, SOURCE_DIR, Session, mean_difference, read_png  # noqa: E402
+
+DRAG = """
+begin 1:120,190
+move 1:130,196
+move 1:140,202
+move 1:150,208
+move 1:160,214
+move 1:170,220
+end 1:170,220
+"""
+
+SHAKES = """
+accel 1.6 0 -1 20.00
+accel -1.6 0 -1 20.04
+accel 1.6 0 -1 20.08
+accel -1.6 0 -1 20.12
+accel 1.6 0 -1 20.16
+accel -1.6 0 -1 20.20
+"""
+
+
+@unittest.skipUnless(GOOPIX.exists(), "goopix is not built")
+class ScriptedRunsTest(unittest.TestCase):
+    def setUp(self):
+        self.session = Session()
+        self.addCleanup(self.session.cleanup)
+
+    def play(self, script, session=None, **kwargs):
+        code, out, err = (session or self.session).play(script, **kwargs)
+        self.assertEqual(code, 0, "goopix failed:\n" + err[-3000:])
+        return out
+
+    def picture(self, name, session=None):
+        return ((session or self.session).root / name).read_bytes()
+
+    def test_a_melt_survives_a_restart(self):
+        self.play("capture start.png\n" + DRAG + "capture melted.png\nquit\n")
+        self.assertNotEqual(self.picture("start.png"), self.picture("melted.png"))
+        mesh = self.session.mesh()
+        self.assertEqual((mesh["nDimension"], mesh["mDimension"]), (40, 57))
+        numbers = mesh["MeshData"]
+        moved = [k for k in range(0, len(numbers), 4) if numbers[k] != numbers[k + 1] or numbers[k + 2] != numbers[k + 3]]
+        self.assertTrue(moved, "the saved grid holds the melt")
+
+        self.play("capture restored.png\nquit\n")
+        self.assertEqual(self.picture("restored.png"), self.picture("melted.png"))
+
+    def test_three_shakes_and_yes_glide_back_to_the_rest_shape(self):
+        self.play("capture start.png\n" + DRAG + SHAKES + "answer 1\nwait 0.8\ncapture back.png\nquit\n")
+        self.assertEqual(self.picture("back.png"), self.picture("start.png"))
+        numbers = self.session.mesh()["MeshData"]
+        for k in range(0, len(numbers), 4):
+            self.assertEqual((numbers[k], numbers[k + 2]), (numbers[k + 1], numbers[k + 3]))
+
+    def test_three_shakes_and_no_keep_the_melt(self):
+        self.play(DRAG + "capture melted.png\n" + SHAKES + "answer 0\nwait 0.8\ncapture kept.png\n")
+        self.assertEqual(self.picture("kept.png"), self.picture("melted.png"))
+
+    def test_the_wobble_moves_between_melted_and_rest_and_stops_melted(self):
+        self.play("capture start.png\n" + DRAG + "capture melted.png\n"
+                  "tap animation\nwait 0.2\ncapture w1.png\nwait 0.2\ncapture w2.png\n"
+                  "tap animation\nwait 0.1\ncapture stopped.png\n")
+        frames = {name: self.picture(name) for name in ("start.png", "melted.png", "w1.png", "w2.png", "stopped.png")}
+        self.assertNotEqual(frames["w1.png"], frames["w2.png"])
+        for name in ("w1.png", "w2.png"):
+            self.assertNotEqual(frames[name], frames["melted.png"])
+            self.assertNotEqual(frames[name], frames["start.png"])
+        self.assertEqual(frames["stopped.png"], frames["melted.png"])
+
+    def test_a_picture_opened_from_a_file_comes_out_upright_in_every_orientation(self):
+        folder = self.session.root
+        upright = folder / "upright.png"
+        # Quadrants with odd red values, so that every one counts as picture in the capture.
+        subprocess.run(["convert", "-size", "300x400", "xc:rgb(201,21,21)",
+                        "-fill", "rgb(21,201,21)", "-draw", "rectangle 150,0 299,199",
+                        "-fill", "rgb(21,21,201)", "-draw", "rectangle 0,200 149,399",
+                        "-fill", "rgb(201,201,21)", "-draw", "rectangle 150,200 299,399", str(upright)], check=True)
+        # The stored pixels for each EXIF tag are the upright picture turned the other way.
+        stored_from_upright = {1: [], 2: ["-flop"], 3: ["-rotate", "180"], 4: ["-flip"], 5: ["-transpose"],
+                               6: ["-rotate", "-90"], 7: ["-transverse"], 8: ["-rotate", "90"]}
+        self.play("open upright.png\ncapture reference.png\n")
+        reference = read_png(folder / "reference.png")
+        for tag, turn in stored_from_upright.items():
+            with self.subTest(exif=tag):
+                plain = folder / ("stored%d.jpg" % tag)
+                subprocess.run(["convert", str(upright), *turn, "-quality", "97", str(plain)], check=True)
+                tagged = folder / ("tagged%d.jpg" % tag)
+                tagged.write_bytes(with_exif_orientation(plain.read_bytes(), tag))
+                self.play("open tagged%d.jpg\ncapture opened%d.png\n" % (tag, tag))
+                opened = read_png(folder / ("opened%d.png" % tag))
+                self.assertLess(mean_difference(opened, reference), 4.0)
+
+    def test_save_to_the_album(self):
+        self.play(DRAG + "tap save\nanswer 0\nanswer 0\nquit\n")
+        saved = sorted(self.session.album.glob("*.png"))
+        self.assertEqual(len(saved), 1)
+        width, height, _ = read_png(saved[0])
+        self.assertEqual((width, height), (320, 460))
+
+    def test_upload_to_the_stand_in_service_and_the_mail_link(self):
+        settings = self.session.root / "service.conf"
+        storage = self.session.root / "uploads"
+        service = subprocess.Popen([sys.executable, str(SOURCE_DIR / "tools" / "photo_service" / "photo_service.py"),
+                                    "--auto-approve", "--lifetime", "120", "--write-settings", str(settings),
+                                    "--storage", str(storage)],
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.addCleanup(service.stdout.close)
+        self.addCleanup(service.wait, 10)
+        self.addCleanup(service.terminate)
+        self.assertIn("listening on", service.stdout.readline())
+        out = self.play(DRAG + "tap save\nanswer 1\nanswer 0\ntap return\nwait 0.1\nanswer 1\nanswer 0\nquit\n",
+                        env={"GOOPIX_SERVICE_SETTINGS": str(settings)})
+        link = re.search(r"^mail link: (mailto:\S+)$", out, re.M)
+        self.assertIsNotNone(link, out)
+        self.assertEqual(len(list(storage.glob("*.jpg"))), 1)
+        self.assertIn("http%3A%2F%2F127.0.0.1", link.group(1).replace("http://", "http%3A%2F%2F"))
+
+    def test_script_errors_name_their_line_and_fail(self):
+        cases = [("wait 1\nfly away\n", "line 2"), ("wait 0.5\nanswer 0\n", "line 2"),
+                 ("begin 1:10,x\n", "line 1"), ("open /no/such/picture.jpg\n", "line 1")]
+        for script, where in cases:
+            with self.subTest(script=script):
+                code, _, err = self.session.play(script)
+                self.assertEqual(code, 2)
+                self.assertIn(where, err)
+
+    def test_a_recorded_session_replays_to_the_same_mesh_bit_for_bit(self):
+        recording = self.session.root / "recorded.goopix"
+        demo = (SOURCE_DIR / "scripts" / "demo.goopix").read_text()
+        demo = "\n".join(line for line in demo.splitlines() if not line.startswith("capture"))
+        script = self.session.root / "demo.goopix"
+        script.write_text(demo)
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", DBUS_SESSION_BUS_ADDRESS="disabled:")
+        env.pop("DISPLAY", None)
+        first = self.session.documents
+        subprocess.run([str(GOOPIX), "--play", str(script), "--record", str(recording), "--documents", str(first),
+                        "--settings", str(self.session.settings)], env=env, check=True, capture_output=True, timeout=120)
+        self.assertIn("tap wave", recording.read_text())
+
+        replay = Session()
+        self.addCleanup(replay.cleanup)
+        subprocess.run([str(GOOPIX), "--play", str(recording), "--documents", str(replay.documents),
+                        "--settings", str(replay.settings)], env=env, check=True, capture_output=True, timeout=120)
+        self.assertEqual((replay.documents / "mesh_data.dat").read_bytes(), (first / "mesh_data.dat").read_bytes())
+
+
+def with_exif_orientation(jpeg, orientation):
+    """The JPEG with an EXIF block holding only the orientation tag."""
+    tiff = (b"MM\x00\x2a\x00\x00\x00\x08" + b"\x00\x01" + b"\x01\x12\x00\x03\x00\x00\x00\x01"
+            + bytes([0, orientation, 0, 0]) + b"\x00\x00\x00\x00")
+    app1 = b"Exif\x00\x00" + tiff
+    segment = b"\xff\xe1" + (len(app1) + 2).to_bytes(2, "big") + app1
+    return jpeg[:2] + segment + jpeg[2:]
+
+
+if __name__ == "__main__":
+    unittest.main()
