@@ -88,7 +88,7 @@ void GoopixAppDelegate::applicationDidFinishLaunching(QApplication *)
     mViewController->setFocus();
 
     const auto defaults = UserDefaults::open();
-    mViewController->setShakeSensitivity(defaults->value(QStringLiteral("shake_sensitivity"), 0.0).toFloat());
+    mViewController->setShakeSensitivity(defaults->value(QStringLiteral("shake_sensitivity"), 0.0).toDouble());
 }
 
 void GoopixAppDelegate::applicationWillTerminate(QApplication *)

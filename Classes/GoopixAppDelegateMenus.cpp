@@ -6,6 +6,7 @@
 #include "Classes/Goopix.h"
 #include "platform/ui/Accelerometer.h"
 #include "platform/ui/DeviceOrientation.h"
+#include "platform/ui/PreferencesDialog.h"
 #include "ui_GoopixViewController.h"
 
 #include <QAction>
@@ -71,6 +72,12 @@ void GoopixAppDelegate::buildMenus()
     file->addAction(ui.photoButton);
     file->addSeparator();
     file->addAction(ui.saveButton);
+    file->addSeparator();
+    addItem(file, tr("&Preferences…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), [this] {
+        auto *dialog = new PreferencesDialog(mWindow);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
     file->addSeparator();
     addItem(file, tr("&Quit"), QKeySequence::Quit, [this] { mWindow->close(); });
 

@@ -206,9 +206,10 @@ void GoopixViewController::saveTerminationData()
     }
 }
 
-void GoopixViewController::setShakeSensitivity(float sensitivity)
+void GoopixViewController::setShakeSensitivity(double sensitivity)
 {
-    shakeSensitivity = static_cast<double>(sensitivity) > 0.05 ? sensitivity : 0.4f;
+    // Compared before the value is narrowed: the stored "0.05" is then not above 0.05.
+    shakeSensitivity = sensitivity > 0.05 ? static_cast<float>(sensitivity) : 0.4f;
 }
 
 void GoopixViewController::hideBars(bool hide)

@@ -66,7 +66,8 @@ public:
     void setNewImage(const std::optional<Image> &image);
     void restoreFromSavedData(const PropertyList &savedData);
     void saveTerminationData();
-    void setShakeSensitivity(float sensitivity);
+    // Above 0.05 g the value is kept (as a float); anything else, a missing value too, is 0.4.
+    void setShakeSensitivity(double sensitivity);
     void hideBars(bool hide);
     void showAnimationSlider(bool show);
     bool shouldAutorotateToInterfaceOrientation(int orientation);
