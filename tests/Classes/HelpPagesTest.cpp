@@ -1,4 +1,5 @@
 #include "ControllerFixture.h"
+#include "EventLoopWait.h"
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/LocalizedStrings.h"
@@ -50,10 +51,8 @@ protected:
         bar = controller->findChild<NavigationBar *>(QStringLiteral("upBar"));
         ASSERT_TRUE(web && bar);
         QObject::connect(web, &WebView::loadFinished, web, [this](bool) { ends.append(web->url()); });
-        QObject::connect(web, &WebView::loadStarted, web, [this]() { qWarning() << "started" << web->url(); });
-        QObject::connect(web, &WebView::loadFinished, web, [this](bool ok) { qWarning() << "finished" << ok << web->url(); });
         // The loading page that start-up put in.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !web->isLoading() && web->engineView()->title() == "Goopix"; }, 20000));
+        ASSERT_TRUE(spinUntil([&] { return !web->isLoading() && web->engineView()->title() == "Goopix"; }, 20000));
         seen = ends.size();
     }
     void TearDown() override
@@ -66,7 +65,7 @@ protected:
     // idle and the page's document is in place (its title arrives a little after the load).
     bool waitForLoad(const QString &path, int milliseconds = 20000)
     {
-        const bool ended = QTest::qWaitFor(
+        const bool ended = spinUntil(
             [&] {
                 for (qsizetype k = seen; k < ends.size(); ++k) {
                     if (ends[k].path() == path && !web->isLoading() && !web->engineView()->title().isEmpty()) {
@@ -174,7 +173,7 @@ TEST_F(HelpPagesTest, NetworkLinksFromTheHelpPageShowTheSignUntilTheyEnd)
         SCOPED_TRACE(c.name);
         QSignalSpy sign(NetworkActivityIndicator::shared(), &NetworkActivityIndicator::visibleChanged);
         followLink(c.url);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty() && ends.last().path() == c.url.path(); }, 20000));
+        ASSERT_TRUE(spinUntil([&] { return !ends.isEmpty() && ends.last().path() == c.url.path(); }, 20000));
         seen = ends.size();
         QCoreApplication::processEvents();
         ASSERT_EQ(sign.count(), 2);
@@ -195,7 +194,7 @@ TEST_F(HelpPagesTest, ALoadEndingAfterTheReturnLeavesTheSignAlone)
     controller->helpButtonPressed();
     ASSERT_TRUE(waitForLoad(QStringLiteral("/pages/HelpScreen.html")));
     followLink(server.url());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return signVisible(); }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return signVisible(); }, 20000));
     EXPECT_TRUE(web->isLoading());
 
     // The return replaces the hanging load with the loading page; neither the abandoned load
@@ -203,44 +202,9 @@ TEST_F(HelpPagesTest, ALoadEndingAfterTheReturnLeavesTheSignAlone)
     QSignalSpy sign(NetworkActivityIndicator::shared(), &NetworkActivityIndicator::visibleChanged);
     bar->pressBack();
     ASSERT_TRUE(waitForLoad(QStringLiteral("/pages/LoadingScreen.html")));
-    QTest::qWait(200);
+    spinUntil([] { return false; }, 200);
     EXPECT_EQ(sign.count(), 0);
     EXPECT_TRUE(signVisible());
-}
-
-TEST(HelpPagesBare, Visible)
-{
-    QWidget top; top.resize(320, 460);
-    WebView web(&top); web.setGeometry(0, 0, 320, 400);
-    top.show();
-    QList<QUrl> ends;
-    QObject::connect(&web, &WebView::loadFinished, [&](bool ok) { ends << web.url(); qWarning() << "finished" << ok << web.url(); });
-    web.loadRequest(QUrl(QString::fromUtf8(qgetenv("FIRSTPAGE"))));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ends.size() == 1; }, 8000));
-    web.loadRequest(QUrl("data:text/html,<title>y</title>hello"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ends.size() == 2; }, 8000));
-    web.loadRequest(QUrl("qrc:/pages/HelpScreen.html"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ends.size() == 3; }, 8000));
-}
-TEST_F(HelpPagesTest, DebugA)
-{
-    web->loadRequest(QUrl("qrc:/pages/HelpScreen.html"));
-    EXPECT_TRUE(waitForLoad(QStringLiteral("/pages/HelpScreen.html"), 5000));
-}
-TEST_F(HelpPagesTest, DebugB)
-{
-    auto *top = new QWidget; top->resize(320,400); top->show();
-    web->setParent(top); web->setGeometry(0,0,300,300);
-    web->show();
-    web->loadRequest(QUrl("qrc:/pages/HelpScreen.html"));
-    EXPECT_TRUE(waitForLoad(QStringLiteral("/pages/HelpScreen.html"), 5000));
-}
-TEST_F(HelpPagesTest, DebugC)
-{
-    view()->hide();
-    web->show();
-    web->loadRequest(QUrl("qrc:/pages/LoadingScreen.html"));
-    EXPECT_TRUE(waitForLoad(QStringLiteral("/pages/LoadingScreen.html"), 5000));
 }
 
 TEST_F(HelpPagesTest, LoadHandlersActOnlyWhileAPageIsPresented)
