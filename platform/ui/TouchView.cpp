@@ -1,5 +1,6 @@
 #include "platform/ui/TouchView.h"
 
+#include "platform/ui/KeyboardTouchEmulator.h"
 #include "platform/ui/MouseTouchEmulator.h"
 
 #include <QDateTime>
@@ -19,8 +20,13 @@ TouchView::TouchView(QWidget *parent)
       mEmulator(new MouseTouchEmulator({[this](const TouchSet &t) { sendTouchesBegan(t); },
                                         [this](const TouchSet &t) { sendTouchesMoved(t); },
                                         [this](const TouchSet &t) { sendTouchesEnded(t); }},
-                                       this))
+                                       this)),
+      mKeyboard(new KeyboardTouchEmulator({[this](const TouchSet &t) { sendTouchesBegan(t); },
+                                           [this](const TouchSet &t) { sendTouchesMoved(t); },
+                                           [this](const TouchSet &t) { sendTouchesEnded(t); }},
+                                          this))
 {
+    connect(mKeyboard, &KeyboardTouchEmulator::cursorChanged, this, qOverload<>(&QWidget::update));
     setAttribute(Qt::WA_AcceptTouchEvents, true);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     setMouseTracking(false);
@@ -282,9 +288,25 @@ void TouchView::wheelEvent(QWheelEvent *event)
     QWidget::wheelEvent(event);
 }
 
+void TouchView::keyPressEvent(QKeyEvent *event)
+{
+    if (mKeyboard->key(event, QSizeF(size()))) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TouchView::focusOutEvent(QFocusEvent *event)
+{
+    mKeyboard->finish();
+    QWidget::focusOutEvent(event);
+}
+
 void TouchView::hideEvent(QHideEvent *event)
 {
     mEmulator->finish();
+    mKeyboard->finish();
     QWidget::hideEvent(event);
 }
 
@@ -303,4 +325,15 @@ void TouchView::paintEvent(QPaintEvent *)
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(QRectF(rect()), mFrame);
+    if (mKeyboard->isCursorShown() && hasFocus()) {
+        // The keyboard's fingers land here.
+        const QPointF c = mKeyboard->cursor();
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(QColor(0, 0, 0, 160), 3.0));
+        painter.drawEllipse(c, 9.0, 9.0);
+        painter.setPen(QPen(QColor(255, 255, 255, 230), 1.5));
+        painter.drawEllipse(c, 9.0, 9.0);
+        painter.drawLine(c - QPointF(4, 0), c + QPointF(4, 0));
+        painter.drawLine(c - QPointF(0, 4), c + QPointF(0, 4));
+    }
 }

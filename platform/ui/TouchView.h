@@ -12,6 +12,7 @@
 // mouse's left button as one more finger. Each finger keeps its own previous location, because
 // Qt's lastPosition() is the last *different* position. Fingers of one event are listed in the
 // order in which they landed. Resizes arrive as layoutSubviews(); presented frames are painted.
+class KeyboardTouchEmulator;
 class MouseTouchEmulator;
 
 class TouchView : public QWidget {
@@ -53,6 +54,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -74,5 +77,6 @@ private:
     bool mMultipleTouch = false;
     QImage mFrame;
     MouseTouchEmulator *mEmulator;
+    KeyboardTouchEmulator *mKeyboard;
     std::function<void(char, const TouchSet &)> mObserver;
 };

@@ -1,3 +1,4 @@
+#include "platform/ui/KeyboardTouchEmulator.h"
 #include "platform/ui/MouseTouchEmulator.h"
 #include "platform/ui/TouchView.h"
 
@@ -153,4 +154,42 @@ TEST_F(TouchViewTest, TheWheelSpreadsTwoFingersAndLiftsThemAfterAPause)
     wheel(120, Qt::ShiftModifier);
     ASSERT_EQ(view.events.size(), 7u);
     EXPECT_EQ(view.events[5].touches.size(), 3u) << "Shift with the wheel turns three fingers";
+}
+
+TEST_F(TouchViewTest, TheKeyboardAloneDragsSpreadsTurnsAndTaps)
+{
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Right, Qt::AltModifier);
+    QTest::keyClick(&view, Qt::Key_Right, Qt::AltModifier);
+    ASSERT_EQ(view.events.size(), 3u);
+    EXPECT_EQ(view.events[0].phase, 'b');
+    EXPECT_EQ(view.events[0].touches[0].x, 160.0f) << "the cursor starts in the middle";
+    EXPECT_EQ(view.events[2].touches[0].x, 160.0f + 2 * KeyboardTouchEmulator::kStep);
+    EXPECT_EQ(view.events[2].touches[0].previousX, 160.0f + KeyboardTouchEmulator::kStep);
+    QTest::qWait(KeyboardTouchEmulator::kIdleMs + 200);
+    ASSERT_EQ(view.events.size(), 4u);
+    EXPECT_EQ(view.events[3].phase, 'e');
+
+    // Alt+Shift moves the cursor without touching.
+    QTest::keyClick(&view, Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(view.events.size(), 4u);
+
+    QTest::keyClick(&view, Qt::Key_PageUp, Qt::AltModifier);
+    ASSERT_EQ(view.events.size(), 6u);
+    ASSERT_EQ(view.events[5].touches.size(), 2u);
+    EXPECT_EQ(view.events[5].touches[0].y, 230.0f + KeyboardTouchEmulator::kStep);
+
+    QTest::keyClick(&view, Qt::Key_Home, Qt::AltModifier); // the two lift, three land
+    ASSERT_EQ(view.events.size(), 9u);
+    EXPECT_EQ(view.events[6].phase, 'e');
+    EXPECT_EQ(view.events[7].touches.size(), 3u);
+
+    QTest::keyClick(&view, Qt::Key_Return, Qt::AltModifier); // the three lift; a tap
+    ASSERT_EQ(view.events.size(), 12u);
+    EXPECT_EQ(view.events[10].phase, 'b');
+    EXPECT_EQ(view.events[11].phase, 'e');
+    EXPECT_EQ(view.events[10].touches[0].x, view.events[11].touches[0].x);
+
+    QTest::keyClick(&view, Qt::Key_Right); // without Alt: not a finger
+    EXPECT_EQ(view.events.size(), 12u);
 }
