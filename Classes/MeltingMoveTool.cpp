@@ -8,12 +8,7 @@ void MeltingMoveTool::touchesMovedTo(Vertex &first, Vertex &, Vertex &)
     const float dy = first.y - first.origY;
     for (std::int32_t k = 0; k < mVertexBufferSize; ++k) {
         Vertex &v = *mVertexBuffer[k];
-        float w = weight(v);
-        if (w > 1.0f) {
-            w = 1.0f;
-        } else if (w < 0.0f) {
-            w = 0.0f;
-        }
+        const float w = clampedWeight(v);
         v.x = v.x + w * dx * 0.35f;
         v.y = v.y + w * dy * 0.35f;
     }

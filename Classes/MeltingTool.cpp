@@ -32,3 +32,9 @@ float MeltingTool::weight(const Vertex &vertex) const
 {
     return (distance - distanceFromCenter(vertex)) / distance;
 }
+
+float MeltingTool::clampedWeight(const Vertex &vertex) const
+{
+    const float w = weight(vertex);
+    return w > 1.0f ? 1.0f : w < 0.0f ? 0.0f : w;
+}

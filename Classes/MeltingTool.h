@@ -41,6 +41,8 @@ protected:
     float distanceFromCenter(const Vertex &vertex) const;
     // Falloff weight: 1 at the centre, 0 at the rim, negative outside.
     float weight(const Vertex &vertex) const;
+    // The falloff weight held within 0 to 1.
+    float clampedWeight(const Vertex &vertex) const;
 
     Vertex **mVertexBuffer;
     std::int32_t mVertexBufferSize;

@@ -6,12 +6,7 @@ void MeltingUndoTool::touchesMovedTo(Vertex &, Vertex &, Vertex &)
 {
     for (std::int32_t k = 0; k < mVertexBufferSize; ++k) {
         Vertex &v = *mVertexBuffer[k];
-        float w = weight(v);
-        if (w > 1.0f) {
-            w = 1.0f;
-        } else if (w < 0.0f) {
-            w = 0.0f;
-        }
+        const float w = clampedWeight(v);
         const float share = 0.25f * w;
         v.x = share * v.origX + (1.0f - share) * v.x;
         v.y = share * v.origY + (1.0f - share) * v.y;

@@ -11,25 +11,13 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
+#include "SourceTree.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-// The source tree's resources: from GOOPIX_SOURCE_DIR, else found from this file's own path.
-QString sourceDirectory()
-{
-    const QString configured = qEnvironmentVariable("GOOPIX_SOURCE_DIR");
-    if (!configured.isEmpty()) {
-        return configured;
-    }
-    QDir dir = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();
-    for (int level = 0; level < 3; ++level) {
-        dir.cdUp();
-    }
-    return dir.path();
-}
 
 QString imagesDirectory()
 {
