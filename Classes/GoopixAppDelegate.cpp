@@ -3,6 +3,7 @@
 #include "Classes/GoopixViewController.h"
 #include "platform/foundation/MemoryPressureMonitor.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/ImageLoader.h"
 #include "platform/ui/DeviceOrientation.h"
 #include "platform/ui/ResourceImages.h"
 #include "platform/ui/StatusBar.h"
@@ -11,6 +12,7 @@
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -98,6 +100,21 @@ void GoopixAppDelegate::applicationWillTerminate(QApplication *)
     }
     mTerminated = true;
     mViewController->saveTerminationData();
+}
+
+void GoopixAppDelegate::openPicture(const QString &path)
+{
+    QString error;
+    std::optional<Image> picture = ImageLoader::load(path, &error);
+    if (!picture) {
+        auto *box = new QMessageBox(QMessageBox::Warning, tr("Goopix"), tr("This picture cannot be opened."),
+                                    QMessageBox::Ok, mWindow);
+        box->setInformativeText(error);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        return;
+    }
+    mViewController->setNewImage(picture);
 }
 
 void GoopixAppDelegate::deviceOrientationDidChange(int orientation)

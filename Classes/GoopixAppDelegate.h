@@ -26,6 +26,9 @@ public:
     StatusBar *statusBar() const { return mStatusBar; }
     DeviceOrientation *deviceOrientation() const { return mDeviceOrientation; }
 
+    // Melts the picture in this file; a file that cannot be read is explained in an alert.
+    void openPicture(const QString &path);
+
     // The phone turned to a new orientation; the screen follows when the controller allows it.
     void deviceOrientationDidChange(int orientation);
 

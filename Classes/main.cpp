@@ -72,6 +72,8 @@ int main(int argc, char **argv)
     parser.addOption(settings);
     parser.addOption(play);
     parser.addOption(record);
+    parser.addPositionalArgument(QStringLiteral("photo"), QStringLiteral("Melt this picture instead of the last melt."),
+                                 QStringLiteral("[PHOTO]"));
     parser.process(app);
     if (parser.isSet(documents)) {
         DocumentsDirectory::setOverride(parser.value(documents));
@@ -99,6 +101,9 @@ int main(int argc, char **argv)
 
     GoopixAppDelegate delegate;
     delegate.applicationDidFinishLaunching(&app);
+    if (!parser.positionalArguments().isEmpty()) {
+        delegate.openPicture(parser.positionalArguments().constFirst());
+    }
 
     if (parser.isSet(record)) {
         // The keyboard's phone keeps the wall clock's pace; its samples are recorded as they come.

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -92,4 +93,25 @@ TEST_F(AppDelegateTest, TerminationWritesTheMeshOnce)
     QFile::remove(mesh);
     delegate->window()->close(); // the window's close is termination too, but it already ran
     EXPECT_FALSE(QFile::exists(mesh));
+}
+
+TEST_F(AppDelegateTest, APhotoNamedAtLaunchIsMeltedAndABadOneIsExplained)
+{
+    launch();
+    QImage picture(1600, 1200, QImage::Format_RGB32);
+    picture.fill(QColor(201, 101, 51));
+    const QString path = documents.path() + QStringLiteral("/photo.jpg");
+    ASSERT_TRUE(picture.save(path));
+    const Goopix *before = controller()->melter().get();
+    delegate->openPicture(path);
+    ASSERT_NE(controller()->melter().get(), before);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller()->melter()->imgRenderHeight(), 239);
+
+    const Goopix *opened = controller()->melter().get();
+    delegate->openPicture(documents.path() + QStringLiteral("/missing.jpg"));
+    EXPECT_EQ(controller()->melter().get(), opened) << "the melt stays";
+    auto *box = delegate->window()->findChild<QMessageBox *>();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->informativeText().contains(QStringLiteral("does not exist")));
 }
