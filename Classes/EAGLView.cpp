@@ -71,7 +71,7 @@ void EAGLView::layoutSubviews()
 
 bool EAGLView::createFramebuffer()
 {
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = contentScaleFactor();
     mDrawable.setPixelSize(QSize(qMax(1, qRound(width() * ratio)), qMax(1, qRound(height() * ratio))));
 
     oes::glGenFramebuffersOES(1, &viewFramebuffer);

@@ -52,6 +52,10 @@ public:
     // The controller: receives taps and answers the interface orientation.
     void setParentController(TapReceiver *controller, const InterfaceOrientationSource *orientation);
 
+    // Device pixels per point of the renderbuffer; 0 (the default) follows the screen.
+    void setContentScaleFactor(qreal scale) { mContentScale = scale; }
+    qreal contentScaleFactor() const { return mContentScale > 0 ? mContentScale : devicePixelRatioF(); }
+
     const std::shared_ptr<EAGLContext> &context() const { return mContext; }
     void setContext(std::shared_ptr<EAGLContext> context) { mContext = std::move(context); }
 
@@ -93,4 +97,5 @@ private:
     const InterfaceOrientationSource *mOrientationSource = nullptr;
     EAGLDrawable mDrawable;
     int mFramesPresented = 0;
+    qreal mContentScale = 0.0;
 };

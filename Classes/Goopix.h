@@ -50,6 +50,8 @@ public:
         int renderHeight = 0;
     };
     static PictureArea pictureAreaFor(Size picture, Size grid);
+    // The 1024 × 1024 texture bitmap: opaque black with the upright picture drawn into the area.
+    static QImage letterbox(const Image &upright, const PictureArea &area);
     static constexpr int kTextureSide = 1024;
     static constexpr int kTextureBytes = kTextureSide * kTextureSide * 4;
 

@@ -66,6 +66,16 @@ Goopix::PictureArea Goopix::pictureAreaFor(Size picture, Size grid)
     return area;
 }
 
+QImage Goopix::letterbox(const Image &upright, const PictureArea &area)
+{
+    QImage bitmap(kTextureSide, kTextureSide, QImage::Format_RGBA8888_Premultiplied);
+    bitmap.fill(QColor(0, 0, 0, 255));
+    QPainter painter(&bitmap);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRectF(area.rect.x, area.rect.y, area.rect.width, area.rect.height), upright.pixels());
+    return bitmap;
+}
+
 void Goopix::createTextureFromImage(const Image &image)
 {
     Image upright = scaleAndRotateImage(image);
@@ -76,13 +86,7 @@ void Goopix::createTextureFromImage(const Image &image)
     mImgRenderWidth = area.renderWidth;
     mImgRenderHeight = area.renderHeight;
 
-    QImage bitmap(kTextureSide, kTextureSide, QImage::Format_RGBA8888_Premultiplied);
-    bitmap.fill(QColor(0, 0, 0, 255));
-    {
-        QPainter painter(&bitmap);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter.drawImage(QRectF(area.rect.x, area.rect.y, area.rect.width, area.rect.height), upright.pixels());
-    }
+    QImage bitmap = letterbox(upright, area);
     upright = Image();
 
     glEnable(GL_TEXTURE_2D);

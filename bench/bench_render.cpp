@@ -1,12 +1,29 @@
-// Frame, texture and capture costs of the render view on the machine's GL (llvmpipe in CI).
+// Frame, picture-to-texture and capture costs on the machine's GL (llvmpipe without a GPU).
+//
+//   B1  BM_Frame/{1,2}        one drawView with present, at 1x and 2x backing
+//       BM_BareStrips/{1,2}   the floor: the same 56 strips drawn from ready arrays and read back
+//   B2  BM_JpegToTexture      a 4000 x 3000 JPEG file to a ready texture: decode, normalise,
+//                             letterbox, upload
+//       BM_LibjpegDecode      floor: libjpeg-turbo decoding the same file at full size
+//       BM_TextureUpload      floor: one 1024 x 1024 RGBA texture upload
+//
+// Run: build/bench/bench_render (QT_QPA_PLATFORM=offscreen is set by the program).
 #include "Classes/EAGLView.h"
 #include "Classes/Goopix.h"
+#include "Classes/ScaleAndRotateImage.h"
 #include "platform/foundation/DocumentsDirectory.h"
+#include "platform/gl/EAGLContext.h"
+#include "platform/graphics/ImageLoader.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <jpeglib.h>
+#include <vector>
 
 namespace {
 
@@ -16,49 +33,166 @@ QImage photo(int w, int h)
     for (int y = 0; y < h; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            line[x] = qRgb((x * 7) & 255, (y * 5) & 255, ((x + y) * 3) & 255 | 1);
+            line[x] = qRgb((x * 7 + y) & 255, (y * 5 + x / 3) & 255, (((x ^ y) * 3) & 255) | 1);
         }
     }
     return image;
 }
 
+QTemporaryDir &scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+const QString &bigJpeg()
+{
+    static const QString path = [] {
+        const QString p = scratch().filePath(QStringLiteral("big.jpg"));
+        photo(4000, 3000).save(p, "jpg", 90);
+        return p;
+    }();
+    return path;
+}
+
 struct Scene {
-    Scene()
+    explicit Scene(qreal scale)
     {
-        DocumentsDirectory::setOverride(dir.path());
+        DocumentsDirectory::setOverride(scratch().path());
         view.resize(320, 460);
+        view.setContentScaleFactor(scale);
         view.layoutSubviews();
         engine = Goopix::initWithView(&view, Image(photo(1600, 1200)));
         view.setMelter(engine);
+        // A melted grid, as a user leaves it.
+        Vertex *v = engine->vertices();
+        for (int k = 0; k < engine->columns() * engine->rows(); ++k) {
+            v[k].x += 3.0f * static_cast<float>((k * 37) % 7) - 9.0f;
+        }
     }
-    QTemporaryDir dir;
     EAGLView view;
     std::shared_ptr<Goopix> engine;
 };
 
-void BM_DrawFrame(benchmark::State &state)
+void BM_Frame(benchmark::State &state)
 {
-    Scene scene;
+    Scene scene(static_cast<qreal>(state.range(0)));
     for (auto _ : state) {
         scene.view.drawView();
     }
 }
-BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-void BM_TextureFromPhoto(benchmark::State &state)
+void BM_BareStrips(benchmark::State &state)
 {
-    Scene scene;
-    const Image picture(photo(1600, 1200));
+    Scene scene(static_cast<qreal>(state.range(0)));
+    const int n = scene.engine->columns();
+    const int m = scene.engine->rows();
+    std::vector<std::vector<Vertex>> positions(m - 1, std::vector<Vertex>(2 * n));
+    std::vector<std::vector<Vertex>> texCoords(m - 1, std::vector<Vertex>(2 * n));
+    for (int j = 0; j < m - 1; ++j) {
+        scene.engine->makeStripCol(j, positions[j].data());
+        scene.engine->makeTexStripCol(j, texCoords[j].data());
+    }
+    const int w = scene.view.backingPixelWidth();
+    const int h = scene.view.backingPixelHeight();
+    GLuint framebuffer = 0, renderbuffer = 0;
+    oes::glGenFramebuffersOES(1, &framebuffer);
+    oes::glGenRenderbuffersOES(1, &renderbuffer);
+    oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer);
+    oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, renderbuffer);
+    oes::glRenderbufferStorageOES(GL_RENDERBUFFER_OES, GL_RGBA8_OES, w, h);
+    oes::glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, renderbuffer);
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
     for (auto _ : state) {
-        scene.engine->createTextureFromImage(picture); // includes writing the texture file
+        glViewport(0, 0, w, h);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrthof(0, 320, 0, 460, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, scene.engine->imgTexture());
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        for (int j = 0; j < m - 1; ++j) {
+            glVertexPointer(2, GL_FLOAT, sizeof(Vertex), positions[j].data());
+            glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), texCoords[j].data());
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 2 * n);
+        }
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    oes::glDeleteFramebuffersOES(1, &framebuffer);
+    oes::glDeleteRenderbuffersOES(1, &renderbuffer);
+}
+BENCHMARK(BM_BareStrips)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_JpegToTexture(benchmark::State &state)
+{
+    Scene scene(1.0);
+    const QString path = bigJpeg();
+    for (auto _ : state) {
+        std::optional<Image> picture = ImageLoader::load(path);
+        const Image upright = scaleAndRotateImage(*picture);
+        const QImage bitmap = Goopix::letterbox(upright, Goopix::pictureAreaFor(upright.size(), {320, 460}));
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1024, 1024, 0, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.constBits());
+        glFinish();
+        glDeleteTextures(1, &texture);
     }
 }
-// Each run makes a new texture name, as a new picture does; keep the count small.
-BENCHMARK(BM_TextureFromPhoto)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_JpegToTexture)->Unit(benchmark::kMillisecond);
+
+void BM_LibjpegDecode(benchmark::State &state)
+{
+    QFile file(bigJpeg());
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    std::vector<unsigned char> rgb;
+    for (auto _ : state) {
+        jpeg_decompress_struct info;
+        jpeg_error_mgr errors;
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
+        jpeg_read_header(&info, TRUE);
+        info.out_color_space = JCS_EXT_RGBX;
+        jpeg_start_decompress(&info);
+        rgb.resize(static_cast<size_t>(info.output_width) * info.output_height * 4);
+        while (info.output_scanline < info.output_height) {
+            unsigned char *row = rgb.data() + static_cast<size_t>(info.output_scanline) * info.output_width * 4;
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        benchmark::DoNotOptimize(rgb.data());
+    }
+}
+BENCHMARK(BM_LibjpegDecode)->Unit(benchmark::kMillisecond);
+
+void BM_TextureUpload(benchmark::State &state)
+{
+    Scene scene(1.0);
+    const QImage bitmap = photo(1024, 1024).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    for (auto _ : state) {
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1024, 1024, 0, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.constBits());
+        glFinish();
+        glDeleteTextures(1, &texture);
+    }
+}
+BENCHMARK(BM_TextureUpload)->Unit(benchmark::kMillisecond);
 
 void BM_Capture(benchmark::State &state)
 {
-    Scene scene;
+    Scene scene(1.0);
     for (auto _ : state) {
         benchmark::DoNotOptimize(scene.view.getUIImage());
     }

@@ -10,7 +10,7 @@ packages=(
   qtkeychain-qt6-dev
   libegl-dev libgles-dev libgles1 libegl-mesa0 libgl1-mesa-dri
   libcurl4-openssl-dev ca-certificates libexpat1-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libjpeg62-turbo-dev
   python3
   xvfb xauth x11-apps imagemagick
   librsvg2-bin
