@@ -1,5 +1,6 @@
 // Per-event costs of the engine on the portrait 40 x 57 grid: one tilt-flow step (run 20 times
-// a second in wave mode) and one finger movement under the move tool.
+// a second in wave mode), one finger movement under the move tool, and three fingers of the
+// undo brush (selection plus tool for each).
 #include "Classes/Goopix.h"
 #include "Classes/MeltingMoveTool.h"
 #include "platform/foundation/ManualRunLoop.h"
@@ -82,6 +83,32 @@ void BM_OneFingerMoveEvent(benchmark::State &state)
     benchmark::DoNotOptimize(engine->vertices()[1000].x);
 }
 BENCHMARK(BM_OneFingerMoveEvent);
+
+// The undo brush under three fingers: every finger selects and pulls back its own patch.
+void BM_UndoBrushThreeFingerMoveEvent(benchmark::State &state)
+{
+    RunLoop::setMain(std::make_shared<ManualRunLoop>());
+    FakeEngineView view;
+    auto engine = makeEngine(view);
+    engine->setUndo(true);
+    engine->touchesBegan({Touch{0, 100.0f, 150.0f, 100.0f, 150.0f}, Touch{1, 200.0f, 250.0f, 200.0f, 250.0f},
+                          Touch{2, 150.0f, 350.0f, 150.0f, 350.0f}},
+                         nullptr);
+    float d = 0.0f;
+    float step = 1.0f;
+    for (auto _ : state) {
+        if (d > 30.0f || d < 0.0f) {
+            step = -step;
+        }
+        engine->touchesMoved({Touch{0, 100.0f + d + step, 150.0f, 100.0f + d, 150.0f},
+                              Touch{1, 200.0f - d - step, 250.0f, 200.0f - d, 250.0f},
+                              Touch{2, 150.0f, 350.0f + d + step, 150.0f, 350.0f + d}},
+                             nullptr);
+        d += step;
+    }
+    benchmark::DoNotOptimize(engine->vertices()[1000].x);
+}
+BENCHMARK(BM_UndoBrushThreeFingerMoveEvent);
 
 } // namespace
 

@@ -8,7 +8,8 @@
 namespace {
 
 struct Object {
-    QByteArray encoded;         // the whole object, for scalars
+    QByteArray encoded;         // the whole object, for scalars; for large data only its header
+    QByteArray payload;         // large data: the bytes themselves, shared with the value, not copied
     quint8 containerMarker = 0; // 0xA0 or 0xD0 for containers
     std::vector<quint64> refs;  // arrays: elements; dictionaries: keys, then values
 };
@@ -128,6 +129,7 @@ bool encodeScalar(const PropertyList &value, QByteArray &out, QString *error)
         return true;
     case PropertyList::Kind::Data: {
         const QByteArray bytes = value.toData();
+        out.reserve(out.size() + bytes.size() + 16);
         appendMarkerAndCount(out, 0x40, quint64(bytes.size()));
         out.append(bytes);
         return true;
@@ -163,6 +165,14 @@ public:
                 ref = unique(std::move(encoded));
             } else if (item.value->isDictionary() || item.value->isArray()) {
                 ref = container(*item.value, stack);
+            } else if (item.value->kind() == PropertyList::Kind::Data &&
+                       item.value->toData().size() > kLargestUniqued) {
+                // Large blobs (a texture) are not worth hashing to find a twin, nor copying.
+                Object object;
+                object.payload = item.value->toData();
+                appendMarkerAndCount(object.encoded, 0x40, quint64(object.payload.size()));
+                ref = objects.size();
+                objects.push_back(std::move(object));
             } else {
                 QByteArray encoded;
                 if (!encodeScalar(*item.value, encoded, mError)) {
@@ -188,7 +198,7 @@ private:
         }
         const quint64 ref = objects.size();
         mUnique.insert(encoded, ref);
-        objects.push_back(Object{std::move(encoded), 0, {}});
+        objects.push_back(Object{std::move(encoded), {}, 0, {}});
         return ref;
     }
 
@@ -221,6 +231,7 @@ private:
         return ref;
     }
 
+    static constexpr qsizetype kLargestUniqued = 4096;
     QString *mError;
     QHash<QByteArray, quint64> mUnique;
 };
@@ -238,13 +249,21 @@ std::optional<QByteArray> BinaryPropertyListWriter::write(const PropertyList &va
     const quint64 numObjects = objects.size();
     const int refSize = byteCount(numObjects);
 
-    QByteArray out("bplist00");
+    qsizetype expected = 8;
+    for (const Object &object : objects) {
+        expected += object.containerMarker == 0 ? object.encoded.size() + object.payload.size()
+                                                : qsizetype(object.refs.size()) * refSize + 9;
+    }
+    QByteArray out;
+    out.reserve(expected + qsizetype(objects.size()) * 8 + 32);
+    out.append("bplist00");
     std::vector<quint64> offsets;
     offsets.reserve(objects.size());
     for (const Object &object : objects) {
         offsets.push_back(quint64(out.size()));
         if (object.containerMarker == 0) {
             out.append(object.encoded);
+            out.append(object.payload);
             continue;
         }
         const quint64 count = object.containerMarker == 0xD0 ? object.refs.size() / 2 : object.refs.size();
