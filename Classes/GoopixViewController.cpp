@@ -53,8 +53,23 @@ GoopixViewController::GoopixViewController(QWidget *parent)
             setResourceImage(control, name);
         }
     }
-    downBar->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; spacing: 10px; }"));
-    downBar->setAutoFillBackground(false);
+    // The toolbar: sources on the left, melt controls on the right, over a translucent bar.
+    for (QAction *action : downBar->actions()) {
+        if (action->isSeparator()) {
+            auto *gap = new QWidget(downBar);
+            gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            downBar->insertWidget(action, gap);
+            downBar->removeAction(action);
+            break;
+        }
+    }
+    const QString bar = ResourceImages::path(QStringLiteral("toolbar_background.png"));
+    downBar->setStyleSheet(QStringLiteral("QToolBar { border: none; spacing: 6px; padding: 0 6px; border-image: url(%1) 0 0 0 0 stretch stretch; }"
+                                          "QToolButton { border: none; padding: 4px; border-radius: 6px; }"
+                                          "QToolButton:hover { background: rgba(255,255,255,28); }"
+                                          "QToolButton:pressed { background: rgba(255,255,255,60); }"
+                                          "QToolButton:disabled { opacity: 0.4; }")
+                               .arg(bar));
     flickrWebView->hide();
     setFocusPolicy(Qt::StrongFocus);
     // The layout has given the render view its frame: the direct projection is for that frame.
