@@ -55,6 +55,17 @@ const QString &bigJpeg()
     return path;
 }
 
+// One 1024 x 1024 RGBA upload, finished, then the texture is let go.
+void uploadAndDropTexture(const QImage &bitmap)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1024, 1024, 0, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.constBits());
+    glFinish();
+    glDeleteTextures(1, &texture);
+}
+
 struct Scene {
     explicit Scene(qreal scale)
     {
@@ -138,12 +149,7 @@ void BM_JpegToTexture(benchmark::State &state)
         std::optional<Image> picture = ImageLoader::load(path);
         const Image upright = scaleAndRotateImage(*picture);
         const QImage bitmap = Goopix::letterbox(upright, Goopix::pictureAreaFor(upright.size(), {320, 460}));
-        GLuint texture = 0;
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1024, 1024, 0, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.constBits());
-        glFinish();
-        glDeleteTextures(1, &texture);
+        uploadAndDropTexture(bitmap);
     }
 }
 BENCHMARK(BM_JpegToTexture)->Unit(benchmark::kMillisecond);
@@ -180,12 +186,7 @@ void BM_TextureUpload(benchmark::State &state)
     Scene scene(1.0);
     const QImage bitmap = photo(1024, 1024).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     for (auto _ : state) {
-        GLuint texture = 0;
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1024, 1024, 0, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.constBits());
-        glFinish();
-        glDeleteTextures(1, &texture);
+        uploadAndDropTexture(bitmap);
     }
 }
 BENCHMARK(BM_TextureUpload)->Unit(benchmark::kMillisecond);
