@@ -1,5 +1,7 @@
 #include "platform/graphics/ImageLoader.h"
 
+#include "TestPictures.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -10,40 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs ImageMagick's convert; the tests use it as an independent reader and writer of EXIF tags.
-bool convert(const QStringList &args)
-{
-    QProcess process;
-    process.start(QStringLiteral("convert"), args);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-QImage quadrants(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.fillRect(0, 0, w / 2, h / 2, Qt::red);
-    p.fillRect(w / 2, 0, w - w / 2, h / 2, Qt::green);
-    p.fillRect(0, h / 2, w / 2, h - h / 2, Qt::blue);
-    p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, Qt::yellow);
-    return image;
-}
-
-// A JPEG with an EXIF block that holds only the orientation tag.
-QByteArray withExifOrientation(const QByteArray &jpeg, int orientation)
-{
-    QByteArray tiff = QByteArray::fromHex("4d4d002a00000008" // big-endian TIFF, first IFD at 8
-                                          "0001"             // one entry
-                                          "011200030000000100");
-    tiff.append(char(orientation));
-    tiff.append(QByteArray::fromHex("0000" "00000000")); // padding, no next IFD
-    QByteArray app1 = QByteArray("Exif\0\0", 6) + tiff;
-    QByteArray segment = QByteArray::fromHex("ffe1");
-    const int length = app1.size() + 2;
-    segment.append(char(length >> 8)).append(char(length & 0xff)).append(app1);
-    return jpeg.left(2) + segment + jpeg.mid(2);
-}
 
 struct ExifCase {
     int exif;
@@ -61,13 +29,9 @@ TEST_P(ImageLoaderOrientationTest, ReportsTheTagThatTheExifOrientationNames)
     QTemporaryDir dir;
     const QString tagged = dir.filePath("tagged.jpg");
     {
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(quadrants(64, 32).save(&buffer, "jpg", 95));
         QFile f(tagged);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(withExifOrientation(jpeg, c.exif));
+        f.write(TestPictures::jpegWithOrientation(TestPictures::quadrants(64, 32), c.exif));
     }
     // ImageMagick, reading the same file, must agree on the tag.
     QProcess identify;
@@ -99,7 +63,7 @@ TEST(ImageLoaderTest, ReadsPngAndOtherFormatsUpright)
     QTemporaryDir dir;
     for (const char *format : {"png", "bmp", "gif", "webp"}) {
         const QString path = dir.filePath(QStringLiteral("p.%1").arg(format));
-        if (!quadrants(40, 30).save(path, format)) {
+        if (!TestPictures::quadrants(40, 30).save(path, format)) {
             continue; // not every Qt build writes every format
         }
         auto image = ImageLoader::load(path);
@@ -113,14 +77,14 @@ TEST(ImageLoaderTest, DecodesLargeJpegsAtAReducedSizeThatStillCoversTheNormalise
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("big.jpg");
-    ASSERT_TRUE(quadrants(4200, 3000).save(path, "jpg", 90));
+    ASSERT_TRUE(TestPictures::quadrants(4200, 3000).save(path, "jpg", 90));
     auto image = ImageLoader::load(path);
     ASSERT_TRUE(image);
     // 4200 / 4 = 1050 >= 1024, while / 8 would give 525.
     EXPECT_EQ(image->pixels().size(), QSize(1050, 750));
 
     const QString medium = dir.filePath("medium.jpg");
-    ASSERT_TRUE(quadrants(2000, 1500).save(medium, "jpg", 90));
+    ASSERT_TRUE(TestPictures::quadrants(2000, 1500).save(medium, "jpg", 90));
     auto unreduced = ImageLoader::load(medium);
     ASSERT_TRUE(unreduced);
     EXPECT_EQ(unreduced->pixels().size(), QSize(2000, 1500)) << "half of 2000 is below 1024";
@@ -135,7 +99,7 @@ TEST(ImageLoaderTest, RefusesWhatIsNotAPictureWithAClearMessage)
     };
     QByteArray jpeg;
     {
-        QImage image = quadrants(300, 200);
+        QImage image = TestPictures::quadrants(300, 200);
         QFile f(dir.filePath("whole.jpg"));
         ASSERT_TRUE(image.save(&f, "jpg"));
         f.close();
