@@ -47,7 +47,7 @@ TEST(FadeAnimatorTest, AlphaReadsTheNewValueAtOnceWhileTheFadeRuns)
 
     QElapsedTimer clock;
     clock.start();
-    QTest::qWaitFor([&] { return !FadeAnimator::isAnimating(&view); }, 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FadeAnimator::isAnimating(&view); }, 3000));
     EXPECT_GE(clock.elapsed(), 650);
     EXPECT_DOUBLE_EQ(FadeAnimator::presentedAlpha(&view), 0.4);
     EXPECT_EQ(FadeAnimator::animationDuration(&view), 0.0);
@@ -60,7 +60,7 @@ TEST(FadeAnimatorTest, ANewFadeOrSetReplacesTheRunningOne)
     FadeAnimator::animateAlpha(&view, 1.0, 5.0);
     FadeAnimator::animateAlpha(&view, 0.0, 0.05);
     EXPECT_EQ(FadeAnimator::alpha(&view), 0.0);
-    QTest::qWaitFor([&] { return !FadeAnimator::isAnimating(&view); }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FadeAnimator::isAnimating(&view); }, 2000));
     QTest::qWait(50);
     EXPECT_EQ(FadeAnimator::presentedAlpha(&view), 0.0);
 

@@ -21,10 +21,10 @@ TEST(VibrationTest, ShakesTheWindowAndComesBackHome)
     EXPECT_TRUE(Vibration::isShaking(child));
 
     bool moved = false;
-    QTest::qWaitFor([&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] {
         moved = moved || window.pos() != home;
         return !Vibration::isShaking(&window);
-    }, 3000);
+    }, 3000));
     EXPECT_TRUE(moved);
     EXPECT_EQ(window.pos(), home);
 }
@@ -42,7 +42,7 @@ TEST(VibrationTest, ASecondCallDuringTheShakeKeepsTheWindowsPlace)
     QTest::qWait(60);
     Vibration::vibrate(&window); // the bell rings again, the window shakes on
     EXPECT_EQ(Vibration::count(), before + 2);
-    QTest::qWaitFor([&] { return !Vibration::isShaking(&window); }, 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Vibration::isShaking(&window); }, 3000));
     EXPECT_EQ(window.pos(), home);
 }
 
