@@ -71,6 +71,7 @@ GoopixViewController::GoopixViewController(QWidget *parent)
                                           "QToolButton:disabled { opacity: 0.4; }")
                                .arg(bar));
     flickrWebView->hide();
+    connect(flickrWebView, &WebView::escapePressed, upBar, &NavigationBar::pressBack);
     setFocusPolicy(Qt::StrongFocus);
     // The layout has given the render view its frame: the direct projection is for that frame.
     glView->resetOrientation();

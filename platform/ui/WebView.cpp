@@ -2,7 +2,9 @@
 
 #include "platform/ui/WebViewDelegate.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -10,7 +12,23 @@
 
 #include <unistd.h>
 
-WebView::WebView(QWidget *parent) : QWidget(parent) {}
+WebView::WebView(QWidget *parent) : QWidget(parent)
+{
+    // A page would keep Escape for itself; here it means "go back" (the bar's "Return").
+    qApp->installEventFilter(this);
+}
+
+bool WebView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && isAncestorOf(widget)) {
+            emit escapePressed();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 WebView::~WebView() = default;
 

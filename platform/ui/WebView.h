@@ -30,9 +30,12 @@ public:
 signals:
     void loadStarted();
     void loadFinished(bool ok);
+    // Escape pressed while the page has the keyboard.
+    void escapePressed();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void ensureView();
