@@ -209,9 +209,8 @@ void ImagePickerController::pickFile(const QString &path)
     if (pickObserver()) {
         pickObserver()(this, QFileInfo(path).absoluteFilePath(), *image);
     }
-    mPickingFile = true;
-    pickImage(*image);
-    mPickingFile = false;
+    // The delegate may destroy this picker from here on: nothing of it is touched afterwards.
+    deliver(*image);
 }
 
 void ImagePickerController::pickImage(const Image &image)
@@ -219,8 +218,16 @@ void ImagePickerController::pickImage(const Image &image)
     if (!waitingForChoice() || mEditor || image.isNull()) {
         return;
     }
-    if (!mPickingFile && pickObserver()) {
+    if (pickObserver()) {
         pickObserver()(this, QString(), image);
+    }
+    deliver(image);
+}
+
+void ImagePickerController::deliver(const Image &image)
+{
+    if (!waitingForChoice() || mEditor || image.isNull()) {
+        return;
     }
     if (mAllowsImageEditing) {
         openEditor(image);

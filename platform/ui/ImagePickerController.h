@@ -74,7 +74,8 @@ private:
     void editorAccepted();
     void editorRejected();
     void finishPicked(const Image &image, const QVariantMap &editingInfo);
-    bool mPickingFile = false;
+    // Hands a chosen picture on: through the edit step when it is offered.
+    void deliver(const Image &image);
     void finishCancelled();
     void showError(const QString &error);
     bool waitingForChoice() const { return mPresented && !mFinished; }

@@ -264,7 +264,7 @@ TEST_F(ImagePickerTest, AnEmptyAlbumSaysSoAndOffersOnlyCancel)
 TEST_F(ImagePickerTest, AnUnreadableFileShowsWhyAndCountsAsACancel)
 {
     const QString broken = files.filePath(QStringLiteral("broken.png"));
-    ASSERT_TRUE(writeFile(broken, QByteArray("\x89PNG\r\n\x1a\n this is not a picture", 32)));
+    ASSERT_TRUE(writeFile(broken, QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(" this is not a picture")));
     ImagePickerController &picker = present(SourceType::PhotoLibrary);
     picker.pickFile(broken);
     EXPECT_EQ(delegate.cancelled, 1);
