@@ -88,16 +88,6 @@ protected:
         web->engineView()->page()->runJavaScript(QStringLiteral("window.location.href = '%1';").arg(url.toString()));
     }
     bool signVisible() const { return NetworkActivityIndicator::shared()->isVisible(); }
-    QList<AlertView *> visibleAlerts() const
-    {
-        QList<AlertView *> shown;
-        for (AlertView *alert : controller->findChildren<AlertView *>()) {
-            if (alert->isVisible()) {
-                shown << alert;
-            }
-        }
-        return shown;
-    }
 
     WebView *web = nullptr;
     NavigationBar *bar = nullptr;

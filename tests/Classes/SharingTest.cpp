@@ -96,16 +96,6 @@ protected:
         sheet->clickButtonAtIndex(index);
     }
 
-    QList<AlertView *> visibleAlerts() const
-    {
-        QList<AlertView *> shown;
-        for (AlertView *alert : controller->findChildren<AlertView *>()) {
-            if (alert->isVisible()) {
-                shown << alert;
-            }
-        }
-        return shown;
-    }
     QStringList alertMessages() const
     {
         QStringList messages;

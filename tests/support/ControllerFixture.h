@@ -8,6 +8,7 @@
 #include "platform/foundation/QtRunLoop.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AlertView.h"
 
 #include <QSettings>
 #include <QTest>
@@ -63,6 +64,17 @@ protected:
     EAGLView *view() const { return controller->renderView(); }
     const std::shared_ptr<Goopix> &engine() const { return controller->melter(); }
     QString imageOf(QObject *control) const { return control->property("resourceName").toString(); }
+    // The screen's alerts that are on screen now.
+    QList<AlertView *> visibleAlerts() const
+    {
+        QList<AlertView *> shown;
+        for (AlertView *alert : controller->findChildren<AlertView *>()) {
+            if (alert->isVisible()) {
+                shown << alert;
+            }
+        }
+        return shown;
+    }
 
     TemporaryDocuments documents;
     std::shared_ptr<ManualRunLoop> loop;
