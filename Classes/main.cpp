@@ -1,15 +1,16 @@
-#include "Classes/GoopixAppDelegate.h"
-#include "Classes/GoopixViewController.h"
-#include "Classes/InputScript.h"
-#include "Classes/ScriptPlayer.h"
-#include "Classes/ScriptRecorder.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/app/GoopixAppDelegate.h"
+#include "Classes/app/GoopixViewController.h"
+#include "Classes/script/InputScript.h"
+#include "Classes/script/ScriptPlayer.h"
+#include "Classes/script/ScriptRecorder.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/foundation/QtRunLoop.h"
-#include "platform/ui/Accelerometer.h"
+#include "platform/input/Accelerometer.h"
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/TerminationSignals.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/WebView.h"
+#include "platform/web/WebView.h"
 
 #include <QApplication>
 #include <QSessionManager>

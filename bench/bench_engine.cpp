@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Per-event costs of the engine on the portrait 40 x 57 grid: one tilt-flow step (run 20 times
 // a second in wave mode), one finger movement under the move tool, and three fingers of the
 // undo brush (selection plus tool for each).
-#include "Classes/Goopix.h"
-#include "Classes/MeltingMoveTool.h"
+#include "Classes/engine/Goopix.h"
+#include "Classes/engine/tools/MeltingMoveTool.h"
 #include "platform/foundation/ManualRunLoop.h"
-#include "tests/Classes/FakeEngineView.h"
+#include "tests/Classes/engine/FakeEngineView.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing the two melt-state files: the mesh file (9120 32-bit reals) is written at
 // every termination, both files are read at every start.
-#include "Classes/Goopix.h"
+#include "Classes/engine/Goopix.h"
 #include "platform/foundation/BinaryPropertyListWriter.h"
 #include "platform/foundation/DocumentStore.h"
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/PropertyListReader.h"
-#include "tests/Classes/FakeEngineView.h"
+#include "tests/Classes/engine/FakeEngineView.h"
 
 #include <QFile>
 #include <QTemporaryDir>

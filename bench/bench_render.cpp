@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame, picture-to-texture and capture costs on the machine's GL (llvmpipe without a GPU).
 //
 //   B1  BM_Frame/{1,2}        one drawView with present, at 1x and 2x backing
@@ -8,9 +9,9 @@
 //       BM_TextureUpload      floor: one 1024 x 1024 RGBA texture upload
 //
 // Run: build/bench/bench_render (QT_QPA_PLATFORM=offscreen is set by the program).
-#include "Classes/EAGLView.h"
-#include "Classes/Goopix.h"
-#include "Classes/ScaleAndRotateImage.h"
+#include "Classes/view/EAGLView.h"
+#include "Classes/engine/Goopix.h"
+#include "Classes/engine/ScaleAndRotateImage.h"
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/gl/EAGLContext.h"
 #include "platform/graphics/ImageLoader.h"

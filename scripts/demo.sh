@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the scripted demo without a display: the real application, offscreen, on virtual time.
 # Writes the captured pictures to the folder it names (default: ./goopix-demo).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the start image: a sunny canal-side row of colourful houses and their reflection.
 
 The scene has many straight lines (window grids, cornices, the quay) so that the first melt

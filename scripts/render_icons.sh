@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders every SVG in resources/images to NAME.png (1x) and NAME@2x.png (2x).
 # The SVGs are the sources; the PNGs are committed so the program needs no SVG tool at run time.
 # Usage: scripts/render_icons.sh [NAME...]   (no names: all SVGs)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command with a keyring of its own, never the user's: a private D-Bus session, a
 # gnome-keyring daemon and fresh HOME and XDG folders in a temporary directory, removed after.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/foundation/XmlParser.h"
 
 // Debian's libexpat is built with DTD support; its header declares the entity-amplification

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // OpenGL ES 1.1 with the OES framebuffer-object extension. The extension's entry points are not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A rectangle in points, 32-bit floats, as the view and the engine exchange it.

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/TouchView.h"
 
-#include "platform/ui/KeyboardTouchEmulator.h"
-#include "platform/ui/MouseTouchEmulator.h"
+#include "platform/input/KeyboardTouchEmulator.h"
+#include "platform/input/MouseTouchEmulator.h"
 
 #include <QDateTime>
 #include <QMouseEvent>

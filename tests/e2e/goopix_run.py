@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the built goopix binary on an input script, offscreen, in its own folders."""
 
 import os

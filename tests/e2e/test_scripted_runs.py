@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end runs of the real application through `goopix --play`, offscreen."""
 
 import os

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "KeyringTestSupport.h"
 
 #include "platform/foundation/CredentialStore.h"

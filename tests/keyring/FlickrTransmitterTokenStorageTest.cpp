@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "KeyringTestSupport.h"
 
-#include "Classes/FlickrTransmitterTestService.h"
-#include "Classes/FlickrTransmitter.h"
+#include "Classes/sharing/FlickrTransmitterTestService.h"
+#include "Classes/sharing/FlickrTransmitter.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/DocumentsDirectory.h"
 

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Classes/EAGLView.h"
-#include "Classes/Goopix.h"
-#include "Classes/GoopixViewController.h"
+#include "Classes/view/EAGLView.h"
+#include "Classes/engine/Goopix.h"
+#include "Classes/app/GoopixViewController.h"
 #include "TemporaryDocuments.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/foundation/QtRunLoop.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The stand-in photo service over real HTTP on loopback: replies in the service's format,
 signature checks, the authorisation page and its approval, upload and sizes, and its lifetime."""
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A stand-in for the photo-sharing service, for tests and demonstrations on this machine.
 
 It speaks the service's REST methods (flickr.auth.getFrob, flickr.auth.getToken,

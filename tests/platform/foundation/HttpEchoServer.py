@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A loopback HTTP server for the HTTP client's tests. It prints "listening on PORT" and serves:
 
   /echo             the request as JSON: method, path, headers, body (latin-1 text)

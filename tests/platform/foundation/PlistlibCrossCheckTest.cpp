@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Python's plistlib is the independent implementation of the format: it must read what we
 // write, and we must read what it writes, in the binary and the XML form.
 #include "platform/foundation/BinaryPropertyListWriter.h"

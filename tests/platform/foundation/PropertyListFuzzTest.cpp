@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mutated files must never crash the reader, and whatever it accepts must survive a round
 // trip through the writer unchanged. Deterministic seed, bounded iterations.
 #include "platform/foundation/BinaryPropertyListWriter.h"

@@ -1,5 +1,6 @@
-#include "platform/ui/KeyboardTouchEmulator.h"
-#include "platform/ui/MouseTouchEmulator.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/input/KeyboardTouchEmulator.h"
+#include "platform/input/MouseTouchEmulator.h"
 #include "platform/ui/TouchView.h"
 
 #include <QPointingDevice>

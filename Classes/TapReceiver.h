@@ -1,8 +1,0 @@
-#pragma once
-
-// Told by the render view when a touch ends exactly where the last one began.
-class TapReceiver {
-public:
-    virtual ~TapReceiver() = default;
-    virtual void mainViewUnpressed() = 0;
-};

@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/app/GoopixAppDelegate.h"
+
+#include "Classes/app/GoopixViewController.h"
+#include "platform/foundation/MemoryPressureMonitor.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/ImageLoader.h"
+#include "platform/input/DeviceOrientation.h"
+#include "platform/ui/ResourceImages.h"
+#include "platform/ui/StatusBar.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+namespace {
+
+// The window's close button ends the application as termination does.
+class MainWindow final : public QMainWindow {
+public:
+    std::function<void()> onClose;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (onClose) {
+            onClose();
+        }
+        event->accept();
+    }
+};
+
+bool isLandscape(int orientation) { return orientation == 3 || orientation == 4; }
+
+} // namespace
+
+GoopixAppDelegate::GoopixAppDelegate(QObject *parent) : QObject(parent) {}
+
+GoopixAppDelegate::~GoopixAppDelegate()
+{
+    delete mWindow; // owns the controller
+}
+
+void GoopixAppDelegate::buildWindow()
+{
+    auto *window = new MainWindow();
+    window->onClose = [this] { applicationWillTerminate(qApp); };
+    window->setWindowTitle(QStringLiteral("Goopix"));
+    window->setWindowIcon(ResourceImages::icon(QStringLiteral("app_icon.png")));
+    auto *content = new QWidget(window);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    mStatusBar = new StatusBar(content);
+    mViewController = new GoopixViewController(content);
+    column->addWidget(mStatusBar);
+    column->addWidget(mViewController);
+    window->setCentralWidget(content);
+    mWindow = window;
+
+    mDeviceOrientation = new DeviceOrientation(this);
+    connect(mDeviceOrientation, &DeviceOrientation::orientationChanged, this,
+            &GoopixAppDelegate::deviceOrientationDidChange);
+    mDeviceOrientation->startSensor();
+
+    mMemoryMonitor = new MemoryPressureMonitor(this);
+    connect(mMemoryMonitor, &MemoryPressureMonitor::memoryWarning, mViewController.data(),
+            &GoopixViewController::didReceiveMemoryWarning);
+    mMemoryMonitor->start();
+}
+
+void GoopixAppDelegate::layOut(bool landscape)
+{
+    const QSize screen = landscape ? QSize(460, 320) : QSize(320, 460);
+    mViewController->setFixedSize(screen);
+    mWindow->centralWidget()->setFixedSize(screen.width(), screen.height() + StatusBar::kHeight);
+    mWindow->adjustSize();
+    mWindow->setFixedSize(mWindow->sizeHint());
+}
+
+void GoopixAppDelegate::applicationDidFinishLaunching(QApplication *)
+{
+    buildWindow();
+    buildMenus();
+    layOut(false);
+    mViewController->viewDidLoad();
+    mWindow->show();
+    mViewController->setFocus();
+
+    const auto defaults = UserDefaults::open();
+    mViewController->setShakeSensitivity(defaults->value(QStringLiteral("shake_sensitivity"), 0.0).toDouble());
+}
+
+void GoopixAppDelegate::applicationWillTerminate(QApplication *)
+{
+    if (mTerminated || !mViewController) {
+        return;
+    }
+    mTerminated = true;
+    mViewController->saveTerminationData();
+}
+
+void GoopixAppDelegate::openPicture(const QString &path)
+{
+    QString error;
+    std::optional<Image> picture = ImageLoader::load(path, &error);
+    if (!picture) {
+        auto *box = new QMessageBox(QMessageBox::Warning, tr("Goopix"), tr("This picture cannot be opened."),
+                                    QMessageBox::Ok, mWindow);
+        box->setInformativeText(error);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        return;
+    }
+    mViewController->setNewImage(picture);
+}
+
+void GoopixAppDelegate::deviceOrientationDidChange(int orientation)
+{
+    if (!mViewController || !mViewController->shouldAutorotateToInterfaceOrientation(orientation)) {
+        return;
+    }
+    const int from = static_cast<int>(mViewController->interfaceOrientation());
+    if (from == orientation) {
+        return;
+    }
+    mViewController->setInterfaceOrientation(static_cast<InterfaceOrientation>(orientation));
+    if (isLandscape(from) == isLandscape(orientation)) {
+        // Landscape to landscape: the screen keeps its shape, so the projection stays.
+        return;
+    }
+    layOut(isLandscape(orientation));
+    mViewController->willAnimateSecondHalfOfRotationFromInterfaceOrientation(from, 0.3);
+}

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's menus and keyboard shortcuts. Letter keys act only while the picture has the
+// focus, so they never steal typing from a web page or a dialog.
+#include "Classes/view/EAGLView.h"
+#include "Classes/app/GoopixAppDelegate.h"
+#include "Classes/app/GoopixViewController.h"
+#include "Classes/engine/Goopix.h"
+#include "platform/input/Accelerometer.h"
+#include "platform/input/DeviceOrientation.h"
+#include "platform/ui/PreferencesDialog.h"
+#include "ui_GoopixViewController.h"
+
+#include <QAction>
+#include <algorithm>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QShortcut>
+
+namespace {
+
+QAction *addItem(QMenu *menu, const QString &text, const QKeySequence &shortcut, std::function<void()> run)
+{
+    QAction *action = menu->addAction(text);
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
+    }
+    QObject::connect(action, &QAction::triggered, action, [run = std::move(run)] { run(); });
+    return action;
+}
+
+// A menu entry whose key works only while the picture has the focus.
+QAction *addPictureKey(QMenu *menu, QWidget *picture, const QString &text, const QKeySequence &key,
+                       std::function<void()> run)
+{
+    QAction *action = addItem(menu, text + QLatin1Char('\t') + key.toString(QKeySequence::NativeText), {}, run);
+    auto *shortcut = new QShortcut(key, picture);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, shortcut, [run = std::move(run)] { run(); });
+    return action;
+}
+
+void changeWobbleSpeed(GoopixViewController *controller, float delta)
+{
+    const auto &melter = controller->melter();
+    if (!melter || !melter->animationMode()) {
+        return;
+    }
+    const float speed = std::clamp(melter->animationSpeed() + delta, 0.1f, 1.0f);
+    melter->setAnimationSpeed(speed);
+}
+
+} // namespace
+
+void GoopixAppDelegate::buildMenus()
+{
+    GoopixViewController *c = mViewController;
+    Ui::GoopixViewController &ui = c->ui();
+    QWidget *picture = c->renderView();
+    picture->setFocusPolicy(Qt::StrongFocus);
+    QMenuBar *bar = mWindow->menuBar();
+
+    // The screen's own controls go into the menus, so a menu entry, a shortcut and a tap on the
+    // control are one and the same action (and a disabled source is disabled everywhere).
+    QMenu *file = bar->addMenu(tr("&File"));
+    ui.libButton->setShortcut(QKeySequence::Open);
+    ui.rollButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    ui.photoButton->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    ui.saveButton->setShortcut(QKeySequence::Save);
+    file->addAction(ui.libButton);
+    file->addAction(ui.rollButton);
+    file->addAction(ui.photoButton);
+    file->addSeparator();
+    file->addAction(ui.saveButton);
+    file->addSeparator();
+    addItem(file, tr("&Preferences…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), [this] {
+        auto *dialog = new PreferencesDialog(mWindow);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
+    file->addSeparator();
+    addItem(file, tr("&Quit"), QKeySequence::Quit, [this] { mWindow->close(); });
+
+    QMenu *melt = bar->addMenu(tr("&Melt"));
+    addPictureKey(melt, picture, tr("&Undo Brush"), QKeySequence(Qt::Key_U), [&ui] { ui.undoButton->trigger(); });
+    addPictureKey(melt, picture, tr("&Wobble"), QKeySequence(Qt::Key_A), [&ui] { ui.animationButton->trigger(); });
+    addPictureKey(melt, picture, tr("Wobble &Faster"), QKeySequence(Qt::Key_Plus), [c] { changeWobbleSpeed(c, 0.1f); });
+    addPictureKey(melt, picture, tr("Wobble &Slower"), QKeySequence(Qt::Key_Minus), [c] { changeWobbleSpeed(c, -0.1f); });
+    melt->addSeparator();
+    addPictureKey(melt, picture, tr("Wa&ve Mode"), QKeySequence(Qt::Key_W), [&ui] { ui.accelerometerButton->click(); });
+    addPictureKey(melt, picture, tr("Rotation &Lock"), QKeySequence(Qt::Key_L), [&ui] { ui.rotationProtectorButton->click(); });
+    addPictureKey(melt, picture, tr("Hide or Show &Bars"), QKeySequence(Qt::Key_B), [c] { c->hideBars(!c->areBarsHidden()); });
+
+    QMenu *device = bar->addMenu(tr("&Device"));
+    Accelerometer *accelerometer = Accelerometer::sharedAccelerometer();
+    const std::pair<QString, int> tiltKeys[] = {
+        {tr("Tilt &Left"), Qt::Key_Left}, {tr("Tilt &Right"), Qt::Key_Right}, {tr("Tilt For&ward"), Qt::Key_Up},
+        {tr("Tilt &Back"), Qt::Key_Down}, {tr("Lay &Flat"), Qt::Key_Space}, {tr("&Shake"), Qt::Key_K},
+    };
+    for (const auto &[text, key] : tiltKeys) {
+        addPictureKey(device, picture, text, QKeySequence(key), [accelerometer, key = key] { accelerometer->handleKey(key); });
+    }
+    device->addSeparator();
+    addItem(device, tr("&Turn Left"), QKeySequence(Qt::CTRL | Qt::Key_Left), [this] { mDeviceOrientation->turnLeft(); });
+    addItem(device, tr("T&urn Right"), QKeySequence(Qt::CTRL | Qt::Key_Right), [this] { mDeviceOrientation->turnRight(); });
+
+    QMenu *help = bar->addMenu(tr("&Help"));
+    addItem(help, tr("Goopix &Help"), QKeySequence::HelpContents, [&ui] { ui.helpButton->click(); });
+    addItem(help, tr("&About Goopix"), {}, [this] {
+        QMessageBox::about(mWindow, tr("About Goopix"),
+                           tr("<b>Goopix</b> %1<br>Melt your photos with your fingers.").arg(QApplication::applicationVersion()));
+    });
+}

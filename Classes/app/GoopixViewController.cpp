@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main screen's lifecycle: start-up, engine replacement, screen transitions, autorotation.
+#include "Classes/app/GoopixViewController.h"
+
+#include "Classes/view/EAGLView.h"
+#include "Classes/sharing/FlickrTransmitter.h"
+#include "Classes/engine/Goopix.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/input/Accelerometer.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/CrossFade.h"
+#include "platform/ui/FadeAnimator.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/ResourceImages.h"
+#include "platform/web/WebView.h"
+#include "platform/graphics/ImageLoader.h"
+#include "ui_GoopixViewController.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QSlider>
+#include <QToolBar>
+
+GoopixViewController::GoopixViewController(QWidget *parent)
+    : QWidget(parent), mUi(std::make_unique<Ui::GoopixViewController>())
+{
+    mUi->setupUi(this);
+    glView = mUi->glView;
+    animationSlider = mUi->animationSlider;
+    photoButton = mUi->photoButton;
+    rollButton = mUi->rollButton;
+    libButton = mUi->libButton;
+    undoButton = mUi->undoButton;
+    animationButton = mUi->animationButton;
+    saveButton = mUi->saveButton;
+    downBar = mUi->downBar;
+    upBar = mUi->upBar;
+    accelerometerButton = mUi->accelerometerButton;
+    rotationProtectorButton = mUi->rotationProtectorButton;
+    flickrWebView = mUi->flickrWebView;
+    mActivity = mUi->mActivity;
+    speedView = mUi->speedView;
+    speedBars = {mUi->speedBar1, mUi->speedBar2, mUi->speedBar3, mUi->speedBar4,
+                 mUi->speedBar5, mUi->speedBar6, mUi->speedBar7, mUi->speedBar8};
+
+    // Every control shows the image its layout names.
+    const QList<QObject *> named = findChildren<QObject *>();
+    for (QObject *control : named) {
+        const QString name = control->property("resourceName").toString();
+        if (!name.isEmpty()) {
+            setResourceImage(control, name);
+        }
+    }
+    // The toolbar: sources on the left, melt controls on the right, over a translucent bar.
+    for (QAction *action : downBar->actions()) {
+        if (action->isSeparator()) {
+            auto *gap = new QWidget(downBar);
+            gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            downBar->insertWidget(action, gap);
+            downBar->removeAction(action);
+            break;
+        }
+    }
+    const QString bar = ResourceImages::path(QStringLiteral("toolbar_background.png"));
+    downBar->setStyleSheet(QStringLiteral("QToolBar { border: none; spacing: 6px; padding: 0 6px; border-image: url(%1) 0 0 0 0 stretch stretch; }"
+                                          "QToolButton { border: none; padding: 4px; border-radius: 6px; }"
+                                          "QToolButton:hover { background: rgba(255,255,255,28); }"
+                                          "QToolButton:pressed { background: rgba(255,255,255,60); }"
+                                          "QToolButton:disabled { opacity: 0.4; }")
+                               .arg(bar));
+    flickrWebView->hide();
+    connect(flickrWebView, &WebView::escapePressed, upBar, &NavigationBar::pressBack);
+    setFocusPolicy(Qt::StrongFocus);
+    // The layout has given the render view its frame: the direct projection is for that frame.
+    glView->resetOrientation();
+    // The speed bars rest invisible until the speed changes.
+    FadeAnimator::setAlpha(speedView, 0.0);
+}
+
+GoopixViewController::~GoopixViewController()
+{
+    invalidateTimer = true;
+    for (auto *timer : {animationTimer.get(), undoTimer.get(), speedViewTimer.get()}) {
+        if (timer) {
+            timer->invalidate();
+        }
+    }
+    if (mMelter) {
+        mMelter->setAccelerometerMode(false); // the flow timer would keep the engine alive
+        if (mSpeedObserver) {
+            mMelter->removeObserver(mSpeedObserver);
+        }
+    }
+    undoDialog.reset();
+    uploadCompleteDialog.reset();
+    mFlickrTransmitter.reset();
+    mMelter.reset();
+}
+
+void GoopixViewController::setResourceImage(QObject *control, const QString &name)
+{
+    control->setProperty("resourceName", name);
+    if (auto *action = qobject_cast<QAction *>(control)) {
+        action->setIcon(ResourceImages::icon(name));
+    } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+        button->setIcon(ResourceImages::icon(name));
+    } else if (auto *label = qobject_cast<QLabel *>(control)) {
+        label->setPixmap(ResourceImages::pixmap(name, label->devicePixelRatioF()));
+    } else if (auto *widget = qobject_cast<QWidget *>(control)) {
+        // A plain container paints the image as its background.
+        const QString path = ResourceImages::path(name);
+        if (!path.isEmpty()) {
+            widget->setObjectName(widget->objectName());
+            widget->setStyleSheet(QStringLiteral("#%1 { border-image: url(%2); }").arg(widget->objectName(), path));
+        }
+    }
+}
+
+QString GoopixViewController::undoItemImageName() const
+{
+    if (mMelter && mMelter->accelerometerMode()) {
+        return QStringLiteral("undo_c.png");
+    }
+    return mMelter && mMelter->undo() ? QStringLiteral("undo_b.png") : QStringLiteral("undo_a.png");
+}
+
+void GoopixViewController::viewDidLoad()
+{
+    if (!ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera)) {
+        photoButton->setEnabled(false);
+    }
+    if (!ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::SavedPhotosAlbum)) {
+        rollButton->setEnabled(false);
+    }
+    if (!ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::PhotoLibrary)) {
+        libButton->setEnabled(false);
+    }
+
+    for (int k = 0; k < 8; ++k) {
+        mSpeedbars[k] = speedBars[7 - k];
+    }
+
+    undoDialog.reset();
+    animationStep = 0.13;
+    undoTimer.reset();
+    blockUndo = false;
+    uploadInProgress = false;
+    helpDisplayed = false;
+
+    flickrWebView->setDelegate(this);
+    flickrWebView->loadRequest(QUrl(QStringLiteral("qrc:/pages/LoadingScreen.html")));
+
+    glView->setParentController(this, this);
+
+    showAnimationSlider(false);
+    hideBars(false);
+
+    invalidateTimer = true;
+    rotationProtection = true;
+
+    Accelerometer::sharedAccelerometer()->setDelegate(this);
+
+    const auto defaults = UserDefaults::open();
+    allowEdit = defaults->value(QStringLiteral("move_scale"), false).toBool();
+
+    if (mMelter) {
+        glView->setMelter(mMelter);
+        return;
+    }
+    if (!defaults->value(QStringLiteral("tut_image"), false).toBool()) {
+        if (std::optional<PropertyList> saved = Goopix::readDataFromFile(QStringLiteral("mesh_data.dat"))) {
+            restoreFromSavedData(*saved);
+            if (mMelter) {
+                return;
+            }
+            // A saved melt that does not fit is ignored: the start picture is shown instead.
+        }
+    }
+    setNewImage(ImageLoader::load(ResourceImages::path(QStringLiteral("start_image.png"))));
+}
+
+void GoopixViewController::setNewImage(const std::optional<Image> &image)
+{
+    if (!image) {
+        return;
+    }
+    if (mMelter) {
+        mMelter->removeObserver(mSpeedObserver);
+        mSpeedObserver = 0;
+        mMelter.reset();
+    }
+    mMelter = Goopix::initWithView(glView, *image);
+    mSpeedObserver = mMelter->addObserver("animationSpeed", [this](const char *keyPath, float) {
+        observeValueForKeyPath(keyPath, mMelter.get());
+    });
+    setResourceImage(undoButton, mMelter->undo() ? QStringLiteral("undo_b.png") : QStringLiteral("undo_a.png"));
+    glView->setMelter(mMelter);
+}
+
+void GoopixViewController::restoreFromSavedData(const PropertyList &savedData)
+{
+    if (mMelter) {
+        mMelter->removeObserver(mSpeedObserver);
+        mSpeedObserver = 0;
+        mMelter.reset();
+    }
+    mMelter = Goopix::initWithView(glView, savedData);
+    if (!mMelter) {
+        return;
+    }
+    mSpeedObserver = mMelter->addObserver("animationSpeed", [this](const char *keyPath, float) {
+        observeValueForKeyPath(keyPath, mMelter.get());
+    });
+}
+
+void GoopixViewController::saveTerminationData()
+{
+    if (mMelter) {
+        mMelter->saveTerminationData();
+    }
+}
+
+void GoopixViewController::setShakeSensitivity(double sensitivity)
+{
+    // Compared before the value is narrowed: the stored "0.05" is then not above 0.05.
+    shakeSensitivity = sensitivity > 0.05 ? static_cast<float>(sensitivity) : 0.4f;
+}
+
+void GoopixViewController::hideBars(bool hide)
+{
+    const QPixmap before = CrossFade::snapshot(this);
+    upBar->setHidden(hide);
+    downBar->setHidden(hide);
+    accelerometerButton->setHidden(hide);
+    rotationProtectorButton->setHidden(hide);
+    barsHidden = hide;
+    QRect frame = animationSlider->geometry();
+    frame.moveTop(hide ? 10 : 50);
+    animationSlider->setGeometry(frame);
+    CrossFade::run(this, QStringLiteral("NavigationBarTransition"), before, 0.4);
+}
+
+void GoopixViewController::showAnimationSlider(bool show)
+{
+    const QPixmap before = CrossFade::snapshot(this);
+    if (show) {
+        animationSlider->setHidden(false);
+        FadeAnimator::setAlpha(animationSlider, 1.0);
+        animationSlider->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    } else {
+        animationSlider->setHidden(true);
+    }
+    CrossFade::run(this, QStringLiteral("AnimationSliderTransition"), before, 0.4);
+}
+
+bool GoopixViewController::shouldAutorotateToInterfaceOrientation(int orientation)
+{
+    if (orientation == static_cast<int>(InterfaceOrientation::PortraitUpsideDown) || rotationProtection) {
+        return false;
+    }
+    return !(mMelter && mMelter->accelerometerMode());
+}
+
+void GoopixViewController::willAnimateSecondHalfOfRotationFromInterfaceOrientation(int, double)
+{
+    glView->orientationChanged();
+    glView->drawView();
+}
+
+void GoopixViewController::didReceiveMemoryWarning()
+{
+    mFlickrTransmitter.reset();
+}
+
+void GoopixViewController::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The bars lie over the picture and follow the screen's shape when the interface turns.
+    const int w = width();
+    const int h = height();
+    glView->setGeometry(0, 0, w, h);
+    upBar->setGeometry(0, 0, w, 44);
+    mUi->helpButton->move(w - 38, 7);
+    downBar->setGeometry(0, h - 44, w, 44);
+    accelerometerButton->move(6, 50);
+    rotationProtectorButton->move(w - 50, 50);
+    QRect slider = animationSlider->geometry();
+    slider.setWidth(w - 40);
+    animationSlider->setGeometry(slider);
+    speedView->move((w - speedView->width()) / 2, h - 44 - speedView->height() - 42);
+    mActivity->move((w - mActivity->width()) / 2, (h - mActivity->height()) / 2);
+    flickrWebView->setGeometry(0, 44, w, h - 44);
+}

@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Classes/sharing/FlickrUploadThread.h"
+#include "Classes/engine/InterfaceOrientation.h"
+#include "Classes/view/TapReceiver.h"
+#include "Classes/sharing/WebPageLoader.h"
+#include "platform/foundation/Timer.h"
+#include "platform/graphics/Image.h"
+#include "platform/input/AccelerationSample.h"
+#include "platform/input/AccelerometerDelegate.h"
+#include "platform/ui/ActionSheetDelegate.h"
+#include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/ImagePickerControllerDelegate.h"
+#include "platform/web/WebViewDelegate.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class ActionSheet;
+class ActivityIndicator;
+class AlertView;
+class Accelerometer;
+class EAGLView;
+class FlickrTransmitter;
+class Goopix;
+class ImagePickerController;
+class NavigationBar;
+class PropertyList;
+class QAction;
+class QAbstractButton;
+class QLabel;
+class QSlider;
+class QToolBar;
+class StatusBar;
+class WebView;
+
+namespace Ui {
+class GoopixViewController;
+}
+
+// The main screen: it owns the melt engine, the bars and knobs over the picture, the wobble, the
+// shake detector, the undo dialog, the picture sources and the save-and-share menu. Its screen
+// elements come from the layout resources/ui/GoopixViewController.ui; each control is wired to
+// the operation of the same role there.
+class GoopixViewController : public QWidget,
+                             public TapReceiver,
+                             public InterfaceOrientationSource,
+                             public WebViewDelegate,
+                             public AccelerometerDelegate,
+                             public AlertViewDelegate,
+                             public ImagePickerControllerDelegate,
+                             public ActionSheetDelegate,
+                             public WebPageLoader {
+    Q_OBJECT
+public:
+    explicit GoopixViewController(QWidget *parent = nullptr);
+    ~GoopixViewController() override;
+
+    // --- Lifecycle and engine ---
+    void viewDidLoad();
+    void setNewImage(const std::optional<Image> &image);
+    void restoreFromSavedData(const PropertyList &savedData);
+    void saveTerminationData();
+    // Above 0.05 g the value is kept (as a float); anything else, a missing value too, is 0.4.
+    void setShakeSensitivity(double sensitivity);
+    void hideBars(bool hide);
+    void showAnimationSlider(bool show);
+    bool shouldAutorotateToInterfaceOrientation(int orientation);
+    void willAnimateSecondHalfOfRotationFromInterfaceOrientation(int fromOrientation, double duration);
+    void didReceiveMemoryWarning();
+
+    // The interface orientation the screen is in now (the render view's engine asks for it).
+    InterfaceOrientation interfaceOrientation() const override { return mInterfaceOrientation; }
+    void setInterfaceOrientation(InterfaceOrientation orientation) { mInterfaceOrientation = orientation; }
+
+    // --- Shake and animation controls ---
+    void accelerometerDidAccelerate(Accelerometer *accelerometer, const AccelerationSample &sample) override;
+    void setAccelerometerModus(bool on);
+    void observeValueForKeyPath(const char *keyPath, Goopix *object);
+    void showSpeedBars();
+    void hideSpeedBars(Timer *timer);
+    void animationTimerFired(Timer *timer);
+
+    // --- Taps, undo dialog and restore ---
+    void mainViewUnpressed() override;
+    void presentUndoDialog();
+    void alertViewDidDismissWithButtonIndex(AlertView *alert, int buttonIndex) override;
+    void acceptedUndo(bool accepted);
+    void undoTimerFired(Timer *timer);
+
+    // --- Picture sources ---
+    void imagePickerControllerDidFinishPickingImage(ImagePickerController *picker, const Image &image,
+                                                    const QVariantMap &editingInfo) override;
+    void imagePickerControllerDidCancel(ImagePickerController *picker) override;
+
+    // --- Save and share, help ---
+    void actionSheetClickedButtonAtIndex(ActionSheet *sheet, int buttonIndex) override;
+    bool checkAuthenticationAtFlickr();
+    // The body of the background upload thread.
+    void uploadToFlickr(FlickrUploadThread &upload);
+    bool navigationBarShouldPopItem(NavigationBar *bar);
+    void webViewDidStartLoad(WebView *webView) override;
+    void webViewDidFinishLoad(WebView *webView) override;
+    void webViewDidFailLoadWithError(WebView *webView, const QString &error) override;
+    // The photo service's authorisation page opens in the web view.
+    void loadUrl(const QUrl &url) override;
+    // "mailto:?subject=...&body=..." with the photo's address in an img element, escaped.
+    static QString mailLinkText(const QString &subject, const QString &body1, const QString &photoAddress,
+                                const QString &body2);
+
+    // Read access for the delegate, scripted runs and tests.
+    const std::shared_ptr<Goopix> &melter() const { return mMelter; }
+    EAGLView *renderView() const { return glView; }
+    Ui::GoopixViewController &ui() const { return *mUi; }
+    bool rotationLocked() const { return rotationProtection; }
+    bool areBarsHidden() const { return barsHidden; }
+    float sensitivity() const { return shakeSensitivity; }
+    int shakes() const { return numShakes; }
+    int shakeAxis() const { return shakeDirection; }
+    double wobbleStep() const { return animationStep; }
+    bool wobbleStopped() const { return invalidateTimer; }
+    bool restoreRunning() const { return undoTimer != nullptr; }
+    bool undoDialogShown() const { return undoDialog != nullptr; }
+    bool editingAllowed() const { return allowEdit; }
+    bool pickerBlocksUndo() const { return blockUndo; }
+    bool isHelpDisplayed() const { return helpDisplayed; }
+    bool isUploadInProgress() const { return uploadInProgress; }
+    bool isWebViewActive() const { return webViewActive; }
+    FlickrTransmitter *flickrTransmitter() const { return mFlickrTransmitter.get(); }
+    ImagePickerController *picker() const { return imagePickerController.get(); }
+
+public slots:
+    // Actions of the controls.
+    void photoButtonPressed();
+    void rollButtonPressed();
+    void libraryButtonPressed();
+    void pushedUndo();
+    void pushedUndo(QAction *sender);
+    void animationButtonPressed();
+    void pushedSave();
+    void helpButtonPressed();
+    void accelerometerButtonPressed();
+    void rotationProtectorButtonPressed();
+    void rotationProtectorButtonPressed(QAbstractButton *sender);
+    void animationSliderMoved();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+signals:
+    // An accepted turn: the window re-lays itself to the new orientation.
+    void interfaceOrientationWillChange(int orientation);
+
+private:
+    // Shows a named image on a control and remembers the name on it ("resourceName").
+    static void setResourceImage(QObject *control, const QString &name);
+    QString undoItemImageName() const;
+    void stopWobbleForMenu();
+    // The three picture sources share everything but the platform source type.
+    void openImagePicker(int sourceType);
+    // Save and share, help.
+    void showAlert(const QString &messageKey, const QString &buttonKey);
+    void presentWebView(const QString &title);
+    void startUpload();
+    std::optional<QImage> captureForUpload();
+    void finishUpload(bool captured, const std::optional<QString> &address);
+    void uploadCompleteDialogDidDismiss(int buttonIndex);
+    void openMailLink();
+
+    std::unique_ptr<Ui::GoopixViewController> mUi;
+
+    // The fields, in declaration order.
+    EAGLView *glView = nullptr;
+    std::shared_ptr<Goopix> mMelter;
+    std::unique_ptr<ImagePickerController> imagePickerController;
+    QSlider *animationSlider = nullptr;
+    QAction *photoButton = nullptr;
+    QAction *rollButton = nullptr;
+    QAction *libButton = nullptr;
+    QAction *undoButton = nullptr;
+    QAction *animationButton = nullptr;
+    QAction *saveButton = nullptr;
+    int numShakes = 0;
+    QToolBar *downBar = nullptr;
+    NavigationBar *upBar = nullptr;
+    QAbstractButton *accelerometerButton = nullptr;
+    QAbstractButton *rotationProtectorButton = nullptr;
+    WebView *flickrWebView = nullptr;
+    ActivityIndicator *mActivity = nullptr;
+    bool downShake = false;
+    double animationStep = 0.13;
+    bool invalidateTimer = true;
+    bool webViewActive = false;
+    std::atomic<bool> uploadInProgress{false};
+    double noShakeTime = 0.0;
+    double lastShakeTime = 0.0;
+    std::shared_ptr<Timer> animationTimer;
+    std::shared_ptr<Timer> undoTimer;
+    std::shared_ptr<Timer> speedViewTimer;
+    int shakeDirection = 0;
+    std::shared_ptr<FlickrTransmitter> mFlickrTransmitter;
+    bool allowEdit = false;
+    bool barsHidden = false;
+    bool blockUndo = false;
+    bool rotationProtection = true;
+    bool helpDisplayed = false;
+    double lastPushTime = 0.0;
+    float shakeSensitivity = 0.4f;
+    std::unique_ptr<AlertView> undoDialog;
+    std::unique_ptr<AlertView> uploadCompleteDialog;
+    std::array<QLabel *, 8> speedBars{};
+    std::array<QLabel *, 8> mSpeedbars{};
+    QWidget *speedView = nullptr;
+
+    InterfaceOrientation mInterfaceOrientation = InterfaceOrientation::Portrait;
+    int mSpeedObserver = 0;
+    // The running upload; last, so that it ends first, before anything it reaches goes.
+    std::unique_ptr<FlickrUploadThread> mUpload;
+};

@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main screen's save-and-share menu: the album save, the photo-service authorisation and
+// the background upload with its alerts and the mail link.
+#include "Classes/app/GoopixViewController.h"
+
+#include "Classes/view/EAGLView.h"
+#include "Classes/sharing/FlickrTransmitter.h"
+#include "Classes/engine/Goopix.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/CrossFade.h"
+#include "platform/ui/LocalizedStrings.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NetworkActivityIndicator.h"
+#include "platform/web/WebView.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QSlider>
+#include <QUrl>
+
+namespace {
+
+QString text(const char *key) { return LocalizedStrings::text(QString::fromLatin1(key)); }
+
+void setNetworkActivity(bool visible) { NetworkActivityIndicator::shared()->setVisible(visible); }
+
+// Characters that stand in a URL as they are, beside letters, digits and "-._~". A piece of the
+// mail keeps them too, except "&", "#" and "+", which would end the subject or the body, or read
+// as a space, if a text or the photo address held one.
+const QByteArray kKeptInMailText = QByteArrayLiteral("!$'()*,;:/?=@");
+
+QString escapedForMail(const QString &piece)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(piece, kKeptInMailText));
+}
+
+// The key under which the upload-complete alert keeps the photo's address, in case the client
+// is dropped (memory warning) before the user answers.
+constexpr const char *kPhotoAddressProperty = "photoAddress";
+
+} // namespace
+
+void GoopixViewController::pushedSave()
+{
+    if (!invalidateTimer) {
+        stopWobbleForMenu();
+    }
+    auto *sheet = new ActionSheet(QStringLiteral("Save to..."), this, QStringLiteral("Cancel"), QString(),
+                                  {QStringLiteral("Device"), QStringLiteral("Flickr")}, this);
+    sheet->setActionSheetStyle(ActionSheet::BlackTranslucent);
+    // The sheet lives while it is shown and goes once it has reported the choice.
+    sheet->setDeleteOnDismiss(true);
+    sheet->showFromToolbar(downBar);
+}
+
+void GoopixViewController::stopWobbleForMenu()
+{
+    showAnimationSlider(false);
+    invalidateTimer = true; // the wobble timer cancels itself at its next tick
+    animationSlider->hide();
+    if (mMelter) {
+        mMelter->setAnimationValue(1.0f);
+        mMelter->setAnimationMode(false);
+    }
+    setResourceImage(undoButton, undoItemImageName());
+}
+
+void GoopixViewController::actionSheetClickedButtonAtIndex(ActionSheet *, int buttonIndex)
+{
+    if (buttonIndex == 0) {
+        // A save that wrote nothing (an empty picture, an album that cannot be written) says so.
+        const std::optional<QString> saved = glView->pushedSave();
+        showAlert(saved ? QStringLiteral("SavedMessage") : QStringLiteral("SaveFailedMessage"), QStringLiteral("Ok"));
+        if (mMelter) {
+            mMelter->resetTouches();
+        }
+        return;
+    }
+    if (buttonIndex != 1) {
+        return;
+    }
+    setNetworkActivity(true);
+    if (uploadInProgress) {
+        // The running upload hides the sign when it ends.
+        showAlert(QStringLiteral("AlreadyUploading"), QStringLiteral("Ok"));
+        return;
+    }
+    if (!mFlickrTransmitter) {
+        mFlickrTransmitter = std::make_shared<FlickrTransmitter>(this);
+    }
+    if (!checkAuthenticationAtFlickr()) {
+        return; // the authorisation page is up; the return from it goes on
+    }
+    startUpload();
+}
+
+bool GoopixViewController::checkAuthenticationAtFlickr()
+{
+    setNetworkActivity(true);
+    if (!mFlickrTransmitter || mFlickrTransmitter->checkAuthentication()) {
+        setNetworkActivity(false);
+        return true;
+    }
+    if (!mFlickrTransmitter->authenticate()) {
+        // No frob: the upload starts all the same and reports its failure.
+        setNetworkActivity(false);
+        return true;
+    }
+    // The page is loading; its load handlers hide the sign.
+    webViewActive = true;
+    showAlert(QStringLiteral("FlickrAuthentication"), QStringLiteral("Ok"));
+    if (mMelter) {
+        mMelter->resetTouches();
+    }
+    presentWebView(QStringLiteral("Authorization"));
+    return false;
+}
+
+void GoopixViewController::presentWebView(const QString &title)
+{
+    const QPixmap before = CrossFade::snapshot(this);
+    flickrWebView->show();
+    flickrWebView->raise();
+    upBar->pushItem(title, upBar->title());
+    upBar->setBackItemTitle(QStringLiteral("Return"));
+    upBar->setShouldPopItem([this](NavigationBar *bar) { return navigationBarShouldPopItem(bar); });
+    CrossFade::run(this, QStringLiteral("WebInTransition"), before, 0.4);
+}
+
+void GoopixViewController::loadUrl(const QUrl &url) { flickrWebView->loadRequest(url); }
+
+void GoopixViewController::startUpload()
+{
+    if (mUpload) {
+        // One upload at a time, whichever way this one was asked for.
+        showAlert(QStringLiteral("AlreadyUploading"), QStringLiteral("Ok"));
+        return;
+    }
+    mActivity->startAnimating();
+    setNetworkActivity(true);
+    uploadInProgress = true;
+    showAlert(QStringLiteral("ReadyForFlickrUpload"), QStringLiteral("OkWait"));
+    mUpload = std::make_unique<FlickrUploadThread>(this, mFlickrTransmitter);
+    mUpload->start([this](FlickrUploadThread &upload) { uploadToFlickr(upload); });
+}
+
+void GoopixViewController::uploadToFlickr(FlickrUploadThread &upload)
+{
+    // Upload thread. `this` is only reached through work run on the main thread.
+    auto picture = std::make_shared<std::optional<QImage>>();
+    const bool captured = upload.runOnMainThreadAndWait([this, picture] {
+        setNetworkActivity(true);
+        *picture = captureForUpload();
+    });
+    if (!captured) {
+        return; // the screen has gone
+    }
+    if (!*picture) {
+        upload.runOnMainThread([this] { finishUpload(false, std::nullopt); });
+        return;
+    }
+    if (upload.isCancelled()) {
+        return;
+    }
+    std::optional<QString> address;
+    if (upload.client()) {
+        address = upload.client()->uploadImage(Image(**picture));
+    }
+    upload.runOnMainThread([this, address] { finishUpload(true, address); });
+}
+
+std::optional<QImage> GoopixViewController::captureForUpload() { return glView->getUIImage(); }
+
+void GoopixViewController::finishUpload(bool captured, const std::optional<QString> &address)
+{
+    mUpload.reset(); // the thread has handed over its result and ends now
+    mActivity->stopAnimating();
+    if (captured) {
+        setNetworkActivity(false);
+        if (address) {
+            uploadCompleteDialog = std::make_unique<AlertView>(QString(), text("FlickrUploadComplete"), this, text("No"),
+                                                               QStringList{text("Yes")}, this);
+            uploadCompleteDialog->setProperty(kPhotoAddressProperty, *address);
+            uploadCompleteDialog->show();
+        } else {
+            showAlert(QStringLiteral("FlickrUploadFailed"), QStringLiteral("Oh"));
+        }
+        if (mMelter) {
+            mMelter->resetTouches();
+        }
+    }
+    setNetworkActivity(false);
+    uploadInProgress = false;
+}
+
+void GoopixViewController::uploadCompleteDialogDidDismiss(int buttonIndex)
+{
+    if (buttonIndex == 1) {
+        openMailLink();
+    }
+    uploadCompleteDialog.reset();
+}
+
+void GoopixViewController::openMailLink()
+{
+    QString address;
+    if (mFlickrTransmitter && mFlickrTransmitter->getURL()) {
+        address = *mFlickrTransmitter->getURL();
+    } else if (uploadCompleteDialog) {
+        address = uploadCompleteDialog->property(kPhotoAddressProperty).toString();
+    }
+    if (address.isEmpty()) {
+        return;
+    }
+    const QString link = mailLinkText(text("MailSubject"), text("MailBody1"), address, text("MailBody2"));
+    QDesktopServices::openUrl(QUrl::fromEncoded(link.toLatin1(), QUrl::StrictMode));
+}
+
+QString GoopixViewController::mailLinkText(const QString &subject, const QString &body1, const QString &photoAddress,
+                                           const QString &body2)
+{
+    const QString body = body1 + QStringLiteral("<p><img src=\"") + photoAddress
+        + QStringLiteral("\" alt=\"Melted Image\" /></p>") + body2;
+    return QStringLiteral("mailto:?subject=") + escapedForMail(subject) + QStringLiteral("&body=")
+        + escapedForMail(body);
+}
+
+void GoopixViewController::showAlert(const QString &messageKey, const QString &buttonKey)
+{
+    auto *alert = new AlertView(QString(), LocalizedStrings::text(messageKey), nullptr,
+                                LocalizedStrings::text(buttonKey), {}, this);
+    // Nobody keeps an alert without a delegate: it goes when it is closed, or with the screen.
+    connect(alert, &AlertView::dismissed, alert, &QObject::deleteLater);
+    alert->show();
+}

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main screen's picture sources: the camera, the camera roll and the photo library. Opening
+// one brings every running mode to rest; a chosen picture gets a new engine, a cancel keeps the
+// current one.
+#include "Classes/app/GoopixViewController.h"
+
+#include "Classes/engine/Goopix.h"
+#include "platform/ui/ImagePickerController.h"
+
+void GoopixViewController::libraryButtonPressed()
+{
+    openImagePicker(static_cast<int>(ImagePickerController::SourceType::PhotoLibrary));
+}
+
+void GoopixViewController::photoButtonPressed()
+{
+    openImagePicker(static_cast<int>(ImagePickerController::SourceType::Camera));
+}
+
+void GoopixViewController::rollButtonPressed()
+{
+    openImagePicker(static_cast<int>(ImagePickerController::SourceType::SavedPhotosAlbum));
+}
+
+void GoopixViewController::openImagePicker(int sourceType)
+{
+    const auto type = static_cast<ImagePickerController::SourceType>(sourceType);
+    if (!ImagePickerController::isSourceTypeAvailable(type)) {
+        return;
+    }
+
+    hideBars(false);
+    setAccelerometerModus(false);
+    showAnimationSlider(false);
+    if (mMelter) {
+        mMelter->setAnimationValue(1.0f);
+        mMelter->setAnimationMode(false);
+    }
+    // A running wobble stops itself at its next tick.
+    invalidateTimer = true;
+    if (undoTimer) {
+        // The restore is abandoned where it is; the mesh keeps its melted positions.
+        undoTimer->invalidate();
+        undoTimer.reset();
+    }
+
+    imagePickerController = std::make_unique<ImagePickerController>();
+    imagePickerController->setDelegate(this);
+    imagePickerController->setSourceType(type);
+    imagePickerController->setAllowsImageEditing(allowEdit);
+    blockUndo = true;
+    imagePickerController->presentOver(this);
+}
+
+void GoopixViewController::imagePickerControllerDidFinishPickingImage(ImagePickerController *, const Image &image,
+                                                                      const QVariantMap &)
+{
+    // A missing picture changes nothing: the old engine stays.
+    setNewImage(image.isNull() ? std::nullopt : std::optional<Image>(image));
+    if (imagePickerController) {
+        imagePickerController->dismiss();
+    }
+    imagePickerController.reset();
+    blockUndo = false;
+}
+
+void GoopixViewController::imagePickerControllerDidCancel(ImagePickerController *)
+{
+    if (imagePickerController) {
+        imagePickerController->dismiss();
+    }
+    imagePickerController.reset();
+    blockUndo = false;
+}

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Classes/engine/Vertex.h"
+#include "platform/foundation/Touch.h"
+#include "platform/graphics/Image.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class EngineView;
+class MeltingTool;
+class PropertyList;
+class Timer;
+
+// The melt engine: a grid of vertices over the picture, its texture, the touch layer that drives
+// the melting tools, and the animation state. One engine exists per picture.
+class Goopix : public std::enable_shared_from_this<Goopix> {
+public:
+    // A new engine for a picture; the picture becomes the texture at the view's next frame.
+    static std::shared_ptr<Goopix> initWithView(EngineView *view, const Image &image);
+    // An engine rebuilt from a saved mesh dictionary and the texture file. None when the saved
+    // state does not fit (it is then left untouched, and the caller shows the start picture).
+    static std::shared_ptr<Goopix> initWithView(EngineView *view, const PropertyList &savedData);
+
+    ~Goopix();
+    Goopix(const Goopix &) = delete;
+    Goopix &operator=(const Goopix &) = delete;
+
+    // --- Mesh grid and drawing ---
+    void initVertices();
+    int makeStripCol(int j, Vertex *buffer) const;
+    int makeTexStripCol(int j, Vertex *buffer) const;
+    void draw();
+    void prepareTexture();
+
+    // --- Photo to texture ---
+    void setNewImage(const Image &image, bool now);
+    void createTextureFromImage(const Image &image);
+
+    // Where a normalised picture of the given size lies in the 1024 × 1024 texture when the grid
+    // has the given size, and how many mesh units it covers.
+    struct PictureArea {
+        float ratio = 1.0f;
+        Rect rect;
+        int renderWidth = 0;
+        int renderHeight = 0;
+    };
+    static PictureArea pictureAreaFor(Size picture, Size grid);
+    // The 1024 × 1024 texture bitmap: opaque black with the upright picture drawn into the area.
+    static QImage letterbox(const Image &upright, const PictureArea &area);
+    static constexpr int kTextureSide = 1024;
+    static constexpr int kTextureBytes = kTextureSide * kTextureSide * 4;
+
+    // --- Melt-state files and the document store ---
+    static bool writeDataToFile(const QString &name, const PropertyList &data);
+    static std::optional<PropertyList> readDataFromFile(const QString &name);
+    PropertyList createMeshDirectory() const;
+    bool readMeshDictionary(const PropertyList &mesh);
+    PropertyList createTextureDirectory(const QByteArray &textureData) const;
+    bool readTextureDirectory(const PropertyList &texture);
+    void saveTerminationData() const;
+
+    // --- Touch tracking and tool choice ---
+    void touchesBegan(const TouchSet &touches, const TouchEvent *event);
+    void touchesMoved(const TouchSet &touches, const TouchEvent *event);
+    void touchesEnded(const TouchSet &touches, const TouchEvent *event);
+    void resetTouches();
+    void selectVerticesAt(const Vertex &point, int radius);
+    void trackTouches(const TouchSet &touches);
+    void initTouchTool();
+
+    // --- Animation state ---
+    float animationValue() const { return mAnimationValue; }
+    void setAnimationValue(float value);
+    float animationSpeed() const { return mAnimationSpeed; }
+    void setAnimationSpeed(float speed);
+    bool animationMode() const { return mAnimationMode; }
+    void setAnimationMode(bool mode) { mAnimationMode = mode; }
+    bool accelerometerMode() const { return accelerometerModeFlag; }
+    void setAccelerometerMode(bool mode);
+    void accelerometerTimerFired(Timer *timer);
+    Vertex orientation() const { return mOrientation; }
+    void setOrientation(const Vertex &orientation);
+    bool undo() const { return undoFlag; }
+    void setUndo(bool undo) { undoFlag = undo; }
+    void undoImage();
+
+    // Observers of "animationSpeed", told of every set with the key and the new value.
+    using Observer = std::function<void(const char *keyPath, float value)>;
+    int addObserver(const char *keyPath, Observer observer);
+    void removeObserver(int token);
+
+    // --- Plain properties ---
+    int imgRenderWidth() const { return mImgRenderWidth; }
+    void setImgRenderWidth(int width) { mImgRenderWidth = width; }
+    int imgRenderHeight() const { return mImgRenderHeight; }
+    void setImgRenderHeight(int height) { mImgRenderHeight = height; }
+    EngineView *view() const { return mView; }
+    void setMView(EngineView *view) { mView = view; }
+
+    // Read access for the view, the controller and tests.
+    int columns() const { return n; }
+    int rows() const { return m; }
+    Vertex *vertices() { return mVertices.get(); }
+    const Vertex *vertices() const { return mVertices.get(); }
+    Vertex *const *selectedVertices() const { return mSelectedVertices.get(); }
+    int numSelectedVertices() const { return mNumSelectedVertices; }
+    std::uint32_t imgTexture() const { return mImgTexture; }
+    const MeltingTool *meltingTool() const { return mMeltingTool.get(); }
+    int numTouches() const { return mNumTouches; }
+    const Vertex &touchPoint(int slot) const { return slot == 0 ? touchPoint1 : slot == 1 ? touchPoint2 : touchPoint3; }
+    bool hasNewImage() const { return newImage.has_value(); }
+    bool hasAccelerometerTimer() const { return accelerometerTimer != nullptr; }
+
+private:
+    Goopix();
+    bool recordTouch(Vertex &slot, const Touch &touch) const;
+
+    // The fields, in declaration order.
+    std::unique_ptr<Vertex[]> mVertices;
+    std::unique_ptr<Vertex *[]> mSelectedVertices;
+    std::int32_t mNumSelectedVertices = 0;
+    std::int32_t n = 0;
+    std::int32_t m = 0;
+    std::uint32_t mImgTexture = 0xFFFFFFFFu;
+    bool undoFlag = false;
+    bool accelerometerModeFlag = false;
+    float mAnimationSpeed = 0.25f;
+    std::int32_t mImgRenderWidth = 320;
+    std::int32_t mImgRenderHeight = 460;
+    std::shared_ptr<MeltingTool> mMeltingTool;
+    EngineView *mView = nullptr;
+    std::int32_t mNumTouches = 0;
+    Vertex touchPoint1{0.0f, 0.0f, 0.0f, 0.0f};
+    Vertex touchPoint2{0.0f, 0.0f, 0.0f, 0.0f};
+    Vertex touchPoint3{0.0f, 0.0f, 0.0f, 0.0f};
+    Vertex mOrientation{0.0f, 0.0f, 0.0f, 0.0f};
+    float mAnimationValue = 1.0f;
+    std::optional<Image> newImage;
+    bool mAnimationMode = false;
+    std::shared_ptr<Timer> accelerometerTimer;
+
+    struct ObserverEntry {
+        int token;
+        std::string keyPath;
+        Observer observer;
+    };
+    std::vector<ObserverEntry> mObservers;
+    int mNextObserverToken = 1;
+};

@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The melt-state files: the mesh file written at termination, the texture file written with
+// every new picture, and the engine rebuilt from both at the next start.
+#include "Classes/engine/Goopix.h"
+
+#include "Classes/engine/EngineView.h"
+#include "platform/foundation/DocumentStore.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/gl/GLES.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kMeshFile = QStringLiteral("mesh_data.dat");
+const QString kTextureFile = QStringLiteral("temp_meltingData.dat");
+constexpr qsizetype kTextureSide = 1024;
+constexpr qsizetype kTextureBytes = kTextureSide * kTextureSide * 4;
+constexpr std::uint32_t kNoTexture = 0xFFFFFFFFu;
+
+// One vertex every 8 points: 2^18 vertices cover a 4096 x 4096-point view, beyond any screen,
+// and their 2^20 numbers stay well inside the reader's budget.
+constexpr qint64 kMaxVertices = qint64(1) << 18;
+// Sizes in points; no view comes near this, and every such integer is exact as a float.
+constexpr qint64 kMaxPoints = qint64(1) << 16;
+
+// The integer value of `key` when it is a number in [low, high]; reals are truncated.
+std::optional<std::int32_t> integerIn(const PropertyList &dict, const QString &key, qint64 low, qint64 high)
+{
+    const PropertyList *value = dict.value(key);
+    const auto integer = value ? value->toInteger() : std::nullopt;
+    if (!integer || *integer < low || *integer > high) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(*integer);
+}
+
+// A frame size truncated toward zero, as the file stores it.
+qint64 truncated(float value)
+{
+    if (!std::isfinite(value)) {
+        return 0;
+    }
+    return static_cast<qint64>(std::clamp(value, -2147483648.0f, 2147483520.0f));
+}
+
+} // namespace
+
+bool Goopix::writeDataToFile(const QString &name, const PropertyList &data)
+{
+    return DocumentStore::writeDataToFile(name, data);
+}
+
+std::optional<PropertyList> Goopix::readDataFromFile(const QString &name)
+{
+    return DocumentStore::readDataFromFile(name);
+}
+
+PropertyList Goopix::createMeshDirectory() const
+{
+    const qsizetype count = mVertices ? static_cast<qsizetype>(n) * m : 0;
+    PropertyList meshData = PropertyList::array();
+    meshData.reserve(4 * count);
+    for (qsizetype k = 0; k < count; ++k) {
+        const Vertex &v = mVertices[static_cast<size_t>(k)];
+        meshData.append(PropertyList::float32(v.x));
+        meshData.append(PropertyList::float32(v.origX));
+        meshData.append(PropertyList::float32(v.y));
+        meshData.append(PropertyList::float32(v.origY));
+    }
+    PropertyList mesh;
+    mesh.reserve(3);
+    mesh.insert(QStringLiteral("MeshData"), std::move(meshData));
+    mesh.insert(QStringLiteral("nDimension"), PropertyList::integer(n));
+    mesh.insert(QStringLiteral("mDimension"), PropertyList::integer(m));
+    return mesh;
+}
+
+bool Goopix::readMeshDictionary(const PropertyList &mesh)
+{
+    // Everything is checked before the grid is touched: a file that does not fit leaves the
+    // engine as it was.
+    const auto columns = integerIn(mesh, QStringLiteral("nDimension"), 2, kMaxVertices / 2);
+    const auto rows = integerIn(mesh, QStringLiteral("mDimension"), 2, kMaxVertices / 2);
+    if (!columns || !rows || qint64(*columns) * *rows > kMaxVertices) {
+        return false;
+    }
+    const PropertyList *meshData = mesh.value(QStringLiteral("MeshData"));
+    const size_t count = static_cast<size_t>(*columns) * static_cast<size_t>(*rows);
+    if (!meshData || !meshData->isArray() || meshData->items().size() < 4 * count) {
+        return false;
+    }
+    const auto numbers = meshData->items();
+    auto vertices = std::make_unique<Vertex[]>(count);
+    for (size_t k = 0; k < count; ++k) {
+        float fields[4];
+        for (size_t c = 0; c < 4; ++c) {
+            const auto value = numbers[4 * k + c].toFloat();
+            if (!value || !std::isfinite(*value)) {
+                return false;
+            }
+            fields[c] = *value;
+        }
+        Vertex &v = vertices[k];
+        v.x = fields[0];
+        v.origX = fields[1];
+        v.y = fields[2];
+        v.origY = fields[3];
+    }
+
+    // A tool's selection points into the old grid.
+    mMeltingTool.reset();
+    n = *columns;
+    m = *rows;
+    mVertices = std::move(vertices);
+    mSelectedVertices = std::make_unique<Vertex *[]>(count);
+    mNumSelectedVertices = 0;
+    return true;
+}
+
+PropertyList Goopix::createTextureDirectory(const QByteArray &textureData) const
+{
+    const Rect frame = mView ? mView->renderFrame() : Rect{};
+    PropertyList texture;
+    texture.reserve(5);
+    texture.insert(QStringLiteral("TextureData"), PropertyList::data(textureData));
+    texture.insert(QStringLiteral("RenderWidth"), PropertyList::integer(mImgRenderWidth));
+    texture.insert(QStringLiteral("RenderHeight"), PropertyList::integer(mImgRenderHeight));
+    texture.insert(QStringLiteral("RenderFrameWidth"), PropertyList::integer(truncated(frame.width)));
+    texture.insert(QStringLiteral("RenderFrameHeight"), PropertyList::integer(truncated(frame.height)));
+    return texture;
+}
+
+bool Goopix::readTextureDirectory(const PropertyList &texture)
+{
+    // Checked in full before the engine, the view or GL are touched.
+    const PropertyList *data = texture.value(QStringLiteral("TextureData"));
+    if (!data || !data->isData() || data->toData().size() != kTextureBytes) {
+        return false;
+    }
+    const auto renderWidth = integerIn(texture, QStringLiteral("RenderWidth"), 0, kMaxPoints);
+    const auto renderHeight = integerIn(texture, QStringLiteral("RenderHeight"), 0, kMaxPoints);
+    const auto frameWidth = integerIn(texture, QStringLiteral("RenderFrameWidth"), 0, kMaxPoints);
+    const auto frameHeight = integerIn(texture, QStringLiteral("RenderFrameHeight"), 0, kMaxPoints);
+    if (!renderWidth || !renderHeight || !frameWidth || !frameHeight) {
+        return false;
+    }
+
+    mImgRenderWidth = *renderWidth;
+    mImgRenderHeight = *renderHeight;
+    if (mView) {
+        Rect frame = mView->renderFrame();
+        frame.width = static_cast<float>(*frameWidth);
+        frame.height = static_cast<float>(*frameHeight);
+        mView->setRenderFrame(frame);
+    }
+
+    if (mImgTexture != 0 && mImgTexture != kNoTexture) {
+        glDeleteTextures(1, &mImgTexture);
+    }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    mImgTexture = name;
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, mImgTexture);
+    const QByteArray pixels = data->toData();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureSide, kTextureSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.constData());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    return true;
+}
+
+void Goopix::saveTerminationData() const
+{
+    writeDataToFile(kMeshFile, createMeshDirectory());
+}
+
+std::shared_ptr<Goopix> Goopix::initWithView(EngineView *view, const PropertyList &savedData)
+{
+    std::shared_ptr<Goopix> engine(new Goopix());
+    engine->mView = view;
+    engine->undoFlag = false;
+    engine->mNumTouches = 0;
+    engine->mImgTexture = kNoTexture;
+    engine->mAnimationValue = 1.0f;
+    engine->mVertices.reset();
+    engine->mSelectedVertices.reset();
+
+    // Saved state that does not fit gives no engine, and the view is left as it was.
+    if (!engine->readMeshDictionary(savedData)) {
+        return nullptr;
+    }
+    const auto texture = readDataFromFile(kTextureFile);
+    if (!texture || !engine->readTextureDirectory(*texture)) {
+        return nullptr;
+    }
+
+    if (view) {
+        view->setRotated(engine->m > engine->n);
+        view->setMelter(engine);
+        view->orientationChanged();
+    }
+    engine->setAnimationSpeed(0.25f);
+    return engine;
+}

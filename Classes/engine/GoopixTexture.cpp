@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A new picture: the engine for it, and the texture made from it at the first frame.
+#include "Classes/engine/Goopix.h"
+
+#include "Classes/engine/EngineView.h"
+#include "Classes/engine/ScaleAndRotateImage.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/gl/GLES.h"
+
+#include <QPainter>
+
+std::shared_ptr<Goopix> Goopix::initWithView(EngineView *view, const Image &image)
+{
+    std::shared_ptr<Goopix> engine(new Goopix());
+    engine->mAnimationMode = false;
+    engine->mView = view;
+    engine->undoFlag = false;
+    engine->accelerometerModeFlag = false;
+    engine->mNumTouches = 0;
+    engine->mOrientation.x = -1.0f;
+    engine->mOrientation.y = 0.0f;
+
+    const Size frame = view ? view->frameSize() : Size{320.0f, 460.0f};
+    engine->n = static_cast<std::int32_t>(frame.width * 0.125f);
+    engine->m = static_cast<std::int32_t>(frame.height * 0.125f);
+
+    engine->mImgTexture = 0xFFFFFFFFu;
+    engine->mAnimationValue = 1.0f;
+    engine->mVertices.reset();
+    engine->mSelectedVertices.reset();
+    engine->mImgRenderWidth = 320;
+    engine->mImgRenderHeight = 460;
+    engine->accelerometerTimer.reset();
+
+    engine->initVertices();
+    engine->setNewImage(image, false);
+    engine->setAnimationSpeed(0.25f);
+    return engine;
+}
+
+void Goopix::setNewImage(const Image &image, bool now)
+{
+    if (now) {
+        createTextureFromImage(image);
+    } else {
+        newImage = image;
+    }
+}
+
+Goopix::PictureArea Goopix::pictureAreaFor(Size picture, Size grid)
+{
+    const float side = static_cast<float>(kTextureSide);
+    PictureArea area;
+    area.ratio = (picture.width / picture.height) / (grid.width / grid.height);
+    const float r = area.ratio;
+    if (r >= 1.0f) {
+        area.renderWidth = static_cast<int>(grid.width);
+        area.renderHeight = static_cast<int>(grid.height / r);
+        const float height = side / r;
+        area.rect = Rect{0.0f, (side - side / r) * 0.5f, side, height};
+    } else {
+        area.renderWidth = static_cast<int>(grid.width * r);
+        area.renderHeight = static_cast<int>(grid.height);
+        const float width = r * side;
+        area.rect = Rect{(side - r * side) * 0.5f, 0.0f, width, side};
+    }
+    return area;
+}
+
+QImage Goopix::letterbox(const Image &upright, const PictureArea &area)
+{
+    QImage bitmap(kTextureSide, kTextureSide, QImage::Format_RGBA8888_Premultiplied);
+    bitmap.fill(QColor(0, 0, 0, 255));
+    QPainter painter(&bitmap);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRectF(area.rect.x, area.rect.y, area.rect.width, area.rect.height), upright.pixels());
+    return bitmap;
+}
+
+void Goopix::createTextureFromImage(const Image &image)
+{
+    Image upright = scaleAndRotateImage(image);
+    Q_ASSERT_X(!upright.isNull(), "Goopix::createTextureFromImage", "cgImg");
+
+    const Size grid = mView ? mView->frameSize() : Size{320.0f, 460.0f};
+    const PictureArea area = pictureAreaFor(upright.size(), grid);
+    mImgRenderWidth = area.renderWidth;
+    mImgRenderHeight = area.renderHeight;
+
+    QImage bitmap = letterbox(upright, area);
+    upright = Image();
+
+    glEnable(GL_TEXTURE_2D);
+    glGenTextures(1, &mImgTexture);
+    Q_ASSERT_X(mImgTexture > 0, "Goopix::createTextureFromImage", "mImgTexture > 0");
+    glBindTexture(GL_TEXTURE_2D, mImgTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureSide, kTextureSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 bitmap.constBits());
+
+    // The texture file always holds the newest picture, so the melt can be restored later.
+    const QByteArray textureData(reinterpret_cast<const char *>(bitmap.constBits()), kTextureBytes);
+    writeDataToFile(QStringLiteral("temp_meltingData.dat"), createTextureDirectory(textureData));
+    bitmap = QImage();
+
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+}

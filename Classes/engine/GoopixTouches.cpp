@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The engine's touch layer: finger slots, tool choice and the per-move application of the tool.
+#include "Classes/engine/Goopix.h"
+
+#include "Classes/engine/EngineView.h"
+#include "Classes/engine/Float32.h"
+#include "Classes/engine/tools/MeltingMoveTool.h"
+#include "Classes/engine/tools/MeltingSwirlTool.h"
+#include "Classes/engine/tools/MeltingUndoTool.h"
+#include "Classes/engine/tools/MeltingZoomTool.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kBrushRadius = 70;
+
+// The undo brush is suppressed while the picture flows with the tilt.
+bool inUndoBrushMode(const Goopix &engine) { return engine.undo() && !engine.accelerometerMode(); }
+
+// A view location in mesh space, converted by the view (unchanged without one).
+Vertex meshPoint(const EngineView *view, float x, float y)
+{
+    Vertex p{x, y, 0.0f, 0.0f};
+    if (view) {
+        view->convertVertexToGLSpace(p);
+    }
+    return p;
+}
+
+// Moves a slot on to a finger's new location, keeping where it was as the previous position.
+void advanceSlot(Vertex &slot, const Vertex &to)
+{
+    slot.origX = slot.x;
+    slot.origY = slot.y;
+    slot.x = to.x;
+    slot.y = to.y;
+}
+
+float slotDistance(const Vertex &a, const Vertex &b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// Points the tool at a brush of the fixed radius: selection around `around`, centre `center`.
+void aimBrush(Goopix &engine, MeltingTool &tool, const Vertex &around, const Vertex &center)
+{
+    engine.selectVerticesAt(around, kBrushRadius);
+    tool.setCenter(center);
+    tool.setDistance(static_cast<float>(kBrushRadius));
+    tool.setMVertexBufferSize(engine.numSelectedVertices());
+}
+
+} // namespace
+
+bool Goopix::recordTouch(Vertex &slot, const Touch &touch) const
+{
+    slot.x = touch.x;
+    slot.y = touch.y;
+    if (mView) {
+        mView->convertVertexToGLSpace(slot);
+    }
+    slot.origX = slot.x;
+    slot.origY = slot.y;
+    return mView != nullptr;
+}
+
+void Goopix::selectVerticesAt(const Vertex &point, int radius)
+{
+    mNumSelectedVertices = 0;
+    if (!mVertices || !mSelectedVertices) {
+        return;
+    }
+    const float r = static_cast<float>(radius);
+    // The outermost ring is never selected, so no tool moves the picture's border.
+    for (int i = 1; i <= n - 2; ++i) {
+        for (int j = 1; j <= m - 2; ++j) {
+            Vertex *v = &mVertices[i * m + j];
+            const float dx = point.x - v->x;
+            const float dy = point.y - v->y;
+            if (std::sqrt(dx * dx + dy * dy) < r) {
+                mSelectedVertices[mNumSelectedVertices++] = v;
+            }
+        }
+    }
+}
+
+void Goopix::touchesBegan(const TouchSet &touches, const TouchEvent *)
+{
+    const int before = mNumTouches;
+    const int k = static_cast<int>(touches.size());
+    if (k == 0) {
+        return;
+    }
+    bool choose = true;
+    if (before == 0 && k <= 3) {
+        recordTouch(touchPoint1, touches[0]);
+        if (k >= 2) {
+            recordTouch(touchPoint2, touches[1]);
+        }
+        if (k == 3) {
+            recordTouch(touchPoint3, touches[2]);
+        }
+    } else if (before == 1) {
+        recordTouch(touchPoint2, touches[0]);
+        if (k >= 2) {
+            recordTouch(touchPoint3, touches[1]);
+        }
+    } else if (before == 2) {
+        recordTouch(touchPoint3, touches[0]);
+    } else {
+        // Four or more at once, or three already down: counted, the tool stays.
+        choose = false;
+    }
+    mNumTouches = before + k;
+    if (choose) {
+        initTouchTool();
+    }
+}
+
+void Goopix::initTouchTool()
+{
+    mMeltingTool.reset();
+
+    const int count = mNumTouches;
+    const bool undoBrush = inUndoBrushMode(*this);
+    if (count == 1 || ((count == 2 || count == 3) && undoBrush)) {
+        selectVerticesAt(touchPoint1, kBrushRadius);
+        if (undoBrush) {
+            mMeltingTool = std::make_shared<MeltingUndoTool>(mSelectedVertices.get(), mNumSelectedVertices, this);
+        } else {
+            mMeltingTool = std::make_shared<MeltingMoveTool>(mSelectedVertices.get(), mNumSelectedVertices, this);
+        }
+        mMeltingTool->setCenter(touchPoint1);
+        mMeltingTool->setDistance(static_cast<float>(kBrushRadius));
+    } else if (count == 2) {
+        const Vertex center{(touchPoint1.x + touchPoint2.x) * 0.5f, (touchPoint1.y + touchPoint2.y) * 0.5f, 0.0f, 0.0f};
+        const float spread = slotDistance(touchPoint1, touchPoint2);
+        const float radius = f32(20.0 + 0.5 * static_cast<double>(spread));
+        selectVerticesAt(center, static_cast<int>(radius));
+        mMeltingTool = std::make_shared<MeltingZoomTool>(mSelectedVertices.get(), mNumSelectedVertices, this);
+        mMeltingTool->setCenter(center);
+        mMeltingTool->setDistance(radius);
+    } else if (count == 3) {
+        const float third = 0.33333334f;
+        const Vertex center{((touchPoint1.x + touchPoint2.x) + touchPoint3.x) * third,
+                            ((touchPoint1.y + touchPoint2.y) + touchPoint3.y) * third, 0.0f, 0.0f};
+        const float r1 = slotDistance(touchPoint1, center);
+        const float r2 = slotDistance(touchPoint2, center);
+        const float r3 = slotDistance(touchPoint3, center);
+        float farthest = r1 < r2 ? r2 : r1;
+        if (r3 > farthest) {
+            farthest = r3;
+        }
+        const float radius = farthest + 20.0f;
+        selectVerticesAt(center, static_cast<int>(radius));
+        mMeltingTool = std::make_shared<MeltingSwirlTool>(mSelectedVertices.get(), mNumSelectedVertices, this);
+        mMeltingTool->setCenter(center);
+        mMeltingTool->setDistance(radius);
+    }
+}
+
+void Goopix::trackTouches(const TouchSet &touches)
+{
+    if (mNumTouches == 1) {
+        if (!touches.empty()) {
+            advanceSlot(touchPoint1, meshPoint(mView, touches[0].x, touches[0].y));
+        }
+        return;
+    }
+    if (mNumTouches < 2) {
+        return;
+    }
+    // Fingers are told apart by where they were: a slot follows the touch whose previous
+    // location converts to exactly the slot's position.
+    for (const Touch &touch : touches) {
+        const Vertex previous = meshPoint(mView, touch.previousX, touch.previousY);
+        for (Vertex *slot : {&touchPoint1, &touchPoint2, &touchPoint3}) {
+            if (slot->x == previous.x && slot->y == previous.y) {
+                advanceSlot(*slot, meshPoint(mView, touch.x, touch.y));
+            }
+        }
+    }
+}
+
+void Goopix::touchesMoved(const TouchSet &touches, const TouchEvent *)
+{
+    if (!mMeltingTool) {
+        return;
+    }
+    const Vertex old2 = touchPoint2;
+    const Vertex old3 = touchPoint3;
+    trackTouches(touches);
+
+    if (mAnimationMode) {
+        // Dragging up by 48 units raises the wobble speed by 0.1.
+        float speed = (touchPoint1.y - touchPoint1.origY) / 480.0f + mAnimationSpeed;
+        if (speed <= 0.1f) {
+            speed = 0.1f;
+        } else if (speed > 1.0f) {
+            speed = 1.0f;
+        }
+        setAnimationSpeed(speed);
+        return;
+    }
+
+    // Held for the whole event, so a reset from inside the redraw cannot pull it away.
+    const std::shared_ptr<MeltingTool> tool = mMeltingTool;
+    tool->touchesMovedTo(touchPoint1, touchPoint2, touchPoint3);
+    if (mView) {
+        mView->drawView();
+    }
+
+    const int count = mNumTouches;
+    const bool undoBrush = inUndoBrushMode(*this);
+    if (undoBrush && count >= 2) {
+        aimBrush(*this, *tool, touchPoint2, old2);
+        tool->touchesMovedTo(touchPoint2, touchPoint1, touchPoint3);
+        if (count >= 3) {
+            aimBrush(*this, *tool, touchPoint3, old3);
+            tool->touchesMovedTo(touchPoint3, touchPoint1, touchPoint2);
+        }
+    }
+
+    // The move tool and the brushes follow the finger; zoom and swirl keep their landing set-up.
+    if (count == 1 || (count >= 2 && undoBrush)) {
+        aimBrush(*this, *tool, touchPoint1, touchPoint1);
+    }
+}
+
+void Goopix::touchesEnded(const TouchSet &touches, const TouchEvent *)
+{
+    for (const Touch &touch : touches) {
+        const Vertex p = meshPoint(mView, touch.x, touch.y);
+        --mNumTouches;
+        if (touchPoint2.x == p.x && touchPoint2.y == p.y) {
+            touchPoint2 = touchPoint3;
+        } else if (touchPoint1.x == p.x && touchPoint1.y == p.y) {
+            touchPoint1 = touchPoint2;
+        }
+    }
+    if (mNumTouches <= 2) {
+        mMeltingTool.reset();
+    }
+    if (mNumTouches < 0) {
+        mNumTouches = 0;
+    }
+}
+
+void Goopix::resetTouches()
+{
+    mNumTouches = 0;
+    mMeltingTool.reset();
+}

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/engine/tools/MeltingSwirlTool.h"
+
+#include "Classes/engine/Float32.h"
+#include "Classes/engine/Vertex.h"
+
+#include <cmath>
+
+float MeltingSwirlTool::angleForPoint(const Vertex &point) const
+{
+    const float ax = point.x - centerX;
+    const float ay = point.y - centerY;
+    const float bx = point.origX - centerX;
+    const float by = point.origY - centerY;
+    const float dot = ax * bx + ay * by;
+    const double lengths = std::sqrt(static_cast<double>(ax * ax + ay * ay)) *
+                           std::sqrt(static_cast<double>(bx * bx + by * by));
+    // A finger on the centre, now or before, has no direction: it turns nothing.
+    if (!(lengths > 0.0)) {
+        return 0.0f;
+    }
+    const float c = f32(static_cast<double>(dot) / lengths);
+    float angle;
+    if (c >= 1.0f) {
+        angle = 0.0f;
+    } else if (c <= -1.0f) {
+        angle = std::acos(-1.0f);
+    } else {
+        angle = std::acos(c);
+    }
+    const float side = ax * by - ay * bx;
+    if (side > 0.0f) {
+        angle = -angle;
+    }
+    return angle;
+}
+
+void MeltingSwirlTool::touchesMovedTo(Vertex &first, Vertex &second, Vertex &third)
+{
+    const float theta1 = angleForPoint(first);
+    const float theta2 = angleForPoint(second);
+    const float theta3 = angleForPoint(third);
+    float base = (theta1 + theta2) + theta3;
+    base = f32(static_cast<double>(base) * 0.33333);
+    base = f32(static_cast<double>(base) * 0.7);
+    for (std::int32_t k = 0; k < mVertexBufferSize; ++k) {
+        Vertex &v = *mVertexBuffer[k];
+        float r = distanceFromCenter(v) / distance;
+        if (r < 0.0f) {
+            r = 0.0f;
+        } else if (r > 1.0f) {
+            r = 1.0f;
+        }
+        const float t = 1.0f - r;
+        const float alpha = base * t * t * t;
+        const double x = static_cast<double>(v.x - centerX);
+        const double y = static_cast<double>(v.y - centerY);
+        const double cosA = std::cos(static_cast<double>(alpha));
+        const double sinA = std::sin(static_cast<double>(alpha));
+        v.x = f32(x * cosA - y * sinA) + centerX;
+        v.y = f32(x * sinA + y * cosA) + centerY;
+    }
+}

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Classes/engine/tools/MeltingTool.h"
+
+// Undo brush: pulls each selected vertex a quarter of the way back to its rest position at
+// the centre, less towards the rim. The finger records are not used.
+class MeltingUndoTool final : public MeltingTool {
+public:
+    using MeltingTool::MeltingTool;
+    void touchesMovedTo(Vertex &first, Vertex &second, Vertex &third) override;
+};

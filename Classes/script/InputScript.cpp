@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/script/InputScript.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
+const QStringList InputScript::kControls = {
+    QStringLiteral("photo"), QStringLiteral("roll"), QStringLiteral("library"), QStringLiteral("undo"),
+    QStringLiteral("animation"), QStringLiteral("save"), QStringLiteral("help"), QStringLiteral("wave"),
+    QStringLiteral("turn"), QStringLiteral("return"),
+};
+
+namespace {
+
+bool number(const QString &word, double *value)
+{
+    bool ok = false;
+    *value = word.toDouble(&ok);
+    return ok && std::isfinite(*value);
+}
+
+// Enough digits that every number reads back to the same bits: 9 for floats, and the shortest
+// form that round-trips for doubles.
+QString formatFloat(float value) { return QString::number(static_cast<double>(value), 'g', 9); }
+QString formatDouble(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+
+} // namespace
+
+std::optional<InputScript> InputScript::parse(const QString &text, QString *error)
+{
+    InputScript script;
+    double lastTimestamp = 0.0;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const int lineNumber = i + 1;
+        auto fail = [&](const QString &message) -> std::optional<InputScript> {
+            if (error) {
+                *error = QStringLiteral("line %1: %2").arg(lineNumber).arg(message);
+            }
+            return std::nullopt;
+        };
+        QString line = lines[i];
+        const int hash = line.indexOf(QLatin1Char('#'));
+        if (hash >= 0) {
+            line.truncate(hash);
+        }
+        const QStringList words = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        if (words.isEmpty()) {
+            continue;
+        }
+        const QString verb = words[0];
+        const QStringList args = words.mid(1);
+        Command c;
+        c.line = lineNumber;
+
+        if (verb == QLatin1String("open") || verb == QLatin1String("capture")) {
+            if (args.isEmpty()) {
+                return fail(QStringLiteral("“%1” needs a file name").arg(verb));
+            }
+            c.kind = verb == QLatin1String("open") ? Kind::Open : Kind::Capture;
+            // A file name may hold spaces: take the rest of the line.
+            c.text = line.trimmed().mid(verb.size()).trimmed();
+        } else if (verb == QLatin1String("begin") || verb == QLatin1String("move") || verb == QLatin1String("end")) {
+            c.kind = verb == QLatin1String("begin") ? Kind::Begin : verb == QLatin1String("move") ? Kind::Move : Kind::End;
+            if (args.isEmpty()) {
+                return fail(QStringLiteral("“%1” needs at least one touch ID:X,Y").arg(verb));
+            }
+            static const QRegularExpression touchPattern(QStringLiteral("^(-?\\d+):([^,]+),(.+)$"));
+            for (const QString &arg : args) {
+                const auto match = touchPattern.match(arg);
+                double x = 0.0, y = 0.0;
+                if (!match.hasMatch() || !number(match.captured(2), &x) || !number(match.captured(3), &y)) {
+                    return fail(QStringLiteral("bad touch “%1”: write ID:X,Y, for example 1:160,230").arg(arg));
+                }
+                Touch t;
+                t.id = match.captured(1).toInt();
+                t.x = t.previousX = static_cast<float>(x);
+                t.y = t.previousY = static_cast<float>(y);
+                for (const Touch &other : c.touches) {
+                    if (other.id == t.id) {
+                        return fail(QStringLiteral("finger %1 is listed twice").arg(t.id));
+                    }
+                }
+                c.touches.push_back(t);
+            }
+        } else if (verb == QLatin1String("accel")) {
+            c.kind = Kind::Accel;
+            if (args.size() != 3 && args.size() != 4) {
+                return fail(QStringLiteral("“accel” needs X Y Z in g and an optional timestamp"));
+            }
+            double v[4] = {0, 0, 0, 0};
+            for (int k = 0; k < args.size(); ++k) {
+                if (!number(args[k], &v[k])) {
+                    return fail(QStringLiteral("bad number “%1”").arg(args[k]));
+                }
+            }
+            c.sample = AccelerationSample{v[0], v[1], v[2], args.size() == 4 ? v[3] : lastTimestamp + 0.01};
+            c.hasTimestamp = args.size() == 4;
+            lastTimestamp = c.sample.timestamp;
+        } else if (verb == QLatin1String("tap")) {
+            c.kind = Kind::Tap;
+            if (args.size() != 1 || !kControls.contains(args[0])) {
+                return fail(QStringLiteral("“tap” needs one of: %1").arg(kControls.join(QStringLiteral(", "))));
+            }
+            c.text = args[0];
+        } else if (verb == QLatin1String("answer")) {
+            c.kind = Kind::Answer;
+            bool ok = false;
+            c.index = args.size() == 1 ? args[0].toInt(&ok) : 0;
+            if (!ok || c.index < 0) {
+                return fail(QStringLiteral("“answer” needs a button index (0, 1, …)"));
+            }
+        } else if (verb == QLatin1String("wait")) {
+            c.kind = Kind::Wait;
+            if (args.size() != 1 || !number(args[0], &c.seconds) || c.seconds < 0) {
+                return fail(QStringLiteral("“wait” needs a number of seconds, not “%1”").arg(args.join(QLatin1Char(' '))));
+            }
+        } else if (verb == QLatin1String("turn")) {
+            c.kind = Kind::Turn;
+            if (args.size() != 1 || (args[0] != QLatin1String("left") && args[0] != QLatin1String("right"))) {
+                return fail(QStringLiteral("“turn” needs left or right"));
+            }
+            c.text = args[0];
+        } else if (verb == QLatin1String("quit")) {
+            c.kind = Kind::Quit;
+            if (!args.isEmpty()) {
+                return fail(QStringLiteral("“quit” takes nothing"));
+            }
+        } else {
+            return fail(QStringLiteral("unknown command “%1”").arg(verb));
+        }
+        script.mCommands.push_back(std::move(c));
+    }
+    return script;
+}
+
+std::optional<InputScript> InputScript::load(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        if (error) {
+            *error = QStringLiteral("cannot read the script: %1").arg(file.errorString());
+        }
+        return std::nullopt;
+    }
+    return parse(QString::fromUtf8(file.readAll()), error);
+}
+
+QString InputScript::format(const Command &c)
+{
+    auto touches = [&](const char *verb) {
+        QStringList parts{QString::fromLatin1(verb)};
+        for (const Touch &t : c.touches) {
+            parts << QStringLiteral("%1:%2,%3").arg(t.id).arg(formatFloat(t.x), formatFloat(t.y));
+        }
+        return parts.join(QLatin1Char(' '));
+    };
+    switch (c.kind) {
+    case Kind::Open: return QStringLiteral("open ") + c.text;
+    case Kind::Begin: return touches("begin");
+    case Kind::Move: return touches("move");
+    case Kind::End: return touches("end");
+    case Kind::Accel:
+        return QStringLiteral("accel %1 %2 %3 %4")
+            .arg(formatDouble(c.sample.x), formatDouble(c.sample.y), formatDouble(c.sample.z),
+                 formatDouble(c.sample.timestamp));
+    case Kind::Tap: return QStringLiteral("tap ") + c.text;
+    case Kind::Answer: return QStringLiteral("answer %1").arg(c.index);
+    case Kind::Wait: return QStringLiteral("wait ") + formatDouble(c.seconds);
+    case Kind::Turn: return QStringLiteral("turn ") + c.text;
+    case Kind::Capture: return QStringLiteral("capture ") + c.text;
+    case Kind::Quit: return QStringLiteral("quit");
+    }
+    return QString();
+}

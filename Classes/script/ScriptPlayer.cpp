@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/script/ScriptPlayer.h"
+
+#include "Classes/view/EAGLView.h"
+#include "Classes/app/GoopixAppDelegate.h"
+#include "Classes/app/GoopixViewController.h"
+#include "platform/foundation/ManualRunLoop.h"
+#include "platform/graphics/ImageLoader.h"
+#include "platform/input/Accelerometer.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/input/DeviceOrientation.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/NavigationBar.h"
+#include "ui_GoopixViewController.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QFileInfo>
+#include <QImageWriter>
+
+#include <cmath>
+
+ScriptPlayer::ScriptPlayer(GoopixAppDelegate *delegate, std::shared_ptr<ManualRunLoop> loop)
+    : mDelegate(delegate), mLoop(std::move(loop))
+{
+}
+
+void ScriptPlayer::wait(double seconds)
+{
+    const long long steps = std::llround(std::floor(seconds / kStep + 1e-9));
+    for (long long k = 0; k < steps; ++k) {
+        mLoop->advance(kStep);
+        QCoreApplication::processEvents();
+        settleBackgroundWork();
+    }
+    const double rest = seconds - static_cast<double>(steps) * kStep;
+    if (rest > 1e-9) {
+        mLoop->advance(rest);
+        QCoreApplication::processEvents();
+    }
+}
+
+void ScriptPlayer::settleBackgroundWork()
+{
+    // An upload runs on its own thread in real time; a wait lets it finish, so that a script
+    // sees the same outcome however fast the machine is.
+    GoopixViewController *controller = mDelegate->viewController();
+    QElapsedTimer clock;
+    clock.start();
+    while (controller->isUploadInProgress() && clock.elapsed() < kBackgroundLimitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    QCoreApplication::processEvents();
+}
+
+bool ScriptPlayer::play(const InputScript &script, QString *error, bool *quitRequested)
+{
+    bool quit = false;
+    for (const InputScript::Command &command : script.commands()) {
+        QString why;
+        QCoreApplication::processEvents();
+        if (!perform(command, &why, &quit)) {
+            if (error) {
+                *error = QStringLiteral("line %1: %2").arg(command.line).arg(why);
+            }
+            return false;
+        }
+        QCoreApplication::processEvents();
+        if (quit) {
+            break;
+        }
+    }
+    if (quitRequested) {
+        *quitRequested = quit;
+    }
+    return true;
+}
+
+bool ScriptPlayer::perform(const InputScript::Command &c, QString *error, bool *quit)
+{
+    GoopixViewController *controller = mDelegate->viewController();
+    EAGLView *view = controller->renderView();
+    switch (c.kind) {
+    case InputScript::Kind::Open: return open(c.text, error);
+    case InputScript::Kind::Begin: view->sendTouchesBegan(c.touches); return true;
+    case InputScript::Kind::Move: view->sendTouchesMoved(c.touches); return true;
+    case InputScript::Kind::End: view->sendTouchesEnded(c.touches); return true;
+    case InputScript::Kind::Accel: Accelerometer::sharedAccelerometer()->feedSample(c.sample); return true;
+    case InputScript::Kind::Tap: return tap(c.text, error);
+    case InputScript::Kind::Answer: return answer(c.index, error);
+    case InputScript::Kind::Wait: wait(c.seconds); return true;
+    case InputScript::Kind::Turn:
+        if (c.text == QLatin1String("left")) {
+            mDelegate->deviceOrientation()->turnLeft();
+        } else {
+            mDelegate->deviceOrientation()->turnRight();
+        }
+        return true;
+    case InputScript::Kind::Capture: return capture(c.text, error);
+    case InputScript::Kind::Quit:
+        mDelegate->applicationWillTerminate(qApp);
+        *quit = true;
+        return true;
+    }
+    return true;
+}
+
+bool ScriptPlayer::tap(const QString &control, QString *error)
+{
+    Ui::GoopixViewController &ui = mDelegate->viewController()->ui();
+    auto trigger = [&](QAction *action) {
+        if (!action->isEnabled()) {
+            *error = QStringLiteral("“%1” is not available here").arg(control);
+            return false;
+        }
+        action->trigger();
+        return true;
+    };
+    if (control == QLatin1String("photo")) return trigger(ui.photoButton);
+    if (control == QLatin1String("roll")) return trigger(ui.rollButton);
+    if (control == QLatin1String("library")) return trigger(ui.libButton);
+    if (control == QLatin1String("undo")) return trigger(ui.undoButton);
+    if (control == QLatin1String("animation")) return trigger(ui.animationButton);
+    if (control == QLatin1String("save")) return trigger(ui.saveButton);
+    if (control == QLatin1String("help")) {
+        ui.helpButton->click();
+        return true;
+    }
+    if (control == QLatin1String("wave")) {
+        ui.accelerometerButton->click();
+        return true;
+    }
+    if (control == QLatin1String("turn")) {
+        ui.rotationProtectorButton->click();
+        return true;
+    }
+    if (control == QLatin1String("return")) {
+        if (ui.upBar->depth() < 2) {
+            *error = QStringLiteral("there is no page to return from");
+            return false;
+        }
+        ui.upBar->pressBack();
+        return true;
+    }
+    *error = QStringLiteral("unknown control “%1”").arg(control);
+    return false;
+}
+
+bool ScriptPlayer::answer(int index, QString *error)
+{
+    if (AlertView *alert = AlertView::topmostVisible()) {
+        if (index >= alert->buttonTitles().size()) {
+            *error = QStringLiteral("the alert “%1” has no button %2").arg(alert->message()).arg(index);
+            return false;
+        }
+        alert->dismissWithClickedButtonIndex(index);
+        return true;
+    }
+    if (ActionSheet *sheet = ActionSheet::visibleSheet()) {
+        if (index >= sheet->buttonTitles().size()) {
+            *error = QStringLiteral("the menu “%1” has no button %2").arg(sheet->title()).arg(index);
+            return false;
+        }
+        sheet->clickButtonAtIndex(index);
+        return true;
+    }
+    *error = QStringLiteral("there is no alert or menu on screen to answer");
+    return false;
+}
+
+bool ScriptPlayer::open(const QString &path, QString *error)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QString why;
+    if (!ImageLoader::load(absolute, &why)) {
+        *error = why;
+        return false;
+    }
+    GoopixViewController *controller = mDelegate->viewController();
+    controller->ui().libButton->trigger();
+    ImagePickerController *picker = controller->picker();
+    if (!picker) {
+        *error = QStringLiteral("the photo library did not open");
+        return false;
+    }
+    picker->pickFile(absolute);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool ScriptPlayer::capture(const QString &path, QString *error)
+{
+    std::optional<QImage> image = mDelegate->viewController()->renderView()->getUIImage();
+    if (!image) {
+        *error = QStringLiteral("the picture is empty: nothing to capture");
+        return false;
+    }
+    QImageWriter writer(path, "png");
+    if (!writer.write(*image)) {
+        *error = QStringLiteral("cannot write “%1”: %2").arg(path, writer.errorString());
+        return false;
+    }
+    return true;
+}

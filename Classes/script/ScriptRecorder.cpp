@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/script/ScriptRecorder.h"
+
+#include "Classes/view/EAGLView.h"
+#include "Classes/app/GoopixAppDelegate.h"
+#include "Classes/app/GoopixViewController.h"
+#include "Classes/script/ScriptPlayer.h"
+#include "platform/foundation/ManualRunLoop.h"
+#include "platform/input/Accelerometer.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/input/DeviceOrientation.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/NavigationBar.h"
+#include "ui_GoopixViewController.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+constexpr int kMaxCatchUpSteps = 20; // after a stall, virtual time catches up in bounded bites
+}
+
+ScriptRecorder::ScriptRecorder(GoopixAppDelegate *delegate, std::shared_ptr<ManualRunLoop> loop, QString path)
+    : mDelegate(delegate), mLoop(std::move(loop)), mPath(std::move(path))
+{
+}
+
+ScriptRecorder::~ScriptRecorder() { finish(); }
+
+long long ScriptRecorder::stepsSoFar() const
+{
+    return std::llround((mLoop->mediaTime() - mStartTime) / ScriptPlayer::kStep);
+}
+
+bool ScriptRecorder::start(QString *error, bool drivesClock)
+{
+    mStartTime = mLoop->mediaTime();
+    mFile.setFileName(mPath);
+    if (!mFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        *error = QStringLiteral("cannot write the script “%1”: %2").arg(mPath, mFile.errorString());
+        return false;
+    }
+    writeLine(QStringLiteral("# Goopix session recorded %1").arg(QDateTime::currentDateTime().toString(Qt::ISODate)));
+    hookControls();
+    if (!drivesClock) {
+        return true; // a played script moves the clock
+    }
+    mClock.start();
+    mPump = new QTimer(this);
+    mPump->setTimerType(Qt::PreciseTimer);
+    mPump->setInterval(static_cast<int>(ScriptPlayer::kStep * 1000));
+    connect(mPump, &QTimer::timeout, this, &ScriptRecorder::pump);
+    mPump->start();
+    return true;
+}
+
+void ScriptRecorder::pump()
+{
+    const long long due = mClock.elapsed() / static_cast<long long>(ScriptPlayer::kStep * 1000);
+    int bites = 0;
+    while (mPumped < due && bites++ < kMaxCatchUpSteps) {
+        mLoop->advance(ScriptPlayer::kStep);
+        ++mPumped;
+    }
+    if (mPumped < due - kMaxCatchUpSteps) {
+        // A long stall: let the wall clock go rather than racing to catch up.
+        mClock.restart();
+        mPumped = 0;
+    }
+}
+
+void ScriptRecorder::writeLine(const QString &line)
+{
+    if (!mFile.isOpen()) {
+        return;
+    }
+    mFile.write(line.toUtf8());
+    mFile.write("\n");
+    mFile.flush();
+}
+
+void ScriptRecorder::record(const InputScript::Command &command)
+{
+    const long long now = stepsSoFar();
+    const long long steps = now - mStepsAtLastEvent;
+    if (steps > 0) {
+        writeLine(QStringLiteral("wait %1").arg(QString::number(static_cast<double>(steps) * ScriptPlayer::kStep, 'f', 2)));
+    }
+    mStepsAtLastEvent = now;
+    writeLine(InputScript::format(command));
+}
+
+void ScriptRecorder::comment(const QString &text) { writeLine(QStringLiteral("# ") + text); }
+
+void ScriptRecorder::finish()
+{
+    if (mFinished || !mFile.isOpen()) {
+        return;
+    }
+    mFinished = true;
+    InputScript::Command quit;
+    quit.kind = InputScript::Kind::Quit;
+    record(quit);
+    mFile.close();
+}
+
+void ScriptRecorder::hookControls()
+{
+    GoopixViewController *controller = mDelegate->viewController();
+    Ui::GoopixViewController &ui = controller->ui();
+    auto tap = [this](const char *name) {
+        return [this, name] {
+            InputScript::Command c;
+            c.kind = InputScript::Kind::Tap;
+            c.text = QString::fromLatin1(name);
+            record(c);
+        };
+    };
+    // Connected before the screen's own handlers run? No: after; the order of lines still
+    // matches, because a tap's effects are recorded by what follows it.
+    connect(ui.photoButton, &QAction::triggered, this, tap("photo"));
+    connect(ui.rollButton, &QAction::triggered, this, tap("roll"));
+    connect(ui.libButton, &QAction::triggered, this, tap("library"));
+    connect(ui.undoButton, &QAction::triggered, this, tap("undo"));
+    connect(ui.animationButton, &QAction::triggered, this, tap("animation"));
+    connect(ui.saveButton, &QAction::triggered, this, tap("save"));
+    connect(ui.helpButton, &QToolButton::clicked, this, tap("help"));
+    connect(ui.accelerometerButton, &QAbstractButton::clicked, this, tap("wave"));
+    connect(ui.rotationProtectorButton, &QAbstractButton::clicked, this, tap("turn"));
+    connect(ui.upBar->backButton(), &QToolButton::clicked, this, tap("return"));
+
+    controller->renderView()->setTouchObserver([this](char phase, const TouchSet &touches) {
+        InputScript::Command c;
+        c.kind = phase == 'b' ? InputScript::Kind::Begin : phase == 'm' ? InputScript::Kind::Move : InputScript::Kind::End;
+        c.touches = touches;
+        record(c);
+    });
+
+    Accelerometer::sharedAccelerometer()->setSampleObserver([this](const AccelerationSample &sample) {
+        InputScript::Command c;
+        c.kind = InputScript::Kind::Accel;
+        c.sample = sample;
+        c.hasTimestamp = true;
+        record(c);
+    });
+
+    AlertView::setDismissObserver([this](AlertView *, int index) {
+        InputScript::Command c;
+        c.kind = InputScript::Kind::Answer;
+        c.index = index;
+        record(c);
+    });
+    ActionSheet::setClickObserver([this](ActionSheet *, int index) {
+        InputScript::Command c;
+        c.kind = InputScript::Kind::Answer;
+        c.index = index;
+        record(c);
+    });
+    ImagePickerController::setPickObserver([this](ImagePickerController *, const QString &file, const Image &image) {
+        InputScript::Command c;
+        c.kind = InputScript::Kind::Open;
+        c.text = file;
+        if (c.text.isEmpty()) {
+            // A camera picture has no file: keep it beside the script so the replay can open it.
+            const QFileInfo script(mPath);
+            c.text = script.absoluteDir().filePath(
+                QStringLiteral("%1-picture-%2.png").arg(script.completeBaseName()).arg(stepsSoFar()));
+            image.pixels().save(c.text, "png");
+        }
+        record(c);
+    });
+
+    mOrientation = mDelegate->deviceOrientation()->orientation();
+    connect(mDelegate->deviceOrientation(), &DeviceOrientation::orientationChanged, this, [this](int orientation) {
+        InputScript::Command c;
+        c.kind = InputScript::Kind::Turn;
+        c.text = DeviceOrientation::turnedLeft(mOrientation) == orientation ? QStringLiteral("left") : QStringLiteral("right");
+        mOrientation = orientation;
+        record(c);
+    });
+}

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/sharing/FlickrTransmitter.h"
+
+#include "Classes/engine/FileUtils.h"
+#include "Classes/sharing/WebPageLoader.h"
+#include "platform/foundation/CredentialStore.h"
+#include "platform/foundation/DocumentsDirectory.h"
+#include "platform/foundation/PropertyList.h"
+
+#include <QFile>
+
+const QString FlickrTransmitter::kTokenKey = QStringLiteral("tokenData");
+const QString FlickrTransmitter::kOldTokenFile = QStringLiteral("flickrData.dat");
+
+FlickrTransmitter::FlickrTransmitter(WebPageLoader *webView)
+    : FlickrTransmitter(webView, ServiceSettings::load(), std::make_shared<CredentialStore>())
+{
+}
+
+FlickrTransmitter::FlickrTransmitter(WebPageLoader *webView, ServiceSettings settings,
+                                     std::shared_ptr<CredentialStore> store)
+    : mSettings(std::move(settings))
+    , mStore(std::move(store))
+    , mKey(mSettings.apiKey)
+    , mSecretKey(mSettings.sharedSecret)
+    , mWebView(webView)
+{
+    loadStoredToken();
+}
+
+FlickrTransmitter::~FlickrTransmitter() = default;
+
+void FlickrTransmitter::loadStoredToken()
+{
+    if (mStore) {
+        if (std::optional<QString> stored = mStore->read(kTokenKey); stored && !stored->isEmpty()) {
+            mToken = std::move(stored);
+            return;
+        }
+    }
+    // Earlier installations kept the token in the clear in the Documents folder: take it over
+    // into the credential store and remove the file.
+    const std::optional<PropertyList> oldData = FileUtils::readDataFromFile(kOldTokenFile);
+    if (!oldData)
+        return;
+    readFlickrData(*oldData);
+    if (!mToken)
+        return;
+    storeToken(*mToken);
+    const QString oldFile = DocumentsDirectory::filePath(DocumentsDirectory::path(), kOldTokenFile);
+    if (!oldFile.isEmpty())
+        QFile::remove(oldFile);
+}
+
+void FlickrTransmitter::readFlickrData(const PropertyList &data)
+{
+    const PropertyList *entry = data.value(kTokenKey);
+    if (entry && entry->isString() && !entry->toString().isEmpty())
+        mToken = entry->toString();
+}
+
+void FlickrTransmitter::storeToken(const QString &token)
+{
+    // A failed write is not reported; the store then keeps the token in memory for this run.
+    if (mStore)
+        mStore->write(kTokenKey, token);
+}
+
+bool FlickrTransmitter::authenticate()
+{
+    mFrob.reset();
+    getFrob();
+    if (!mFrob)
+        return false;
+    return authenticateWithFrob(*mFrob);
+}
+
+std::optional<QString> FlickrTransmitter::getFrob()
+{
+    sendRestRequest(QStringLiteral("flickr.auth.getFrob"), {});
+    return mFrob;
+}
+
+bool FlickrTransmitter::authenticateWithFrob(const QString &frob)
+{
+    const QString sig = signature(mSecretKey, {{"api_key", mKey}, {"frob", frob}, {"perms", "write"}});
+    const QString address = mSettings.webAddress + QStringLiteral("/services/auth/?api_key=") + queryValue(mKey)
+        + QStringLiteral("&perms=write&frob=") + queryValue(frob) + QStringLiteral("&api_sig=") + sig;
+    if (mWebView)
+        mWebView->loadUrl(QUrl::fromEncoded(address.toUtf8()));
+    return true;
+}
+
+std::optional<QString> FlickrTransmitter::getTokenWithCurrentFrob()
+{
+    sendRestRequest(QStringLiteral("flickr.auth.getToken"), {{"frob", mFrob.value_or(QString())}});
+    if (!mToken)
+        return std::nullopt;
+    storeToken(*mToken);
+    return mToken;
+}
+
+bool FlickrTransmitter::checkAuthentication()
+{
+    if (!mToken)
+        return false;
+    sendRestRequest(QStringLiteral("flickr.auth.checkToken"), {{"auth_token", *mToken}});
+    return mWritePermission;
+}

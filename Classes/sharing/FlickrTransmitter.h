@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Classes/sharing/ServiceSettings.h"
+#include "platform/foundation/XmlParser.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class CredentialStore;
+class Image;
+class PropertyList;
+class WebPageLoader;
+
+// The client of the photo-sharing service: request signing, the web authorisation (frob, the
+// service's page, token), token storage, the token check with its write permission, the photo
+// upload and the link to the uploaded photo's medium-size copy.
+//
+// Every call is one blocking request; the reply's XML is read by the client itself (it is the
+// parser's delegate), and a failure shows only as a field left empty or unchanged. The callers
+// run one operation of a client at a time.
+class FlickrTransmitter : public XmlParserDelegate {
+public:
+    // Response-reader states: the last listed element that started.
+    enum ReaderState : std::int32_t {
+        TokenElement = 0,
+        FrobElement = 1,
+        AuthElement = 3,
+        PermsElement = 4,
+        PhotoIdElement = 5,
+        SizeElement = 6,
+    };
+
+    // The credential-store key of the token, and the older plain file that may still hold one.
+    static const QString kTokenKey;
+    static const QString kOldTokenFile;
+
+    // initWithWebView: with the settings of ServiceSettings::load() and the application's
+    // credential store. The web view is not owned.
+    explicit FlickrTransmitter(WebPageLoader *webView);
+    // The same with given settings and store.
+    FlickrTransmitter(WebPageLoader *webView, ServiceSettings settings, std::shared_ptr<CredentialStore> store);
+    ~FlickrTransmitter() override;
+
+    FlickrTransmitter(const FlickrTransmitter &) = delete;
+    FlickrTransmitter &operator=(const FlickrTransmitter &) = delete;
+
+    // --- Authorisation ---
+    bool checkAuthentication();
+    bool authenticate();
+    std::optional<QString> getFrob();
+    bool authenticateWithFrob(const QString &frob);
+    std::optional<QString> getTokenWithCurrentFrob();
+    void readFlickrData(const PropertyList &data);
+
+    // --- Upload and photo link ---
+    std::optional<QString> uploadImage(const Image &picture);
+    std::optional<QString> getPhotoURL();
+    std::optional<QString> getURL() const { return mPhotoURL; }
+
+    // --- Request forms ---
+    using Parameters = std::vector<std::pair<QString, QString>>;
+    // The signing rule: digest of the secret followed by every name and value, sorted by name.
+    static QString signature(const QString &secret, Parameters parameters);
+    // A parameter value as it stands in a request address.
+    static QString queryValue(const QString &value);
+    // The description of an uploaded photo, an HTML link to the product's site.
+    static QString uploadDescription(const QString &productSiteAddress);
+    // The multipart body of an upload: the text fields in order, then the photo. Values are
+    // written as they are.
+    static QByteArray uploadBody(const Parameters &fields, const QByteArray &jpeg);
+    static const QByteArray kBoundary;
+    // The photo as JPEG at the encoder's highest quality, upright.
+    static QByteArray jpegData(const Image &picture);
+
+    // --- Response reader ---
+    void parserDidStartElement(XmlParser &parser, const QString &elementName, const QString &namespaceURI,
+                               const QString &qualifiedName, const QHash<QString, QString> &attributes) override;
+    void parserFoundCharacters(XmlParser &parser, const QString &string) override;
+    // Reads one reply body into the fields; an empty body changes nothing.
+    void readResponse(const QByteArray &body);
+
+    // --- Read access, for the controller and tests ---
+    const std::optional<QString> &token() const { return mToken; }
+    const std::optional<QString> &frob() const { return mFrob; }
+    std::int64_t photoID() const { return mPhotoID; }
+    std::int32_t currentElement() const { return mCurrentElement; }
+    bool writePermission() const { return mWritePermission; }
+    WebPageLoader *webView() const { return mWebView; }
+    const ServiceSettings &settings() const { return mSettings; }
+
+private:
+    void loadStoredToken();
+    void storeToken(const QString &token);
+    // Sends a signed REST call ("method", "api_key", then `further` in this order in the address)
+    // and reads the reply.
+    void sendRestRequest(const QString &method, const Parameters &further);
+
+    ServiceSettings mSettings;
+    std::shared_ptr<CredentialStore> mStore;
+
+    // The fields, in declaration order.
+    QString mKey;
+    QString mSecretKey;
+    std::int64_t mPhotoID = 0;
+    WebPageLoader *mWebView = nullptr;
+    std::optional<QString> mToken;
+    std::optional<QString> mFrob;
+    std::optional<QString> mPhotoURL;
+    std::int32_t mCurrentElement = TokenElement;
+    bool mWritePermission = false;
+};

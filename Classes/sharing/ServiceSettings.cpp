@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/sharing/ServiceSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+struct Entry {
+    const char *key;
+    const char *environment;
+    QString ServiceSettings::*field;
+};
+
+const Entry kEntries[] = {
+    {"service_api_key", "GOOPIX_SERVICE_API_KEY", &ServiceSettings::apiKey},
+    {"service_shared_secret", "GOOPIX_SERVICE_SHARED_SECRET", &ServiceSettings::sharedSecret},
+    {"service_api_address", "GOOPIX_SERVICE_API_ADDRESS", &ServiceSettings::apiAddress},
+    {"service_web_address", "GOOPIX_SERVICE_WEB_ADDRESS", &ServiceSettings::webAddress},
+    {"product_site_address", "GOOPIX_PRODUCT_SITE_ADDRESS", &ServiceSettings::productSiteAddress},
+};
+
+// Addresses are joined with paths that begin with "/", so a trailing slash would double it.
+void trimAddresses(ServiceSettings &settings)
+{
+    for (QString *address : {&settings.apiAddress, &settings.webAddress}) {
+        *address = address->trimmed();
+        while (address->endsWith(QLatin1Char('/')))
+            address->chop(1);
+    }
+    settings.apiKey = settings.apiKey.trimmed();
+    settings.sharedSecret = settings.sharedSecret.trimmed();
+    settings.productSiteAddress = settings.productSiteAddress.trimmed();
+}
+
+} // namespace
+
+QString ServiceSettings::settingsFilePath()
+{
+    const QString named = qEnvironmentVariable("GOOPIX_SERVICE_SETTINGS");
+    if (!named.isEmpty())
+        return named;
+    // GenericConfigLocation is $XDG_CONFIG_HOME, or ~/.config when that is unset.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/goopix/service.conf");
+}
+
+ServiceSettings ServiceSettings::fromFile(const QString &path)
+{
+    ServiceSettings settings;
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return settings;
+    QSettings file(path, QSettings::IniFormat);
+    for (const Entry &entry : kEntries)
+        settings.*entry.field = file.value(QLatin1String(entry.key)).toString();
+    trimAddresses(settings);
+    return settings;
+}
+
+ServiceSettings ServiceSettings::load()
+{
+    ServiceSettings settings = fromFile(settingsFilePath());
+    for (const Entry &entry : kEntries) {
+        if (qEnvironmentVariableIsSet(entry.environment))
+            settings.*entry.field = qEnvironmentVariable(entry.environment);
+    }
+    trimAddresses(settings);
+    return settings;
+}
+
+bool ServiceSettings::isComplete() const
+{
+    return !apiKey.isEmpty() && !sharedSecret.isEmpty() && !apiAddress.isEmpty() && !webAddress.isEmpty();
+}

@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/view/EAGLView.h"
+
+#include "Classes/engine/Goopix.h"
+#include "Classes/view/TapReceiver.h"
+#include "Classes/engine/InterfaceOrientation.h"
+#include "platform/gl/EAGLContext.h"
+
+#include <QDebug>
+
+EAGLView::EAGLView(QWidget *parent) : TouchView(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    mDrawable.setOpaque(true);
+    mDrawable.setRetainedBacking(false);
+    mDrawable.setFrameSink([this](const QImage &frame) {
+        setFrameImage(frame);
+        ++mFramesPresented;
+        emit framePresented();
+    });
+
+    mContext = EAGLContext::initWithAPI(EAGLContext::kEAGLRenderingAPIOpenGLES1);
+    if (!mContext || !EAGLContext::setCurrentContext(mContext.get())) {
+        mContext.reset();
+        return;
+    }
+    mMelter.reset();
+    touchesInAction = 0;
+    setMultipleTouchEnabled(true);
+    resetOrientation();
+}
+
+EAGLView *EAGLView::initWithCoder(QWidget *parent)
+{
+    auto *view = new EAGLView(parent);
+    if (!view->context()) {
+        delete view;
+        return nullptr;
+    }
+    return view;
+}
+
+EAGLView::~EAGLView()
+{
+    if (mMelter) {
+        mMelter->setMView(nullptr);
+    }
+    if (mContext && EAGLContext::currentContext() == mContext.get()) {
+        // The engine's texture goes with the context, so release the engine while it is current.
+        mMelter.reset();
+        EAGLContext::setCurrentContext(nullptr);
+    }
+    mMelter.reset();
+    mContext.reset();
+}
+
+Size EAGLView::frameSize() const
+{
+    return Size{static_cast<float>(width()), static_cast<float>(height())};
+}
+
+void EAGLView::layoutSubviews()
+{
+    if (!mContext) {
+        return;
+    }
+    EAGLContext::setCurrentContext(mContext.get());
+    destroyFramebuffer();
+    createFramebuffer();
+    drawView();
+}
+
+bool EAGLView::createFramebuffer()
+{
+    const qreal ratio = contentScaleFactor();
+    mDrawable.setPixelSize(QSize(qMax(1, qRound(width() * ratio)), qMax(1, qRound(height() * ratio))));
+
+    oes::glGenFramebuffersOES(1, &viewFramebuffer);
+    oes::glGenRenderbuffersOES(1, &viewRenderbuffer);
+    oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, viewFramebuffer);
+    oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, viewRenderbuffer);
+    mContext->renderbufferStorage(GL_RENDERBUFFER_OES, &mDrawable);
+    oes::glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
+                                      viewRenderbuffer);
+    oes::glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, &backingWidth);
+    oes::glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &backingHeight);
+
+    if (oes::glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES) {
+        qWarning("failed to make complete framebuffer object %x", oes::glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES));
+        return false;
+    }
+    return true;
+}
+
+void EAGLView::destroyFramebuffer()
+{
+    if (!mContext) {
+        return;
+    }
+    oes::glDeleteFramebuffersOES(1, &viewFramebuffer);
+    viewFramebuffer = 0;
+    oes::glDeleteRenderbuffersOES(1, &viewRenderbuffer);
+    viewRenderbuffer = 0;
+    if (depthRenderbuffer) {
+        oes::glDeleteRenderbuffersOES(1, &depthRenderbuffer);
+        depthRenderbuffer = 0;
+    }
+}
+
+void EAGLView::drawView()
+{
+    if (!mContext) {
+        return;
+    }
+    // The texture is made with the context current but before the frame's framebuffer is bound.
+    EAGLContext::setCurrentContext(mContext.get());
+    if (mMelter) {
+        mMelter->prepareTexture();
+    }
+    EAGLContext::setCurrentContext(mContext.get());
+    oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, viewFramebuffer);
+    glViewport(0, 0, backingWidth, backingHeight);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrthof(mRenderFrame.x, mRenderFrame.x + mRenderFrame.width, mRenderFrame.y,
+             mRenderFrame.y + mRenderFrame.height, -1.0f, 1.0f);
+    glMatrixMode(GL_MODELVIEW);
+
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+
+    if (mMelter) {
+        mMelter->draw();
+    }
+
+    oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, viewRenderbuffer);
+    mContext->presentRenderbuffer(GL_RENDERBUFFER_OES);
+}
+
+void EAGLView::resetOrientation()
+{
+    mRotated = false;
+    mRenderFrame = Rect{0.0f, 0.0f, static_cast<float>(width()), static_cast<float>(height())};
+}
+
+void EAGLView::resetToLandscape()
+{
+    if (!mMelter) {
+        return; // the turned projection needs the picture's size
+    }
+    const float iw = static_cast<float>(mMelter->imgRenderWidth());
+    const float ih = static_cast<float>(mMelter->imgRenderHeight());
+    const float W = static_cast<float>(width());
+    const float H = static_cast<float>(height());
+    const float a = W / H;
+    const Rect r = mRenderFrame;
+    if (mMelter->imgRenderWidth() > mMelter->imgRenderHeight()) {
+        const float newH = r.height / (a * a);
+        mRenderFrame = Rect{0.0f, (r.height - newH) * 0.5f, iw, newH};
+    } else {
+        const float newW = a * (a * r.width);
+        mRenderFrame = Rect{(r.width - newW) * 0.5f, 0.0f, newW, ih};
+    }
+}
+
+void EAGLView::orientationChanged()
+{
+    mRotated = !mRotated;
+    if (mRotated) {
+        resetToLandscape();
+    } else {
+        resetOrientation();
+    }
+}
+
+void EAGLView::setMelter(std::shared_ptr<Goopix> melter)
+{
+    std::shared_ptr<Goopix> previous = std::move(mMelter);
+    mMelter = std::move(melter);
+    previous.reset();
+    if (viewFramebuffer != 0) {
+        resetOrientation();
+        drawView();
+    }
+}
+
+void EAGLView::convertVertexToGLSpace(Vertex &p) const
+{
+    const float W = static_cast<float>(width());
+    const float H = static_cast<float>(height());
+    p.y = H - p.y;
+    if (!mRotated) {
+        return;
+    }
+    const Rect r = mRenderFrame;
+    const float iw = mMelter ? static_cast<float>(mMelter->imgRenderWidth()) : 320.0f;
+    const float ih = mMelter ? static_cast<float>(mMelter->imgRenderHeight()) : 460.0f;
+    p.x = static_cast<float>(static_cast<double>(p.x) + static_cast<double>(r.x) * 0.5);
+    p.x = p.x * (r.width / W);
+    p.y = static_cast<float>(static_cast<double>(p.y) + static_cast<double>(r.y) * 0.5);
+    p.y = p.y * (r.height / H);
+    if (r.y > 0.0f) {
+        p.y = p.y + (H - ih);
+    }
+    if (r.x > 0.0f) {
+        p.x = p.x + (W - iw);
+    }
+}
+
+const InterfaceOrientationSource *EAGLView::parentController() const { return mOrientationSource; }
+
+void EAGLView::setParentController(TapReceiver *controller, const InterfaceOrientationSource *orientation)
+{
+    mParentController = controller;
+    mOrientationSource = orientation;
+}
+
+void EAGLView::touchesBegan(const TouchSet &touches, const TouchEvent &event)
+{
+    touchesInAction += static_cast<std::int32_t>(touches.size());
+    if (!touches.empty()) {
+        lastTouchPoint.x = touches.front().x;
+        lastTouchPoint.y = touches.front().y;
+    }
+    if (mMelter) {
+        mMelter->touchesBegan(touches, &event);
+    }
+}
+
+void EAGLView::touchesMoved(const TouchSet &touches, const TouchEvent &event)
+{
+    if (mMelter) {
+        mMelter->touchesMoved(touches, &event);
+    }
+}
+
+void EAGLView::touchesEnded(const TouchSet &touches, const TouchEvent &event)
+{
+    touchesInAction -= static_cast<std::int32_t>(touches.size());
+    if (touchesInAction < 0) {
+        touchesInAction = 0;
+    }
+    if (!touches.empty()) {
+        const Touch &p = touches.front();
+        if (p.x == lastTouchPoint.x && p.y == lastTouchPoint.y && touchesInAction == 0 && mParentController) {
+            mParentController->mainViewUnpressed();
+        }
+    }
+    if (mMelter) {
+        mMelter->touchesEnded(touches, &event);
+    }
+}

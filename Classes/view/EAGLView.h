@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Classes/engine/EngineView.h"
+#include "Classes/engine/Vertex.h"
+#include "platform/gl/EAGLDrawable.h"
+#include "platform/gl/GLES.h"
+#include "platform/ui/TouchView.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class EAGLContext;
+class Goopix;
+class TapReceiver;
+
+// The view that shows the picture: it owns the application's OpenGL ES context and a colour-only
+// framebuffer, draws the engine it holds on request, maps mesh space onto itself directly or,
+// after the interface has turned, fitted to the turned view, converts touches into mesh space
+// and reports taps to its parent controller.
+class EAGLView : public TouchView, public EngineView {
+    Q_OBJECT
+public:
+    // Created by the layout; check context() — without one the view cannot draw.
+    explicit EAGLView(QWidget *parent = nullptr);
+    ~EAGLView() override;
+
+    // The view, or none when no context could be made current (the view is then deleted).
+    static EAGLView *initWithCoder(QWidget *parent);
+
+    void layoutSubviews() override;
+    bool createFramebuffer();
+    void destroyFramebuffer();
+
+    // EngineView
+    Size frameSize() const override;
+    bool rotated() const override { return mRotated; }
+    void setRotated(bool rotated) override { mRotated = rotated; }
+    Rect renderFrame() const override { return mRenderFrame; }
+    void setRenderFrame(const Rect &frame) override { mRenderFrame = frame; }
+    void drawView() override;
+    void orientationChanged() override;
+    void setMelter(std::shared_ptr<Goopix> melter) override;
+    void convertVertexToGLSpace(Vertex &point) const override;
+    const InterfaceOrientationSource *parentController() const override;
+
+    void resetOrientation();
+    void resetToLandscape();
+
+    const std::shared_ptr<Goopix> &melter() const { return mMelter; }
+    TapReceiver *tapReceiver() const { return mParentController; }
+    // The controller: receives taps and answers the interface orientation.
+    void setParentController(TapReceiver *controller, const InterfaceOrientationSource *orientation);
+
+    // Device pixels per point of the renderbuffer; 0 (the default) follows the screen.
+    void setContentScaleFactor(qreal scale) { mContentScale = scale; }
+    qreal contentScaleFactor() const { return mContentScale > 0 ? mContentScale : devicePixelRatioF(); }
+
+    const std::shared_ptr<EAGLContext> &context() const { return mContext; }
+    void setContext(std::shared_ptr<EAGLContext> context) { mContext = std::move(context); }
+
+    // The current frame, cropped to the picture, first row at the top; none for an empty frame.
+    std::optional<QImage> getUIImage();
+    // Saves getUIImage() to the album; the saved file, if any.
+    std::optional<QString> pushedSave();
+
+    int backingPixelWidth() const { return backingWidth; }
+    int backingPixelHeight() const { return backingHeight; }
+    std::uint32_t framebufferName() const { return viewFramebuffer; }
+    const Vertex &lastTouch() const { return lastTouchPoint; }
+    int touchesActive() const { return touchesInAction; }
+    int framesPresented() const { return mFramesPresented; }
+
+signals:
+    void framePresented();
+
+protected:
+    void touchesBegan(const TouchSet &touches, const TouchEvent &event) override;
+    void touchesMoved(const TouchSet &touches, const TouchEvent &event) override;
+    void touchesEnded(const TouchSet &touches, const TouchEvent &event) override;
+
+private:
+    // The fields, in declaration order.
+    GLint backingWidth = 0;
+    GLint backingHeight = 0;
+    std::shared_ptr<EAGLContext> mContext;
+    GLuint viewRenderbuffer = 0;
+    GLuint viewFramebuffer = 0;
+    GLuint depthRenderbuffer = 0;
+    std::shared_ptr<Goopix> mMelter;
+    Rect mRenderFrame;
+    bool mRotated = false;
+    TapReceiver *mParentController = nullptr;
+    Vertex lastTouchPoint{0.0f, 0.0f, 0.0f, 0.0f};
+    std::int32_t touchesInAction = 0;
+
+    const InterfaceOrientationSource *mOrientationSource = nullptr;
+    EAGLDrawable mDrawable;
+    int mFramesPresented = 0;
+    qreal mContentScale = 0.0;
+};

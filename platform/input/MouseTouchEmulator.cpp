@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/input/MouseTouchEmulator.h"
+
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+constexpr int kFirstFinger = -10; // ids of emulated fingers never meet real touch ids
+}
+
+MouseTouchEmulator::MouseTouchEmulator(Sink sink, QObject *parent)
+    : QObject(parent), mSink(std::move(sink)), mWheelIdle(new QTimer(this))
+{
+    mWheelIdle->setSingleShot(true);
+    mWheelIdle->setInterval(kWheelIdleMs);
+    connect(mWheelIdle, &QTimer::timeout, this, &MouseTouchEmulator::finish);
+}
+
+TouchSet MouseTouchEmulator::fingersFor(QPointF pointer) const
+{
+    TouchSet set;
+    auto add = [&](int k, QPointF p) {
+        Touch t;
+        t.id = kFirstFinger - k;
+        t.x = static_cast<float>(p.x());
+        t.y = static_cast<float>(p.y());
+        t.previousX = t.x;
+        t.previousY = t.y;
+        set.push_back(t);
+    };
+    switch (mMode) {
+    case Mode::TwoDrag: {
+        const QPointF d = pointer - mAnchor + QPointF(kSpread, 0.0);
+        add(0, mAnchor + d);
+        add(1, mAnchor - d);
+        break;
+    }
+    case Mode::TwoWheel:
+        add(0, mAnchor + QPointF(mWheelSpread, 0.0));
+        add(1, mAnchor - QPointF(mWheelSpread, 0.0));
+        break;
+    case Mode::ThreeDrag:
+    case Mode::ThreeWheel: {
+        double angle = mWheelAngle;
+        if (mMode == Mode::ThreeDrag) {
+            const QPointF d = pointer - mAnchor;
+            angle = std::hypot(d.x(), d.y()) > 4.0 ? std::atan2(d.y(), d.x()) : 0.0;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const double a = angle + k * 2.0 * M_PI / 3.0;
+            add(k, mAnchor + QPointF(std::cos(a) * kTurnRadius, std::sin(a) * kTurnRadius));
+        }
+        break;
+    }
+    case Mode::None:
+        break;
+    }
+    return set;
+}
+
+void MouseTouchEmulator::begin(Mode mode, QPointF anchor, QPointF pointer)
+{
+    mMode = mode;
+    mAnchor = anchor;
+    mWheelSpread = kSpread;
+    mWheelAngle = 0.0;
+    mSink.began(fingersFor(pointer));
+}
+
+bool MouseTouchEmulator::press(QMouseEvent *event)
+{
+    if (mMode != Mode::None) {
+        return true;
+    }
+    const bool ctrlLeft = event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier);
+    if (event->button() == Qt::RightButton) {
+        mButton = Qt::RightButton;
+        begin(Mode::TwoDrag, event->position(), event->position());
+        return true;
+    }
+    if (event->button() == Qt::MiddleButton || ctrlLeft) {
+        mButton = event->button();
+        begin(Mode::ThreeDrag, event->position(), event->position());
+        return true;
+    }
+    return false;
+}
+
+bool MouseTouchEmulator::move(QMouseEvent *event)
+{
+    if (mMode != Mode::TwoDrag && mMode != Mode::ThreeDrag) {
+        return false;
+    }
+    mSink.moved(fingersFor(event->position()));
+    return true;
+}
+
+bool MouseTouchEmulator::release(QMouseEvent *event)
+{
+    if ((mMode != Mode::TwoDrag && mMode != Mode::ThreeDrag) || event->button() != mButton) {
+        return mMode == Mode::TwoDrag || mMode == Mode::ThreeDrag;
+    }
+    mSink.ended(fingersFor(event->position()));
+    mMode = Mode::None;
+    mButton = Qt::NoButton;
+    return true;
+}
+
+bool MouseTouchEmulator::wheel(QWheelEvent *event)
+{
+    const int notches = event->angleDelta().y() / 120 != 0 ? event->angleDelta().y() / 120
+                                                             : (event->angleDelta().y() > 0 ? 1 : event->angleDelta().y() < 0 ? -1 : 0);
+    if (notches == 0) {
+        return false;
+    }
+    const bool turn = event->modifiers() & Qt::ShiftModifier;
+    const Mode wanted = turn ? Mode::ThreeWheel : Mode::TwoWheel;
+    if (mMode != wanted) {
+        if (mMode == Mode::TwoDrag || mMode == Mode::ThreeDrag) {
+            return true; // a button gesture is running
+        }
+        finish();
+        begin(wanted, event->position(), event->position());
+    }
+    if (turn) {
+        mWheelAngle += notches * kWheelTurn;
+    } else {
+        mWheelSpread = std::max(1.0f, mWheelSpread + notches * kWheelStep);
+    }
+    mSink.moved(fingersFor(event->position()));
+    mWheelIdle->start();
+    return true;
+}
+
+void MouseTouchEmulator::finish()
+{
+    if (mMode == Mode::None) {
+        return;
+    }
+    mWheelIdle->stop();
+    mSink.ended(fingersFor(mAnchor));
+    mMode = Mode::None;
+    mButton = Qt::NoButton;
+}

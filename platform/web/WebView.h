@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+
+class QWebEngineView;
+class WebViewDelegate;
+
+// A web view over Qt WebEngine whose load start, finish and failure go to a delegate.
+// The engine starts with the first load, so a screen that never shows a page pays nothing.
+class WebView : public QWidget {
+    Q_OBJECT
+public:
+    explicit WebView(QWidget *parent = nullptr);
+    ~WebView() override;
+
+    void setDelegate(WebViewDelegate *delegate) { mDelegate = delegate; }
+    WebViewDelegate *delegate() const { return mDelegate; }
+
+    void loadRequest(const QUrl &url);
+    // The address of the latest load: the one requested, or a link followed inside the page.
+    QUrl url() const { return mUrl; }
+    bool isLoading() const { return mLoading; }
+    QWebEngineView *engineView() const { return mView; }
+
+    // Chromium needs these set before the application object exists: no GPU, and no sandbox
+    // when running as root (it refuses to start otherwise).
+    static void prepareApplication();
+
+signals:
+    void loadStarted();
+    void loadFinished(bool ok);
+    // Escape pressed while the page has the keyboard.
+    void escapePressed();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ensureView();
+    WebViewDelegate *mDelegate = nullptr;
+    QWebEngineView *mView = nullptr;
+    QUrl mUrl;
+    bool mLoading = false;
+};

@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ControllerFixture.h"
+
+#include "Classes/engine/Goopix.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/ui/CrossFade.h"
+#include "platform/ui/FadeAnimator.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/web/WebView.h"
+#include "ui_GoopixViewController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSlider>
+#include <QToolBar>
+
+namespace {
+
+class LifecycleTest : public ControllerFixture {
+protected:
+    // Drags one inner vertex of the engine's grid, as a finger would have.
+    void meltOneVertex(float dx)
+    {
+        Vertex &v = engine()->vertices()[58];
+        v.x += dx;
+        view()->drawView();
+    }
+    float vertex58() const { return engine()->vertices()[58].x; }
+    float rest58() const { return engine()->vertices()[58].origX; }
+};
+
+} // namespace
+
+TEST_F(LifecycleTest, FirstLaunchMeltsTheStartPicture)
+{
+    launch();
+    ASSERT_TRUE(engine());
+    EXPECT_EQ(engine()->columns(), 40);
+    EXPECT_EQ(engine()->rows(), 57);
+    EXPECT_FALSE(engine()->hasNewImage()) << "the first frame made the texture";
+    EXPECT_EQ(imageOf(controller->ui().undoButton), QStringLiteral("undo_a.png"));
+    EXPECT_TRUE(QFile::exists(documents.documents() + "/temp_meltingData.dat"));
+    EXPECT_EQ(controller->ui().photoButton->isEnabled(),
+              ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera));
+    EXPECT_TRUE(controller->ui().libButton->isEnabled());
+    EXPECT_TRUE(controller->rotationLocked());
+    EXPECT_TRUE(controller->wobbleStopped());
+    EXPECT_FALSE(controller->restoreRunning());
+    EXPECT_FALSE(controller->areBarsHidden());
+    EXPECT_TRUE(controller->ui().animationSlider->isHidden());
+    EXPECT_EQ(controller->ui().flickrWebView->url(), QUrl(QStringLiteral("qrc:/pages/LoadingScreen.html")));
+}
+
+TEST_F(LifecycleTest, TheNextLaunchRestoresTheMelt)
+{
+    launch();
+    meltOneVertex(7.5f);
+    const float melted = vertex58();
+    controller->saveTerminationData();
+    controller.reset();
+
+    launch();
+    ASSERT_TRUE(engine());
+    EXPECT_EQ(vertex58(), melted);
+    EXPECT_FALSE(view()->rotated());
+}
+
+TEST_F(LifecycleTest, TheStartPictureWinsWhenThePreferenceAsksForIt)
+{
+    launch();
+    meltOneVertex(7.5f);
+    controller->saveTerminationData();
+    controller.reset();
+
+    setDefault(QStringLiteral("tut_image"), true);
+    launch();
+    EXPECT_EQ(vertex58(), rest58());
+    controller->saveTerminationData(); // the next termination overwrites the saved melt
+    auto saved = Goopix::readDataFromFile(QStringLiteral("mesh_data.dat"));
+    ASSERT_TRUE(saved);
+    const PropertyList *numbers = saved->value(QStringLiteral("MeshData"));
+    ASSERT_TRUE(numbers);
+    EXPECT_EQ(numbers->at(232)->toFloat(), numbers->at(233)->toFloat());
+}
+
+TEST_F(LifecycleTest, ADamagedSavedMeltShowsTheStartPicture)
+{
+    QDir().mkpath(documents.documents());
+    QFile damaged(documents.documents() + "/mesh_data.dat");
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("bplist00 this is not a melt");
+    damaged.close();
+    launch();
+    ASSERT_TRUE(engine());
+    EXPECT_EQ(engine()->columns(), 40);
+    EXPECT_EQ(vertex58(), rest58());
+}
+
+TEST_F(LifecycleTest, ShakeSensitivityKeepsOnlyValuesAboveFiveHundredths)
+{
+    launch();
+    const struct {
+        double stored;
+        float expected;
+    } cases[] = {{0.0, 0.4f}, {0.05, 0.4f}, {0.06, 0.06f}, {-1.0, 0.4f}, {0.0500001, 0.0500001f}, {1.2, 1.2f}};
+    for (const auto &c : cases) {
+        controller->setShakeSensitivity(c.stored);
+        EXPECT_EQ(controller->sensitivity(), c.expected) << c.stored;
+    }
+}
+
+TEST_F(LifecycleTest, AutorotationNeedsTheLockOffAndWaveModeOff)
+{
+    launch();
+    for (int o : {1, 2, 3, 4}) {
+        EXPECT_FALSE(controller->shouldAutorotateToInterfaceOrientation(o)) << "locked at start: " << o;
+    }
+    controller->ui().rotationProtectorButton->click();
+    ASSERT_FALSE(controller->rotationLocked());
+    EXPECT_TRUE(controller->shouldAutorotateToInterfaceOrientation(1));
+    EXPECT_TRUE(controller->shouldAutorotateToInterfaceOrientation(3));
+    EXPECT_TRUE(controller->shouldAutorotateToInterfaceOrientation(4));
+    EXPECT_FALSE(controller->shouldAutorotateToInterfaceOrientation(2)) << "never upside down";
+
+    engine()->setAccelerometerMode(true);
+    for (int o : {1, 3, 4}) {
+        EXPECT_FALSE(controller->shouldAutorotateToInterfaceOrientation(o)) << "wave mode: " << o;
+    }
+    engine()->setAccelerometerMode(false);
+}
+
+TEST_F(LifecycleTest, TheSecondHalfOfARotationTurnsTheProjectionAndDraws)
+{
+    launch();
+    const int frames = view()->framesPresented();
+    controller->setFixedSize(460, 320);
+    controller->willAnimateSecondHalfOfRotationFromInterfaceOrientation(1, 0.3);
+    EXPECT_TRUE(view()->rotated());
+    EXPECT_GT(view()->framesPresented(), frames);
+}
+
+TEST_F(LifecycleTest, HidingTheBarsMovesTheSliderAndFades)
+{
+    launch();
+    controller->hideBars(true);
+    Ui::GoopixViewController &ui = controller->ui();
+    EXPECT_TRUE(controller->areBarsHidden());
+    EXPECT_TRUE(ui.upBar->isHidden());
+    EXPECT_TRUE(ui.downBar->isHidden());
+    EXPECT_TRUE(ui.accelerometerButton->isHidden());
+    EXPECT_TRUE(ui.rotationProtectorButton->isHidden());
+    EXPECT_EQ(ui.animationSlider->y(), 10);
+    EXPECT_TRUE(CrossFade::isRunning(controller.get(), QStringLiteral("NavigationBarTransition")));
+    controller->hideBars(false);
+    EXPECT_FALSE(ui.upBar->isHidden());
+    EXPECT_EQ(ui.animationSlider->y(), 50);
+
+    controller->showAnimationSlider(false);
+    EXPECT_TRUE(ui.animationSlider->isHidden());
+    EXPECT_TRUE(CrossFade::isRunning(controller.get(), QStringLiteral("AnimationSliderTransition")));
+}
+
+TEST_F(LifecycleTest, NoPictureKeepsTheEngineAndAMemoryWarningKeepsTheScreen)
+{
+    launch();
+    const Goopix *before = engine().get();
+    controller->setNewImage(std::nullopt);
+    EXPECT_EQ(engine().get(), before);
+    controller->didReceiveMemoryWarning();
+    EXPECT_EQ(engine().get(), before);
+    EXPECT_EQ(controller->flickrTransmitter(), nullptr);
+    EXPECT_TRUE(controller->isVisible());
+}
+
+TEST_F(LifecycleTest, ANewPictureReplacesTheEngineAndListensToItsSpeed)
+{
+    launch();
+    QImage picture(600, 400, QImage::Format_RGB32);
+    picture.fill(QColor(201, 101, 51));
+    controller->setNewImage(Image(picture));
+    ASSERT_TRUE(engine());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engine()->imgRenderHeight(), 213);
+    engine()->setAnimationSpeed(0.9f); // the speed bars come up for every set
+    EXPECT_GT(FadeAnimator::alpha(controller->ui().speedView), 0.0);
+}

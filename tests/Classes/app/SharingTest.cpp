@@ -1,0 +1,444 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ControllerFixture.h"
+#include "EventLoopWait.h"
+#include "Classes/sharing/FlickrTransmitterTestService.h"
+#include "MailCatcher.h"
+
+#include "Classes/sharing/FlickrTransmitter.h"
+#include "platform/foundation/CredentialStore.h"
+#include "platform/graphics/PhotoAlbum.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/LocalizedStrings.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NetworkActivityIndicator.h"
+#include "platform/web/WebView.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QToolButton>
+#include <QUrlQuery>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace {
+
+const char *const kEnvironment[] = {"GOOPIX_SERVICE_SETTINGS", "GOOPIX_SERVICE_API_KEY", "GOOPIX_SERVICE_SHARED_SECRET",
+                                    "GOOPIX_SERVICE_API_ADDRESS", "GOOPIX_SERVICE_WEB_ADDRESS",
+                                    "GOOPIX_PRODUCT_SITE_ADDRESS"};
+
+QString text(const char *key) { return LocalizedStrings::text(QString::fromLatin1(key)); }
+
+class SharingTest : public ControllerFixture {
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        service = std::make_unique<FlickrTestService>();
+        ASSERT_TRUE(service->isListening()) << "the stand-in service did not start";
+        useService(service->baseUrl());
+        CredentialStore().remove(FlickrTransmitter::kTokenKey);
+        NetworkActivityIndicator::shared()->setVisible(false);
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
+        relaunch();
+    }
+    void relaunch()
+    {
+        launch();
+        web = controller->findChild<WebView *>(QStringLiteral("flickrWebView"));
+        bar = controller->findChild<NavigationBar *>(QStringLiteral("upBar"));
+        save = controller->findChild<QAction *>(QStringLiteral("saveButton"));
+        activity = controller->findChild<ActivityIndicator *>(QStringLiteral("mActivity"));
+        ASSERT_TRUE(web && bar && save && activity);
+    }
+    void TearDown() override
+    {
+        ControllerFixture::TearDown();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        CredentialStore().remove(FlickrTransmitter::kTokenKey);
+        for (const char *name : kEnvironment) {
+            qunsetenv(name);
+        }
+        NetworkActivityIndicator::shared()->setVisible(false);
+    }
+
+    // The settings point at the service's address, never at a settings file of the user.
+    void useService(const QString &address)
+    {
+        qputenv("GOOPIX_SERVICE_SETTINGS", QDir(documents.path()).filePath("no-such-service.conf").toUtf8());
+        qputenv("GOOPIX_SERVICE_API_KEY", FlickrTestService::kKey);
+        qputenv("GOOPIX_SERVICE_SHARED_SECRET", FlickrTestService::kSecret);
+        qputenv("GOOPIX_SERVICE_API_ADDRESS", address.toUtf8());
+        qputenv("GOOPIX_SERVICE_WEB_ADDRESS", address.toUtf8());
+        qputenv("GOOPIX_PRODUCT_SITE_ADDRESS", (address + "/goopix").toUtf8());
+    }
+
+    // A token granted earlier and kept in the credential store, as after a previous run.
+    void storeGrantedToken()
+    {
+        FetchingPageLoader loader;
+        FlickrTransmitter client(&loader, service->settings(), std::make_shared<CredentialStore>());
+        ASSERT_TRUE(client.authenticate());
+        ASSERT_TRUE(FlickrTestService::approve(service->baseUrl(), loader.lastPage));
+        ASSERT_TRUE(client.getTokenWithCurrentFrob().has_value());
+    }
+
+    ActionSheet *openMenu()
+    {
+        save->trigger();
+        return ActionSheet::visibleSheet();
+    }
+    void choose(int index)
+    {
+        ActionSheet *sheet = openMenu();
+        ASSERT_NE(sheet, nullptr);
+        sheet->clickButtonAtIndex(index);
+    }
+
+    QStringList alertMessages() const
+    {
+        QStringList messages;
+        for (AlertView *alert : visibleAlerts()) {
+            messages << alert->message();
+        }
+        return messages;
+    }
+    AlertView *alertSaying(const char *key) const
+    {
+        for (AlertView *alert : visibleAlerts()) {
+            if (alert->message() == text(key)) {
+                return alert;
+            }
+        }
+        return nullptr;
+    }
+    bool waitForAlert(const char *key, int milliseconds = 20000)
+    {
+        return spinUntil([&] { return alertSaying(key) != nullptr; }, milliseconds);
+    }
+    void dismissAll()
+    {
+        for (AlertView *alert : visibleAlerts()) {
+            alert->dismissWithClickedButtonIndex(0);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    bool signVisible() const { return NetworkActivityIndicator::shared()->isVisible(); }
+    bool waitForPage(const QString &path)
+    {
+        return spinUntil([&] { return web->url().path() == path && !web->isLoading() && !web->engineView()->title().isEmpty(); });
+    }
+    QStringList requestsTo(const QString &pathOrMethod) const
+    {
+        QStringList seen;
+        for (const QJsonValue &entry : service->log()) {
+            const QJsonObject request = entry.toObject();
+            const QString method = request.value("params").toObject().value("method").toString();
+            if (request.value("path").toString() == pathOrMethod || method == pathOrMethod) {
+                seen << request.value("path").toString();
+            }
+        }
+        return seen;
+    }
+
+    std::unique_ptr<FlickrTestService> service;
+    MailCatcher mail;
+    WebView *web = nullptr;
+    NavigationBar *bar = nullptr;
+    QAction *save = nullptr;
+    ActivityIndicator *activity = nullptr;
+};
+
+} // namespace
+
+TEST_F(SharingTest, TheMenuOffersDeviceFlickrAndCancel)
+{
+    ActionSheet *sheet = openMenu();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->title(), "Save to...");
+    EXPECT_EQ(sheet->buttonTitles(), (QStringList{"Device", "Flickr", "Cancel"}));
+    EXPECT_EQ(sheet->actionSheetStyle(), 2);
+    EXPECT_EQ(sheet->delegate(), controller.get());
+
+    sheet->clickButtonAtIndex(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ActionSheet::visibleSheet(), nullptr);
+    EXPECT_TRUE(visibleAlerts().isEmpty());
+    EXPECT_EQ(controller->flickrTransmitter(), nullptr);
+    EXPECT_TRUE(PhotoAlbum::pictures().isEmpty());
+    EXPECT_TRUE(service->log().isEmpty());
+}
+
+TEST_F(SharingTest, OpeningTheMenuStopsTheWobbleFullyMelted)
+{
+    controller->animationButtonPressed();
+    ASSERT_FALSE(controller->wobbleStopped());
+    advance(0.2);
+    ASSERT_NE(engine()->animationValue(), 1.0f);
+
+    ActionSheet *sheet = openMenu();
+    EXPECT_TRUE(controller->wobbleStopped());
+    EXPECT_EQ(engine()->animationValue(), 1.0f);
+    EXPECT_FALSE(engine()->animationMode());
+    EXPECT_EQ(imageOf(controller->findChild<QAction *>("undoButton")), "undo_a.png");
+
+    ASSERT_NE(sheet, nullptr);
+    sheet->clickButtonAtIndex(2);
+    advance(0.5);
+    EXPECT_TRUE(controller->wobbleStopped());
+    EXPECT_EQ(engine()->animationValue(), 1.0f);
+}
+
+TEST_F(SharingTest, DeviceSavesThePictureToTheAlbumAndSaysSo)
+{
+    choose(0);
+    const QStringList pictures = PhotoAlbum::pictures();
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_TRUE(pictures.first().startsWith(documents.album()));
+    const QImage saved(pictures.first());
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), view()->getUIImage()->size());
+    EXPECT_EQ(alertMessages(), QStringList{text("SavedMessage")});
+    EXPECT_EQ(visibleAlerts().first()->buttonTitles(), QStringList{text("Ok")});
+    EXPECT_EQ(visibleAlerts().first()->title(), QString());
+}
+
+TEST_F(SharingTest, ASaveThatWritesNothingIsReportedAsAFailure)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"the album cannot be written",
+         [this] {
+             // A plain file where the album's parent folder should be: nobody can make the folder.
+             QFile blocker(QDir(documents.path()).filePath("blocker"));
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+             blocker.close();
+             qputenv("GOOPIX_ALBUM", QDir(documents.path()).filePath("blocker/Goopix").toUtf8());
+         }},
+        {"the picture is all black",
+         [this] {
+             QImage black(320, 460, QImage::Format_RGB32);
+             black.fill(Qt::black);
+             controller->setNewImage(Image(black));
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        choose(0);
+        EXPECT_EQ(alertMessages(), QStringList{text("SaveFailedMessage")});
+        EXPECT_NE(text("SaveFailedMessage"), "SaveFailedMessage"); // the text is in the table
+        dismissAll();
+        qputenv("GOOPIX_ALBUM", documents.album().toUtf8());
+        EXPECT_TRUE(PhotoAlbum::pictures().isEmpty());
+    }
+}
+
+TEST_F(SharingTest, AuthorisationInTheWebViewThenUploadAndMailLink)
+{
+    choose(1);
+    ASSERT_NE(controller->flickrTransmitter(), nullptr);
+    EXPECT_TRUE(controller->isWebViewActive());
+    EXPECT_FALSE(controller->isHelpDisplayed());
+    EXPECT_EQ(alertMessages(), QStringList{text("FlickrAuthentication")});
+    EXPECT_TRUE(web->isVisible());
+    EXPECT_EQ(bar->title(), "Authorization");
+    EXPECT_EQ(bar->backButton()->text(), "Return");
+    EXPECT_TRUE(signVisible());
+
+    // The service's own page, shown for real; its load ends the network sign.
+    ASSERT_TRUE(waitForPage("/services/auth/")) << web->url().toString().toStdString();
+    EXPECT_EQ(web->engineView()->title(), "Authorize Goopix");
+    ASSERT_TRUE(spinUntil([&] { return !signVisible(); }));
+    EXPECT_EQ(requestsTo("/services/upload/").size(), 0);
+
+    // The person presses the page's button; the page posts the approval to the service.
+    dismissAll();
+    web->engineView()->page()->runJavaScript(QStringLiteral("document.getElementById('approve').click();"));
+    ASSERT_TRUE(waitForPage("/services/auth/approve"));
+    ASSERT_TRUE(spinUntil([&] { return web->engineView()->title() == "Authorized"; }));
+
+    bar->pressBack();
+    EXPECT_FALSE(controller->isWebViewActive());
+    EXPECT_TRUE(web->isHidden());
+    EXPECT_EQ(bar->title(), "Goopix");
+    EXPECT_EQ(bar->depth(), 1);
+    EXPECT_EQ(requestsTo("flickr.auth.getToken").size(), 1);
+    EXPECT_TRUE(controller->isUploadInProgress());
+    EXPECT_TRUE(activity->isAnimating());
+    EXPECT_TRUE(signVisible());
+    EXPECT_NE(alertSaying("ReadyForFlickrUpload"), nullptr);
+    EXPECT_EQ(alertSaying("ReadyForFlickrUpload")->buttonTitles(), QStringList{text("OkWait")});
+
+    ASSERT_TRUE(waitForAlert("FlickrUploadComplete"));
+    EXPECT_FALSE(controller->isUploadInProgress());
+    EXPECT_FALSE(activity->isAnimating());
+    EXPECT_FALSE(signVisible());
+    AlertView *complete = alertSaying("FlickrUploadComplete");
+    EXPECT_EQ(complete->buttonTitles(), (QStringList{text("No"), text("Yes")}));
+
+    // The service has the picture, and the client its medium-size address.
+    EXPECT_EQ(requestsTo("/services/upload/").size(), 1);
+    const std::optional<QString> address = controller->flickrTransmitter()->getURL();
+    ASSERT_TRUE(address.has_value());
+    const HttpResponse photo = FlickrTestService::get(QUrl(*address));
+    EXPECT_EQ(photo.status, 200);
+    EXPECT_FALSE(QImage::fromData(photo.body, "JPEG").isNull());
+
+    complete->dismissWithClickedButtonIndex(1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(mail.urls.size(), 1);
+    const QUrl link = mail.urls.first();
+    EXPECT_EQ(link.scheme(), "mailto");
+    const QUrlQuery query(link);
+    EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), text("MailSubject"));
+    const QString body = query.queryItemValue("body", QUrl::FullyDecoded);
+    EXPECT_EQ(body, text("MailBody1") + "<p><img src=\"" + *address + "\" alt=\"Melted Image\" /></p>" + text("MailBody2"));
+    EXPECT_TRUE(link.toEncoded().contains(address->toUtf8())) << "the address stands in the link as it is";
+    EXPECT_FALSE(link.toEncoded().contains(' '));
+}
+
+TEST_F(SharingTest, ARefusedAuthorisationEndsWithAuthorizationFailed)
+{
+    choose(1);
+    ASSERT_TRUE(waitForPage("/services/auth/"));
+    dismissAll();
+
+    bar->pressBack(); // without approving
+    EXPECT_EQ(alertMessages(), QStringList{text("AuthorizationFailed")});
+    EXPECT_FALSE(signVisible());
+    EXPECT_FALSE(controller->isUploadInProgress());
+    EXPECT_TRUE(web->isHidden());
+    spinUntil([] { return false; }, 300);
+    EXPECT_EQ(requestsTo("/services/upload/").size(), 0);
+    EXPECT_EQ(requestsTo("flickr.auth.getToken").size(), 1);
+}
+
+TEST_F(SharingTest, AStoredTokenUploadsWithoutThePageAndNoOpensNothing)
+{
+    storeGrantedToken();
+    const qsizetype pagesBefore = requestsTo("/services/auth/").size();
+    choose(1);
+    EXPECT_TRUE(web->isHidden());
+    EXPECT_EQ(bar->depth(), 1);
+    EXPECT_EQ(alertMessages(), QStringList{text("ReadyForFlickrUpload")});
+    ASSERT_TRUE(waitForAlert("FlickrUploadComplete"));
+    EXPECT_EQ(requestsTo("/services/auth/").size(), pagesBefore);
+    EXPECT_TRUE(requestsTo("flickr.auth.getFrob").size() == 1); // only the earlier run's
+
+    alertSaying("FlickrUploadComplete")->dismissWithClickedButtonIndex(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(mail.urls.isEmpty());
+    EXPECT_EQ(alertSaying("FlickrUploadComplete"), nullptr);
+}
+
+TEST_F(SharingTest, OnlyOneUploadAtATime)
+{
+    storeGrantedToken();
+    choose(1);
+    ASSERT_TRUE(controller->isUploadInProgress());
+    // The upload waits for the main thread's capture; it cannot have ended yet.
+    choose(1);
+    EXPECT_NE(alertSaying("AlreadyUploading"), nullptr);
+    EXPECT_EQ(alertSaying("AlreadyUploading")->buttonTitles(), QStringList{text("Ok")});
+    EXPECT_TRUE(signVisible());
+
+    ASSERT_TRUE(waitForAlert("FlickrUploadComplete"));
+    EXPECT_EQ(requestsTo("/services/upload/").size(), 1);
+    EXPECT_FALSE(controller->isUploadInProgress());
+}
+
+TEST_F(SharingTest, WithoutTheServiceTheUploadStartsAndFails)
+{
+    service->stop();
+    choose(1);
+    EXPECT_TRUE(web->isHidden()); // no frob, so no page
+    EXPECT_EQ(alertMessages(), QStringList{text("ReadyForFlickrUpload")});
+    ASSERT_TRUE(waitForAlert("FlickrUploadFailed"));
+    EXPECT_EQ(alertSaying("FlickrUploadFailed")->buttonTitles(), QStringList{text("Oh")});
+    EXPECT_FALSE(controller->isUploadInProgress());
+    EXPECT_FALSE(signVisible());
+    EXPECT_FALSE(activity->isAnimating());
+}
+
+TEST_F(SharingTest, TheMailLinkSurvivesAMemoryWarningAndANewClientReadsTheToken)
+{
+    storeGrantedToken();
+    choose(1);
+    ASSERT_TRUE(waitForAlert("FlickrUploadComplete"));
+    const QString address = *controller->flickrTransmitter()->getURL();
+
+    controller->didReceiveMemoryWarning();
+    ASSERT_EQ(controller->flickrTransmitter(), nullptr);
+    alertSaying("FlickrUploadComplete")->dismissWithClickedButtonIndex(1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(mail.urls.size(), 1);
+    EXPECT_TRUE(QUrlQuery(mail.urls.first()).queryItemValue("body", QUrl::FullyDecoded).contains(address));
+
+    dismissAll();
+    choose(1);
+    ASSERT_NE(controller->flickrTransmitter(), nullptr);
+    EXPECT_TRUE(controller->flickrTransmitter()->token().has_value());
+    ASSERT_TRUE(waitForAlert("FlickrUploadComplete"));
+    EXPECT_EQ(requestsTo("/services/upload/").size(), 2);
+}
+
+TEST_F(SharingTest, ClosingTheScreenDuringAnUploadEndsItCleanly)
+{
+    storeGrantedToken();
+    // Gone while the upload waits for the capture: the thread wakes up and ends.
+    choose(1);
+    ASSERT_TRUE(controller->isUploadInProgress());
+    controller.reset();
+    EXPECT_TRUE(requestsTo("/services/upload/").isEmpty());
+
+    // Gone just after the capture, while the requests are under way: the screen waits for
+    // them, and nothing is delivered to it afterwards.
+    relaunch();
+    const int framesBefore = view()->framesPresented();
+    choose(1);
+    ASSERT_TRUE(spinUntil([&] { return view()->framesPresented() > framesBefore + 1; }));
+    controller.reset();
+    spinUntil([] { return false; }, 300);
+    EXPECT_LE(requestsTo("/services/upload/").size(), 1);
+}
+
+TEST(MailLink, PiecesAreEscapedAndComeBackWhole)
+{
+    struct Case {
+        QString subject, body1, address, body2;
+    };
+    const std::vector<Case> cases = {
+        {"A melted picture", "<p>Hi,</p>", "http://127.0.0.1:8080/photos/5000000001.jpg", "<p>Bye</p>"},
+        {"Grüße aus Köln", "<p>Schau mal:</p>", "https://live.example.org/65535/1_a.jpg", "<p>Viel Spaß!</p>"},
+        {"Tom & Jerry #1 + 2 = 3, 100%", "a&b=c?", "http://host/p.jpg?size=m&x=1#top", "\"quoted\" 'single'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.subject.toStdString());
+        const QString link = GoopixViewController::mailLinkText(c.subject, c.body1, c.address, c.body2);
+        EXPECT_TRUE(link.startsWith("mailto:?subject="));
+        for (const QChar ch : link) {
+            EXPECT_TRUE(ch.unicode() > 32 && ch.unicode() < 127) << "unescaped character " << int(ch.unicode());
+            EXPECT_FALSE(QStringLiteral(" \"<>\\^`{|}").contains(ch));
+        }
+        const QUrl url = QUrl::fromEncoded(link.toLatin1(), QUrl::StrictMode);
+        ASSERT_TRUE(url.isValid());
+        const QUrlQuery query(url);
+        ASSERT_EQ(query.queryItems().size(), 2);
+        EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), c.subject);
+        EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded),
+                  c.body1 + "<p><img src=\"" + c.address + "\" alt=\"Melted Image\" /></p>" + c.body2);
+        EXPECT_TRUE(url.fragment().isEmpty());
+    }
+    // URL delimiters inside the address stay readable.
+    EXPECT_TRUE(GoopixViewController::mailLinkText("s", "", "http://h/p.jpg", "").contains("http://h/p.jpg"));
+    EXPECT_TRUE(GoopixViewController::mailLinkText("a b", "", "x", "").startsWith("mailto:?subject=a%20b&body="));
+}
+

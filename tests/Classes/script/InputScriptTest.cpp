@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/script/InputScript.h"
+
+#include <gtest/gtest.h>
+
+TEST(InputScriptTest, ReadsEveryCommand)
+{
+    QString error;
+    auto script = InputScript::parse(QStringLiteral(
+                                         "# a melt\n"
+                                         "open /tmp/my photo.jpg\n"
+                                         "begin 1:160,230 2:100.5,50\n"
+                                         "move 2:110,60   # only the second finger\n"
+                                         "end 1:160,230 2:110,60\n"
+                                         "accel 0.1 -0.2 -0.98 3.5\n"
+                                         "accel 0 0 -1\n"
+                                         "tap wave\n"
+                                         "answer 1\n"
+                                         "wait 0.72\n"
+                                         "turn left\n"
+                                         "capture out.png\n"
+                                         "\n"
+                                         "quit\n"),
+                                     &error);
+    ASSERT_TRUE(script) << error.toStdString();
+    const auto &c = script->commands();
+    ASSERT_EQ(c.size(), 12u);
+    EXPECT_EQ(c[0].kind, InputScript::Kind::Open);
+    EXPECT_EQ(c[0].text, QStringLiteral("/tmp/my photo.jpg"));
+    EXPECT_EQ(c[0].line, 2);
+    ASSERT_EQ(c[1].touches.size(), 2u);
+    EXPECT_EQ(c[1].touches[1].id, 2);
+    EXPECT_EQ(c[1].touches[1].x, 100.5f);
+    EXPECT_EQ(c[2].kind, InputScript::Kind::Move);
+    ASSERT_EQ(c[2].touches.size(), 1u);
+    EXPECT_EQ(c[4].sample.timestamp, 3.5);
+    EXPECT_DOUBLE_EQ(c[5].sample.timestamp, 3.51) << "the previous timestamp + 0.01";
+    EXPECT_EQ(c[5].sample.z, -1.0);
+    EXPECT_EQ(c[6].text, QStringLiteral("wave"));
+    EXPECT_EQ(c[7].index, 1);
+    EXPECT_EQ(c[8].seconds, 0.72);
+    EXPECT_EQ(c[9].text, QStringLiteral("left"));
+    EXPECT_EQ(c[10].text, QStringLiteral("out.png"));
+    EXPECT_EQ(c[11].kind, InputScript::Kind::Quit);
+}
+
+TEST(InputScriptTest, ErrorsNameTheLine)
+{
+    struct Bad {
+        const char *script;
+        const char *message;
+    };
+    const Bad cases[] = {
+        {"wait 1\nfly away\n", "line 2: unknown command"},
+        {"begin 1:abc,3\n", "line 1: bad touch"},
+        {"begin 1:3\n", "line 1: bad touch"},
+        {"begin\n", "line 1: “begin” needs"},
+        {"accel 1 2\n", "line 1: “accel” needs"},
+        {"accel 1 2 x\n", "line 1: bad number"},
+        {"wait -1\n", "line 1: “wait” needs"},
+        {"wait soon\n", "line 1: “wait” needs"},
+        {"tap button\n", "line 1: “tap” needs one of"},
+        {"answer yes\n", "line 1: “answer” needs"},
+        {"turn around\n", "line 1: “turn” needs"},
+        {"open\n", "line 1: “open” needs"},
+        {"begin 1:1,1 1:2,2\n", "line 1: finger 1 is listed twice"},
+        {"# fine\n\nquit now\n", "line 3: “quit” takes nothing"},
+    };
+    for (const Bad &bad : cases) {
+        QString error;
+        EXPECT_FALSE(InputScript::parse(QString::fromUtf8(bad.script), &error)) << bad.script;
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(bad.message))) << bad.script << " gave " << error.toStdString();
+    }
+}
+
+TEST(InputScriptTest, FormattedCommandsReadBackExactly)
+{
+    InputScript::Command accel;
+    accel.kind = InputScript::Kind::Accel;
+    accel.sample = AccelerationSample{0.1, -1.0 / 3.0, 0.7071067811865476, 12.345678901234567};
+    InputScript::Command move;
+    move.kind = InputScript::Kind::Move;
+    move.touches = {Touch{3, 123.456789f, 0.1f, 0, 0}};
+    InputScript::Command wait;
+    wait.kind = InputScript::Kind::Wait;
+    wait.seconds = 0.01;
+    const QString text = InputScript::format(accel) + "\n" + InputScript::format(move) + "\n" + InputScript::format(wait) + "\n";
+    QString error;
+    auto script = InputScript::parse(text, &error);
+    ASSERT_TRUE(script) << error.toStdString();
+    const auto &c = script->commands();
+    EXPECT_EQ(c[0].sample.x, accel.sample.x);
+    EXPECT_EQ(c[0].sample.y, accel.sample.y);
+    EXPECT_EQ(c[0].sample.z, accel.sample.z);
+    EXPECT_EQ(c[0].sample.timestamp, accel.sample.timestamp);
+    EXPECT_EQ(c[1].touches[0].x, 123.456789f);
+    EXPECT_EQ(c[1].touches[0].y, 0.1f);
+    EXPECT_EQ(c[2].seconds, 0.01);
+}

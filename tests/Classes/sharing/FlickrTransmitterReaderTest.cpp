@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FlickrTransmitterTestSupport.h"
+
+#include <cstring>
+
+namespace {
+
+class FlickrTransmitterReader : public FlickrTransmitterFixture {
+protected:
+    void SetUp() override
+    {
+        FlickrTransmitterFixture::SetUp();
+        transmitter = client(ServiceSettings());
+    }
+    std::unique_ptr<FlickrTransmitter> transmitter;
+};
+
+const char *kCheckReply = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<rsp stat=\"ok\">\n<auth>\n"
+                          "\t<token>72157600000000001-0123456789abcdef</token>\n\t<perms>%1</perms>\n"
+                          "\t<user nsid=\"1@N01\" username=\"u\" fullname=\"U\" />\n</auth>\n</rsp>\n";
+
+TEST_F(FlickrTransmitterReader, NewClientStartsInTheTokenState)
+{
+    EXPECT_EQ(transmitter->currentElement(), FlickrTransmitter::TokenElement);
+    EXPECT_EQ(transmitter->token(), std::nullopt);
+    EXPECT_FALSE(transmitter->writePermission());
+    EXPECT_EQ(transmitter->photoID(), 0);
+}
+
+TEST_F(FlickrTransmitterReader, PermsRule)
+{
+    struct Case {
+        const char *perms;
+        bool grants;
+    };
+    for (const Case c : {Case{"write", true}, Case{"WRITE", true}, Case{"WrItE", true}, Case{"read", false},
+                         Case{"delete", false}, Case{"write ", false}, Case{"writes", false}, Case{"", false}}) {
+        FlickrTransmitter fresh(nullptr, ServiceSettings(), nullptr);
+        fresh.readResponse(QString::fromLatin1(kCheckReply).arg(c.perms).toUtf8());
+        EXPECT_EQ(fresh.writePermission(), c.grants) << '"' << c.perms << '"';
+        EXPECT_EQ(fresh.token(), "72157600000000001-0123456789abcdef");
+        EXPECT_EQ(fresh.currentElement(), FlickrTransmitter::PermsElement);
+    }
+}
+
+TEST_F(FlickrTransmitterReader, WritePermissionIsNeverTakenBack)
+{
+    transmitter->readResponse(QString::fromLatin1(kCheckReply).arg("write").toUtf8());
+    ASSERT_TRUE(transmitter->writePermission());
+    transmitter->readResponse(QString::fromLatin1(kCheckReply).arg("read").toUtf8());
+    transmitter->readResponse("<rsp stat=\"fail\"><err code=\"98\" msg=\"Invalid auth token\" /></rsp>");
+    EXPECT_TRUE(transmitter->writePermission());
+}
+
+TEST_F(FlickrTransmitterReader, FrobAndTokenNeedMoreThanFiveCharacters)
+{
+    transmitter->readResponse("<rsp stat=\"ok\"><frob>12345</frob></rsp>");
+    EXPECT_EQ(transmitter->frob(), std::nullopt);
+    transmitter->readResponse("<rsp stat=\"ok\"><frob>123456</frob></rsp>");
+    EXPECT_EQ(transmitter->frob(), "123456");
+    transmitter->readResponse("<rsp stat=\"ok\"><frob>abcde</frob></rsp>");
+    EXPECT_EQ(transmitter->frob(), "123456") << "a short run leaves the last frob";
+
+    transmitter->readResponse("<rsp><auth><token>short</token></auth></rsp>");
+    EXPECT_EQ(transmitter->token(), std::nullopt);
+    transmitter->readResponse("<rsp><auth><token>long-enough</token></auth></rsp>");
+    EXPECT_EQ(transmitter->token(), "long-enough");
+}
+
+TEST_F(FlickrTransmitterReader, ElementEndsAreNotObservedAndStateCarriesOver)
+{
+    // Text after </frob> is still read as frob text.
+    transmitter->readResponse("<rsp><frob>first-frob</frob>after-the-end</rsp>");
+    EXPECT_EQ(transmitter->frob(), "after-the-end");
+    EXPECT_EQ(transmitter->currentElement(), FlickrTransmitter::FrobElement);
+    // The next reply starts in that state: its unlisted elements keep it.
+    transmitter->readResponse("<rsp><unknown>next-reply-text</unknown></rsp>");
+    EXPECT_EQ(transmitter->frob(), "next-reply-text");
+    EXPECT_EQ(transmitter->token(), std::nullopt);
+    // "auth" reads nothing.
+    transmitter->readResponse("<rsp><auth>ignored-auth-text</auth></rsp>");
+    EXPECT_EQ(transmitter->currentElement(), FlickrTransmitter::AuthElement);
+    EXPECT_EQ(transmitter->frob(), "next-reply-text");
+    EXPECT_EQ(transmitter->token(), std::nullopt);
+}
+
+TEST_F(FlickrTransmitterReader, PhotoIdsAreSigned64Bit)
+{
+    struct Case {
+        const char *text;
+        std::int64_t id;
+    };
+    const Case table[] = {
+        {"5000000000", 5000000000LL},
+        {"4294967296", 4294967296LL},
+        {"  72157623456789", 72157623456789LL},
+        {"-12", -12},
+        {"+34", 34},
+        {"56abc", 56},
+        {"9223372036854775807", INT64_MAX},
+        {"9223372036854775808", INT64_MAX},
+        {"-99999999999999999999", INT64_MIN},
+    };
+    for (const Case &c : table) {
+        FlickrTransmitter fresh(nullptr, ServiceSettings(), nullptr);
+        fresh.readResponse(QByteArray("<rsp stat=\"ok\"><photoid>") + c.text + "</photoid></rsp>");
+        EXPECT_EQ(fresh.photoID(), c.id) << c.text;
+    }
+    // A run whose integer is 0 leaves the id; so do the line breaks between elements.
+    transmitter->readResponse("<rsp>\n<photoid>5000000007</photoid>\n</rsp>\n");
+    EXPECT_EQ(transmitter->photoID(), 5000000007LL);
+    for (const char *zero : {"0", "abc", "", "-0", "  "}) {
+        transmitter->readResponse(QByteArray("<rsp><photoid>") + zero + "</photoid></rsp>");
+        EXPECT_EQ(transmitter->photoID(), 5000000007LL) << '"' << zero << '"';
+    }
+}
+
+TEST_F(FlickrTransmitterReader, MediumRule)
+{
+    struct Case {
+        const char *name;
+        const char *sizes;
+        std::optional<QString> url;
+    };
+    const Case table[] = {
+        {"exact", "<size label=\"Medium\" source=\"http://h/m.jpg\"/>", "http://h/m.jpg"},
+        {"lower case", "<size label=\"medium\" source=\"http://h/m.jpg\"/>", "http://h/m.jpg"},
+        {"the later one wins",
+         "<size label=\"Medium\" source=\"http://h/1.jpg\"/><size label=\"Small\" source=\"http://h/s.jpg\"/>"
+         "<size label=\"MEDIUM\" source=\"http://h/2.jpg\"/>",
+         "http://h/2.jpg"},
+        {"whole value must match", "<size label=\"Medium 640\" source=\"http://h/6.jpg\"/>", std::nullopt},
+        {"no medium", "<size label=\"Square\" source=\"http://h/sq.jpg\"/>", std::nullopt},
+        {"missing source", "<size label=\"Medium\" source=\"http://h/1.jpg\"/><size label=\"Medium\"/>", std::nullopt},
+        {"no label", "<size source=\"http://h/1.jpg\"/>", std::nullopt},
+        {"other element", "<sizes label=\"Medium\" source=\"http://h/1.jpg\"/>", std::nullopt},
+    };
+    for (const Case &c : table) {
+        FlickrTransmitter fresh(nullptr, ServiceSettings(), nullptr);
+        fresh.readResponse(QByteArray("<rsp stat=\"ok\"><sizes>") + c.sizes + "</sizes></rsp>");
+        EXPECT_EQ(fresh.getURL(), c.url) << c.name;
+        EXPECT_EQ(fresh.currentElement(), std::strcmp(c.name, "other element") == 0 ? FlickrTransmitter::TokenElement
+                                                                                      : FlickrTransmitter::SizeElement)
+            << c.name;
+    }
+}
+
+TEST_F(FlickrTransmitterReader, FailuresChangeNothing)
+{
+    transmitter->readResponse("<rsp><frob>kept-frob-1</frob></rsp>");
+    transmitter->readResponse(QString::fromLatin1(kCheckReply).arg("write").toUtf8());
+    const auto token = transmitter->token();
+    const auto frob = transmitter->frob();
+    const auto state = transmitter->currentElement();
+    for (const QByteArray &reply :
+         {QByteArray(), QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<rsp stat=\"fail\">\n"
+                                   "\t<err code=\"108\" msg=\"Invalid frob\" />\n</rsp>\n"),
+          QByteArray("<html><body>502 Bad Gateway</body></html>"), QByteArray("\x00\x01\x02garbage", 10)}) {
+        transmitter->readResponse(reply);
+        EXPECT_EQ(transmitter->token(), token);
+        EXPECT_EQ(transmitter->frob(), frob);
+        EXPECT_TRUE(transmitter->writePermission());
+        EXPECT_EQ(transmitter->currentElement(), state);
+    }
+}
+
+TEST_F(FlickrTransmitterReader, BrokenReplyKeepsWhatCameBeforeTheFault)
+{
+    // A reply cut off inside the token: the part read so far is not taken as the token.
+    transmitter->readResponse("<rsp stat=\"ok\">\n<auth>\n\t<token>72157600000000001-01234");
+    EXPECT_EQ(transmitter->token(), std::nullopt);
+    transmitter->readResponse("<rsp stat=\"ok\"><frob>whole-frob-1</frob><broken");
+    EXPECT_EQ(transmitter->frob(), "whole-frob-1");
+}
+
+} // namespace

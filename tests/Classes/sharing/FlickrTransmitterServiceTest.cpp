@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FlickrTransmitterTestService.h"
+#include "FlickrTransmitterTestSupport.h"
+
+#include "platform/graphics/Image.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+
+namespace {
+
+Image picture()
+{
+    QImage pixels(320, 460, QImage::Format_RGB32);
+    pixels.fill(QColor(30, 120, 200));
+    QPainter painter(&pixels);
+    painter.fillRect(40, 40, 100, 200, QColor(250, 200, 20));
+    return Image(pixels);
+}
+
+class FlickrTransmitterService : public FlickrTransmitterFixture {
+protected:
+    void SetUp() override
+    {
+        FlickrTransmitterFixture::SetUp();
+        service = std::make_unique<FlickrTestService>();
+        ASSERT_TRUE(service->isListening()) << "the stand-in service did not start";
+    }
+
+    // The frob, the page and the approval, as the user goes through them; the client then holds
+    // the token.
+    void authorise(FlickrTransmitter &transmitter, FetchingPageLoader &loader)
+    {
+        ASSERT_FALSE(transmitter.checkAuthentication());
+        ASSERT_TRUE(transmitter.authenticate());
+        ASSERT_EQ(loader.lastStatus, 200) << loader.lastPage.toStdString();
+        ASSERT_TRUE(FlickrTestService::approve(service->baseUrl(), loader.lastPage));
+        ASSERT_TRUE(transmitter.getTokenWithCurrentFrob().has_value());
+    }
+
+    qsizetype requestCount() const { return service->log().size(); }
+    QJsonObject lastRequest() const { return service->log().last().toObject(); }
+
+    std::unique_ptr<FlickrTestService> service;
+};
+
+TEST_F(FlickrTransmitterService, WholeFlowFromFrobToPhotoLink)
+{
+    FetchingPageLoader loader;
+    auto transmitter = client(service->settings(), &loader);
+
+    // Authorisation: the frob, then the signed page in the web view.
+    ASSERT_TRUE(transmitter->authenticate());
+    ASSERT_TRUE(transmitter->frob().has_value());
+    ASSERT_EQ(loader.urls.size(), 1);
+    const QUrl page = loader.urls.first();
+    EXPECT_EQ(page.toString(QUrl::RemoveQuery), service->baseUrl() + "/services/auth/");
+    const QUrlQuery query(page);
+    EXPECT_EQ(query.queryItemValue("perms"), "write");
+    EXPECT_EQ(query.queryItemValue("frob"), *transmitter->frob());
+    EXPECT_EQ(query.queryItemValue("api_key"), FlickrTestService::kKey);
+    EXPECT_EQ(query.queryItemValue("api_sig"),
+              FlickrTransmitter::signature(FlickrTestService::kSecret,
+                                           {{"api_key", FlickrTestService::kKey},
+                                            {"frob", *transmitter->frob()},
+                                            {"perms", "write"}}));
+    ASSERT_EQ(loader.lastStatus, 200) << "the service refused the page: " << loader.lastPage.toStdString();
+
+    // Before the approval the service gives no token.
+    EXPECT_EQ(transmitter->getTokenWithCurrentFrob(), std::nullopt);
+    ASSERT_TRUE(FlickrTestService::approve(service->baseUrl(), loader.lastPage));
+    const std::optional<QString> token = transmitter->getTokenWithCurrentFrob();
+    ASSERT_TRUE(token.has_value());
+    EXPECT_GT(token->size(), 5);
+
+    EXPECT_TRUE(transmitter->checkAuthentication());
+    EXPECT_TRUE(transmitter->writePermission());
+
+    // Upload: token check, upload, sizes, in this order.
+    const qsizetype before = requestCount();
+    const std::optional<QString> url = transmitter->uploadImage(picture());
+    ASSERT_TRUE(url.has_value());
+    const QJsonArray log = service->log();
+    ASSERT_EQ(log.size(), before + 3);
+    EXPECT_EQ(log.at(before).toObject().value("params").toObject().value("method").toString(), "flickr.auth.checkToken");
+    const QJsonObject upload = log.at(before + 1).toObject();
+    EXPECT_EQ(upload.value("path").toString(), "/services/upload/");
+    const QJsonObject fields = upload.value("params").toObject();
+    EXPECT_EQ(fields.value("description").toString(),
+              FlickrTransmitter::uploadDescription(service->baseUrl() + "/goopix"));
+    EXPECT_EQ(fields.value("tags").toString(), "Goopix iPhone");
+    EXPECT_EQ(fields.value("title").toString(), "Goopix Image");
+    EXPECT_EQ(fields.value("content_type").toString(), "1");
+    const QJsonObject sizes = log.at(before + 2).toObject().value("params").toObject();
+    EXPECT_EQ(sizes.value("method").toString(), "flickr.photos.getSizes");
+    // The service's ids are beyond 32 bits and are written in full.
+    EXPECT_EQ(sizes.value("photo_id").toString(), QString::number(transmitter->photoID()));
+    EXPECT_GT(transmitter->photoID(), std::int64_t(1) << 32);
+
+    EXPECT_EQ(transmitter->getURL(), url);
+    EXPECT_TRUE(url->endsWith(QString::number(transmitter->photoID()) + ".jpg")) << url->toStdString();
+
+    // The link leads to the very JPEG that was uploaded, and it shows the picture.
+    const HttpResponse photo = FlickrTestService::get(QUrl(*url));
+    ASSERT_EQ(photo.status, 200);
+    QFile stored(QDir(service->storagePath()).filePath(QString::number(transmitter->photoID()) + ".jpg"));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(photo.body, stored.readAll());
+    EXPECT_EQ(photo.body, FlickrTransmitter::jpegData(picture()));
+    const QImage shown = QImage::fromData(photo.body, "JPEG");
+    ASSERT_EQ(shown.size(), QSize(320, 460));
+    EXPECT_LE(qAbs(qRed(shown.pixel(80, 100)) - 250), 3);
+}
+
+TEST_F(FlickrTransmitterService, WrongSecretIsRefusedAndNoPageLoads)
+{
+    FetchingPageLoader loader;
+    auto transmitter = client(service->settings("0000000000000000"), &loader);
+    EXPECT_FALSE(transmitter->authenticate());
+    EXPECT_EQ(transmitter->frob(), std::nullopt);
+    EXPECT_TRUE(loader.urls.isEmpty());
+    // The service saw the request and refused it; nothing else happened.
+    EXPECT_EQ(lastRequest().value("params").toObject().value("method").toString(), "flickr.auth.getFrob");
+    EXPECT_EQ(lastRequest().value("error").toInt(), 96);
+}
+
+TEST_F(FlickrTransmitterService, WithoutTokenNothingIsSent)
+{
+    auto transmitter = client(service->settings());
+    const qsizetype before = requestCount();
+    EXPECT_FALSE(transmitter->checkAuthentication());
+    EXPECT_EQ(transmitter->uploadImage(picture()), std::nullopt);
+    EXPECT_EQ(requestCount(), before);
+}
+
+TEST_F(FlickrTransmitterService, WritePermissionOutlivesTheService)
+{
+    FetchingPageLoader loader;
+    auto transmitter = client(service->settings(), &loader);
+    authorise(*transmitter, loader);
+    ASSERT_TRUE(transmitter->checkAuthentication());
+    const auto token = transmitter->token();
+
+    ASSERT_TRUE(service->stop());
+    EXPECT_TRUE(transmitter->checkAuthentication()) << "a check without a reply answers as it stood";
+    // A failed token request leaves the token in place and returns it.
+    EXPECT_EQ(transmitter->getTokenWithCurrentFrob(), token);
+    // The upload goes nowhere: no id, no link.
+    EXPECT_EQ(transmitter->uploadImage(picture()), std::nullopt);
+    EXPECT_EQ(transmitter->getURL(), std::nullopt);
+    EXPECT_EQ(transmitter->photoID(), 0);
+}
+
+TEST_F(FlickrTransmitterService, RefusedUploadStillAsksForSizesOfPhotoZero)
+{
+    FetchingPageLoader loader;
+    auto transmitter = client(service->settings(), &loader);
+    authorise(*transmitter, loader);
+    // No picture: the body carries an empty photo, which the service refuses.
+    EXPECT_EQ(transmitter->uploadImage(Image()), std::nullopt);
+    EXPECT_EQ(transmitter->photoID(), 0);
+    const QJsonObject sizes = lastRequest().value("params").toObject();
+    EXPECT_EQ(sizes.value("method").toString(), "flickr.photos.getSizes");
+    EXPECT_EQ(sizes.value("photo_id").toString(), "0");
+}
+
+TEST_F(FlickrTransmitterService, NoFrobMeansNoPage)
+{
+    FetchingPageLoader loader;
+    ServiceSettings unreachable = service->settings();
+    unreachable.apiAddress = "http://127.0.0.1:1";
+    auto transmitter = client(unreachable, &loader);
+    EXPECT_FALSE(transmitter->authenticate());
+    EXPECT_TRUE(loader.urls.isEmpty());
+    EXPECT_EQ(transmitter->getTokenWithCurrentFrob(), std::nullopt);
+}
+
+// Values from a reply are escaped in the next request's address: a frob that tries to add
+// parameters reaches the service as one value, under a signature that still matches it.
+TEST_F(FlickrTransmitterService, ReplyCannotInjectParameters)
+{
+    auto transmitter = client(service->settings());
+    const QString evil = "123456&api_key=ffffffffffffffffffffffffffffffff&method=flickr.auth.getFrob#";
+    transmitter->readResponse(("<rsp stat=\"ok\"><frob>" + evil.toHtmlEscaped() + "</frob></rsp>").toUtf8());
+    ASSERT_EQ(transmitter->frob(), evil);
+    transmitter->getTokenWithCurrentFrob();
+    const QJsonObject request = lastRequest().value("params").toObject();
+    EXPECT_EQ(request.value("frob").toString(), evil);
+    EXPECT_EQ(request.value("api_key").toString(), FlickrTestService::kKey);
+    EXPECT_EQ(request.value("method").toString(), "flickr.auth.getToken");
+    EXPECT_EQ(request.keys().size(), 4);
+    EXPECT_EQ(lastRequest().value("error").toInt(), 108) << "signature accepted, frob unknown";
+    EXPECT_EQ(transmitter->token(), std::nullopt);
+
+    // In the page address as well.
+    FetchingPageLoader loader;
+    auto paged = client(service->settings(), &loader);
+    paged->authenticateWithFrob(evil);
+    ASSERT_EQ(loader.urls.size(), 1);
+    EXPECT_EQ(QUrlQuery(loader.urls.first()).queryItemValue("frob", QUrl::FullyDecoded), evil);
+    EXPECT_EQ(QUrlQuery(loader.urls.first()).queryItemValue("api_key"), FlickrTestService::kKey);
+    EXPECT_EQ(loader.lastStatus, 400) << "signature accepted, frob unknown";
+}
+
+TEST_F(FlickrTransmitterService, TokenHoldingTheBoundaryIsNotUploaded)
+{
+    FetchingPageLoader loader;
+    auto transmitter = client(service->settings(), &loader);
+    authorise(*transmitter, loader);
+    ASSERT_TRUE(transmitter->checkAuthentication());
+    // A later check reply that hands over a token with a part boundary in it.
+    transmitter->readResponse("<rsp><auth><token>x\r\n----------------0xKhTmLbOuNdArY\r\nContent-Disposition: "
+                              "form-data; name=\"title\"\r\n\r\nevil</token></auth></rsp>");
+    ASSERT_TRUE(transmitter->token()->contains("0xKhTmLbOuNdArY"));
+    const qsizetype before = requestCount();
+    // The token check cannot replace it (the service does not know it) and the permission stands
+    // from before, so only the boundary guard keeps the upload from going out.
+    EXPECT_EQ(transmitter->uploadImage(picture()), std::nullopt);
+    const QJsonArray log = service->log();
+    for (qsizetype i = before; i < log.size(); ++i)
+        EXPECT_NE(log.at(i).toObject().value("path").toString(), "/services/upload/");
+}
+
+} // namespace

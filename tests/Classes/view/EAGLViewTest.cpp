@@ -1,0 +1,301 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/view/EAGLView.h"
+#include "Classes/engine/Goopix.h"
+#include "Classes/view/TapReceiver.h"
+#include "TemporaryDocuments.h"
+
+#include <QDir>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CountingTaps final : public TapReceiver {
+public:
+    void mainViewUnpressed() override { ++taps; }
+    int taps = 0;
+};
+
+QImage solid(int w, int h, QColor colour)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+Touch finger(int id, float x, float y) { return Touch{id, x, y, x, y}; }
+
+class EAGLViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        view = std::make_unique<EAGLView>();
+        ASSERT_TRUE(view->context()) << "no OpenGL ES context";
+        view->resize(320, 460);
+        view->resetOrientation();
+        view->setParentController(&taps, nullptr);
+    }
+
+    std::shared_ptr<Goopix> engineFor(const QImage &picture)
+    {
+        auto engine = Goopix::initWithView(view.get(), Image(picture));
+        view->setMelter(engine);
+        return engine;
+    }
+
+    Vertex converted(float x, float y) const
+    {
+        Vertex p{x, y, 0.0f, 0.0f};
+        view->convertVertexToGLSpace(p);
+        return p;
+    }
+
+    TemporaryDocuments documents;
+    CountingTaps taps;
+    std::unique_ptr<EAGLView> view;
+};
+
+} // namespace
+
+TEST_F(EAGLViewTest, DirectConversionFlipsYOnly)
+{
+    Vertex a = converted(100, 60);
+    EXPECT_EQ(a.x, 100.0f);
+    EXPECT_EQ(a.y, 400.0f);
+    Vertex b = converted(0, 460);
+    EXPECT_EQ(b.x, 0.0f);
+    EXPECT_EQ(b.y, 0.0f);
+}
+
+struct TurnedCase {
+    int renderW, renderH;
+    Rect frame;
+    float vx, vy, mx, my;
+};
+
+TEST_F(EAGLViewTest, TurnedProjectionAndItsConversion)
+{
+    const TurnedCase cases[] = {
+        {320, 239, {0, 118.6957f, 320, 222.6087f}, 0, 320, 0, 122.2854f},
+        {320, 239, {0, 118.6957f, 320, 222.6087f}, 460, 0, 320, 344.8941f},
+        {320, 239, {0, 118.6957f, 320, 222.6087f}, 230, 160, 160, 233.5898f},
+        {320, 426, {-170.625f, 0, 661.25f, 426}, 0, 160, -122.6367f, 213},
+        {320, 426, {-170.625f, 0, 661.25f, 426}, 230, 160, 207.9883f, 213},
+    };
+    for (const TurnedCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.renderW << "x" << c.renderH << " at " << c.vx << "," << c.vy);
+        view->resize(320, 460);
+        view->resetOrientation();
+        auto engine = engineFor(solid(32, 32, Qt::gray));
+        engine->setImgRenderWidth(c.renderW);
+        engine->setImgRenderHeight(c.renderH);
+        view->resize(460, 320); // the interface turned
+        view->orientationChanged();
+        EXPECT_TRUE(view->rotated());
+        const Rect r = view->renderFrame();
+        EXPECT_NEAR(r.x, c.frame.x, 1e-3);
+        EXPECT_NEAR(r.y, c.frame.y, 1e-3);
+        EXPECT_NEAR(r.width, c.frame.width, 1e-3);
+        EXPECT_NEAR(r.height, c.frame.height, 1e-3);
+        Vertex p = converted(c.vx, c.vy);
+        EXPECT_NEAR(p.x, c.mx, 1e-3);
+        EXPECT_NEAR(p.y, c.my, 1e-3);
+        // The conversion is deterministic to the bit: finger matching relies on it.
+        Vertex again = converted(c.vx, c.vy);
+        EXPECT_EQ(again.x, p.x);
+        EXPECT_EQ(again.y, p.y);
+    }
+}
+
+TEST_F(EAGLViewTest, TurningToLandscapeAndBackRestoresTheDirectProjection)
+{
+    auto engine = engineFor(solid(1024, 768, Qt::gray));
+    engine->setImgRenderWidth(320);
+    engine->setImgRenderHeight(239);
+    view->resize(460, 320);
+    view->orientationChanged();
+    view->resize(320, 460);
+    view->orientationChanged();
+    EXPECT_FALSE(view->rotated());
+    EXPECT_EQ(view->renderFrame(), (Rect{0, 0, 320, 460}));
+}
+
+TEST_F(EAGLViewTest, TapsAreTouchesThatEndWhereTheLastOneBegan)
+{
+    struct Step {
+        char kind; // b = began, m = moved, e = ended
+        std::vector<Touch> touches;
+    };
+    struct TapCase {
+        const char *name;
+        std::vector<Step> steps;
+        int taps;
+    };
+    const TapCase cases[] = {
+        {"down and up on one spot", {{'b', {finger(1, 50, 60)}}, {'e', {finger(1, 50, 60)}}}, 1},
+        {"lifted one point away", {{'b', {finger(1, 50, 60)}}, {'e', {finger(1, 51, 60)}}}, 0},
+        {"wanders and comes back",
+         {{'b', {finger(1, 50, 60)}}, {'m', {finger(1, 80, 90)}}, {'m', {finger(1, 50, 60)}}, {'e', {finger(1, 50, 60)}}},
+         1},
+        {"two fingers, one lifted where the first began",
+         {{'b', {finger(1, 50, 60)}}, {'b', {finger(2, 100, 100)}}, {'e', {finger(1, 50, 60)}}},
+         0},
+    };
+    for (const TapCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        view = std::make_unique<EAGLView>();
+        view->resize(320, 460);
+        CountingTaps counter;
+        view->setParentController(&counter, nullptr);
+        for (const Step &s : c.steps) {
+            if (s.kind == 'b') {
+                view->sendTouchesBegan(s.touches);
+            } else if (s.kind == 'm') {
+                view->sendTouchesMoved(s.touches);
+            } else {
+                view->sendTouchesEnded(s.touches);
+            }
+        }
+        EXPECT_EQ(counter.taps, c.taps);
+    }
+}
+
+TEST_F(EAGLViewTest, MoreEndsThanBeginsLeaveNoFingerCounted)
+{
+    view->sendTouchesBegan({finger(1, 10, 10)});
+    view->sendTouchesEnded({finger(1, 10, 10), finger(2, 30, 30), finger(3, 40, 40)});
+    EXPECT_EQ(view->touchesActive(), 0);
+    view->sendTouchesBegan({finger(4, 10, 10), finger(5, 20, 20)});
+    EXPECT_EQ(view->touchesActive(), 2);
+    EXPECT_EQ(view->lastTouch().x, 10.0f);
+}
+
+TEST_F(EAGLViewTest, HandOverBeforeTheFirstLayoutDrawsNothingAndAfterItDrawsAtOnce)
+{
+    engineFor(solid(64, 64, QColor(201, 101, 51)));
+    EXPECT_EQ(view->framesPresented(), 0);
+    view->layoutSubviews();
+    EXPECT_EQ(view->framesPresented(), 1);
+    EXPECT_EQ(view->backingPixelWidth(), 320);
+    EXPECT_EQ(view->backingPixelHeight(), 460);
+
+    view->setRotated(true);
+    engineFor(solid(64, 64, QColor(51, 101, 201)));
+    EXPECT_EQ(view->framesPresented(), 2);
+    EXPECT_FALSE(view->rotated());
+    EXPECT_EQ(view->frameImage().pixelColor(160, 230), QColor(51, 101, 201));
+}
+
+TEST_F(EAGLViewTest, DrawsThePictureOverTheWholeGridAndNothingWithoutAnEngine)
+{
+    view->layoutSubviews();
+    EXPECT_EQ(view->frameImage().pixelColor(160, 230), QColor(0, 0, 0)) << "no engine: a black frame";
+
+    auto engine = engineFor(solid(320, 460, QColor(201, 101, 51)));
+    EXPECT_FALSE(engine->hasNewImage()) << "the first frame makes the texture";
+    EXPECT_NE(engine->imgTexture(), 0xFFFFFFFFu);
+    const QImage frame = view->frameImage();
+    for (QPoint p : {QPoint(2, 2), QPoint(160, 230), QPoint(317, 457)}) {
+        EXPECT_EQ(frame.pixelColor(p), QColor(201, 101, 51)) << p.x() << "," << p.y();
+    }
+}
+
+TEST_F(EAGLViewTest, TurnedOverTrianglesAreCulledAndShowBlack)
+{
+    view->layoutSubviews();
+    auto engine = engineFor(solid(320, 460, QColor(201, 101, 51)));
+    // Mirror the grid left to right: every triangle turns from clockwise to counter-clockwise.
+    const int count = engine->columns() * engine->rows();
+    Vertex *v = engine->vertices();
+    for (int k = 0; k < count; ++k) {
+        v[k].x = 320.0f - v[k].origX;
+    }
+    view->drawView();
+    for (QPoint p : {QPoint(5, 5), QPoint(160, 230), QPoint(300, 440)}) {
+        EXPECT_EQ(view->frameImage().pixelColor(p), QColor(0, 0, 0)) << "turned over: culled at " << p.x();
+    }
+
+    engine->setAnimationValue(0.0f); // drawn at rest: nothing is turned over
+    EXPECT_EQ(view->frameImage().pixelColor(250, 230), QColor(201, 101, 51));
+    // A quarter of the way the grid is squeezed into the middle, still unfolded.
+    engine->setAnimationValue(0.25f);
+    EXPECT_EQ(view->frameImage().pixelColor(160, 230), QColor(201, 101, 51));
+    EXPECT_EQ(view->frameImage().pixelColor(300, 230), QColor(0, 0, 0));
+}
+
+TEST_F(EAGLViewTest, CaptureCropsTheBlackBarsOfALandscapePicture)
+{
+    view->layoutSubviews();
+    engineFor(solid(1024, 768, QColor(201, 101, 51)));
+    auto image = view->getUIImage();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 320);
+    EXPECT_NEAR(image->height(), 239, 2);
+    EXPECT_EQ(image->pixelColor(160, image->height() / 2), QColor(201, 101, 51));
+    EXPECT_FALSE(image->hasAlphaChannel());
+}
+
+TEST_F(EAGLViewTest, CaptureKeepsTheTopRowsOrderAndReadsOnlyTheLowBitOfRed)
+{
+    view->layoutSubviews();
+    struct Band {
+        int red;
+        bool content;
+    };
+    for (const Band band : {Band{255, true}, Band{254, false}}) {
+        SCOPED_TRACE(band.red);
+        QImage picture = solid(320, 460, Qt::black);
+        QPainter(&picture).fillRect(0, 0, 320, 40, QColor(band.red, band.red, band.red));
+        // A blue mark in the band's top-left corner shows that the first row is the top.
+        QPainter(&picture).fillRect(0, 0, 40, 10, QColor(band.red, 0, 200));
+        engineFor(picture);
+        auto image = view->getUIImage();
+        if (!band.content) {
+            EXPECT_FALSE(image) << "even red everywhere: no content";
+            continue;
+        }
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width(), 320);
+        EXPECT_NEAR(image->height(), 40, 2);
+        EXPECT_EQ(image->pixelColor(5, 2), QColor(255, 0, 200));
+        EXPECT_EQ(image->pixelColor(200, 30), QColor(255, 255, 255));
+    }
+}
+
+TEST_F(EAGLViewTest, AnAllBlackFrameCapturesNothingAndSavesNothing)
+{
+    view->layoutSubviews();
+    engineFor(solid(320, 460, Qt::black));
+    EXPECT_FALSE(view->getUIImage());
+    EXPECT_FALSE(view->pushedSave());
+    EXPECT_TRUE(QDir(documents.album()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(EAGLViewTest, SavesToTheAlbumWithoutOverwriting)
+{
+    view->layoutSubviews();
+    engineFor(solid(320, 460, QColor(201, 101, 51)));
+    auto first = view->pushedSave();
+    auto second = view->pushedSave();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    EXPECT_TRUE(first->endsWith(".png"));
+    EXPECT_EQ(QDir(documents.album()).entryList(QDir::Files).size(), 2);
+    QImage saved(*first);
+    EXPECT_EQ(saved.size(), QSize(320, 460));
+    EXPECT_EQ(saved.pixelColor(100, 100), QColor(201, 101, 51));
+}
+
+TEST_F(EAGLViewTest, CaptureOfTheTurnedViewIsLandscape)
+{
+    view->layoutSubviews();
+    engineFor(solid(460, 320, QColor(201, 101, 51)));
+    view->resize(460, 320);
+    view->orientationChanged();
+    auto image = view->getUIImage();
+    ASSERT_TRUE(image);
+    EXPECT_LE(image->width(), 460);
+    EXPECT_LE(image->height(), 320);
+    EXPECT_GT(image->width(), image->height());
+}
