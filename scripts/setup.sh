@@ -13,7 +13,7 @@ packages=(
   libcurl4-openssl-dev ca-certificates libexpat1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libjpeg62-turbo-dev
   python3
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-apps imagemagick libimage-exiftool-perl xdotool
   librsvg2-bin
   gnome-keyring dbus dbus-x11 libsecret-tools
   fonts-dejavu-core

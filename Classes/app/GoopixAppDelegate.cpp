@@ -115,7 +115,7 @@ void GoopixAppDelegate::openPicture(const QString &path)
         box->open();
         return;
     }
-    mViewController->setNewImage(picture);
+    mViewController->setNewImage(picture, GoopixViewController::keptSourceFor(*picture, {}));
 }
 
 void GoopixAppDelegate::deviceOrientationDidChange(int orientation)

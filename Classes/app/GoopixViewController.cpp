@@ -182,7 +182,7 @@ void GoopixViewController::viewDidLoad()
     setNewImage(ImageLoader::load(ResourceImages::path(QStringLiteral("start_image.png"))));
 }
 
-void GoopixViewController::setNewImage(const std::optional<Image> &image)
+void GoopixViewController::setNewImage(const std::optional<Image> &image, KeptPhoto::Source kept)
 {
     if (!image) {
         return;
@@ -193,6 +193,7 @@ void GoopixViewController::setNewImage(const std::optional<Image> &image)
         mMelter.reset();
     }
     mMelter = Goopix::initWithView(glView, *image);
+    mMelter->setKeptSource(std::move(kept));
     mSpeedObserver = mMelter->addObserver("animationSpeed", [this](const char *keyPath, float) {
         observeValueForKeyPath(keyPath, mMelter.get());
     });

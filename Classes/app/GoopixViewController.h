@@ -3,6 +3,7 @@
 
 #include "Classes/sharing/FlickrUploadThread.h"
 #include "Classes/engine/InterfaceOrientation.h"
+#include "Classes/engine/KeptPhoto.h"
 #include "Classes/view/TapReceiver.h"
 #include "Classes/sharing/WebPageLoader.h"
 #include "platform/foundation/Timer.h"
@@ -64,7 +65,10 @@ public:
 
     // --- Lifecycle and engine ---
     void viewDidLoad();
-    void setNewImage(const std::optional<Image> &image);
+    // A new engine for the picture; `kept` is where it came from, kept at full resolution (none
+    // for the start picture).
+    void setNewImage(const std::optional<Image> &image, KeptPhoto::Source kept = {});
+    static KeptPhoto::Source keptSourceFor(const Image &picked, const QVariantMap &editingInfo);
     void restoreFromSavedData(const PropertyList &savedData);
     void saveTerminationData();
     // Above 0.05 g the value is kept (as a float); anything else, a missing value too, is 0.4.

@@ -7,6 +7,30 @@
 #include "Classes/engine/Goopix.h"
 #include "platform/ui/ImagePickerController.h"
 
+#include <QImage>
+#include <QRect>
+
+KeptPhoto::Source GoopixViewController::keptSourceFor(const Image &picked, const QVariantMap &editingInfo)
+{
+    KeptPhoto::Source source;
+    if (!editingInfo.contains(QStringLiteral("cropRect"))) {
+        // Straight from its source: the file, or the pixels themselves (a camera shot).
+        source.file = picked.sourceFile();
+        if (source.file.isEmpty()) {
+            source.pixels = picked.pixels();
+        }
+        return source;
+    }
+    const QImage original = editingInfo.value(QStringLiteral("originalImage")).value<QImage>();
+    source.file = editingInfo.value(QStringLiteral("sourceFile")).toString();
+    if (source.file.isEmpty()) {
+        source.pixels = original;
+    }
+    source.crop = editingInfo.value(QStringLiteral("cropRect")).toRect();
+    source.cropBase = original.size();
+    return source;
+}
+
 void GoopixViewController::libraryButtonPressed()
 {
     openImagePicker(static_cast<int>(ImagePickerController::SourceType::PhotoLibrary));
@@ -53,10 +77,12 @@ void GoopixViewController::openImagePicker(int sourceType)
 }
 
 void GoopixViewController::imagePickerControllerDidFinishPickingImage(ImagePickerController *, const Image &image,
-                                                                      const QVariantMap &)
+                                                                      const QVariantMap &editingInfo)
 {
     // A missing picture changes nothing: the old engine stays.
-    setNewImage(image.isNull() ? std::nullopt : std::optional<Image>(image));
+    if (!image.isNull()) {
+        setNewImage(image, keptSourceFor(image, editingInfo));
+    }
     if (imagePickerController) {
         imagePickerController->dismiss();
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Classes/engine/KeptPhoto.h"
 #include "Classes/engine/Vertex.h"
 #include "platform/foundation/Touch.h"
 #include "platform/graphics/Image.h"
@@ -41,6 +42,9 @@ public:
     // --- Photo to texture ---
     void setNewImage(const Image &image, bool now);
     void createTextureFromImage(const Image &image);
+    // Where the picture came from, kept at full resolution once its texture is made; a picture
+    // made without one (the start picture) forgets the kept photo.
+    void setKeptSource(KeptPhoto::Source source) { mKeptSource = std::move(source); }
 
     // Where a normalised picture of the given size lies in the 1024 × 1024 texture when the grid
     // has the given size, and how many mesh units it covers.
@@ -144,6 +148,7 @@ private:
     std::optional<Image> newImage;
     bool mAnimationMode = false;
     std::shared_ptr<Timer> accelerometerTimer;
+    KeptPhoto::Source mKeptSource;
 
     struct ObserverEntry {
         int token;

@@ -9,6 +9,8 @@
 
 #include <QPainter>
 
+#include <utility>
+
 std::shared_ptr<Goopix> Goopix::initWithView(EngineView *view, const Image &image)
 {
     std::shared_ptr<Goopix> engine(new Goopix());
@@ -102,6 +104,7 @@ void Goopix::createTextureFromImage(const Image &image)
     const QByteArray textureData(reinterpret_cast<const char *>(bitmap.constBits()), kTextureBytes);
     writeDataToFile(QStringLiteral("temp_meltingData.dat"), createTextureDirectory(textureData));
     bitmap = QImage();
+    KeptPhoto::keep(std::exchange(mKeptSource, KeptPhoto::Source()), textureData);
 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -5,6 +5,7 @@
 #include "platform/graphics/Rect.h"
 
 #include <QImage>
+#include <QString>
 
 // A picture: stored pixels plus the orientation tag that says how to show them upright.
 // Its size is the stored pixel size; a point is one pixel.
@@ -20,8 +21,14 @@ public:
     int orientationTag() const { return mRawOrientation; }
     Size size() const;
 
+    // The file the picture was read from (its pixels may be a reduced decode of it); empty for
+    // pictures that have no file.
+    const QString &sourceFile() const { return mSourceFile; }
+    void setSourceFile(const QString &file) { mSourceFile = file; }
+
 private:
     QImage mPixels;
     ImageOrientation mOrientation = ImageOrientation::Up;
     int mRawOrientation = 0;
+    QString mSourceFile;
 };

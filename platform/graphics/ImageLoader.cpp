@@ -80,7 +80,11 @@ std::optional<Image> ImageLoader::load(const QString &path, QString *error)
         return std::nullopt;
     }
     QImageReader reader(path);
-    return read(reader, error, info.fileName());
+    std::optional<Image> image = read(reader, error, info.fileName());
+    if (image) {
+        image->setSourceFile(info.absoluteFilePath());
+    }
+    return image;
 }
 
 std::optional<Image> ImageLoader::loadFromData(const QByteArray &data, QString *error)

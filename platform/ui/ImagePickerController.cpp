@@ -250,6 +250,7 @@ void ImagePickerController::openEditor(const Image &image)
     const QString back = mSourceType == SourceType::Camera ? LocalizedStrings::text(QStringLiteral("Retake"))
                                                            : LocalizedStrings::text(QStringLiteral("Cancel"));
     QWidget *parent = mHost ? mHost->window() : nullptr;
+    mEditedSourceFile = image.sourceFile();
     mEditor = new MoveAndScaleDialog(image, back, parent);
     connect(mEditor, &QDialog::accepted, this, &ImagePickerController::editorAccepted);
     connect(mEditor, &QDialog::rejected, this, &ImagePickerController::editorRejected);
@@ -273,6 +274,9 @@ void ImagePickerController::editorAccepted()
     QVariantMap info;
     info.insert(QStringLiteral("cropRect"), mEditor->cropRect());
     info.insert(QStringLiteral("originalImage"), mEditor->uprightImage());
+    if (!mEditedSourceFile.isEmpty()) {
+        info.insert(QStringLiteral("sourceFile"), mEditedSourceFile);
+    }
     finishPicked(Image(square, ImageOrientation::Up), info);
 }
 

@@ -81,6 +81,7 @@ private:
     void showError(const QString &error);
     bool waitingForChoice() const { return mPresented && !mFinished; }
 
+    QString mEditedSourceFile;
     ImagePickerControllerDelegate *mDelegate = nullptr;
     SourceType mSourceType = SourceType::PhotoLibrary;
     bool mAllowsImageEditing = false;

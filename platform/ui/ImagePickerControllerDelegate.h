@@ -12,7 +12,8 @@ class ImagePickerControllerDelegate {
 public:
     virtual ~ImagePickerControllerDelegate() = default;
     // editingInfo is empty unless the move-and-scale step ran; then it holds "cropRect" (QRect,
-    // in pixels of the upright original) and "originalImage" (the upright original, QImage).
+    // in pixels of the upright original), "originalImage" (the upright original, QImage) and,
+    // when the original came from a file, "sourceFile" (its path).
     virtual void imagePickerControllerDidFinishPickingImage(ImagePickerController *picker, const Image &image,
                                                             const QVariantMap &editingInfo) = 0;
     virtual void imagePickerControllerDidCancel(ImagePickerController *picker) = 0;

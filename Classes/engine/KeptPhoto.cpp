@@ -1,0 +1,336 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/engine/KeptPhoto.h"
+
+#include "platform/foundation/BinaryPropertyListWriter.h"
+#include "platform/foundation/DocumentStore.h"
+#include "platform/foundation/DocumentsDirectory.h"
+#include "platform/graphics/ExifBlock.h"
+#include "platform/graphics/ImageLoader.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QThreadPool>
+
+namespace {
+
+const QString kTextureFile = QStringLiteral("temp_meltingData.dat");
+constexpr int kMaxSide = 65535;
+
+QString tr(const char *text) { return QCoreApplication::translate("KeptPhoto", text); }
+
+bool fail(QString *error, const QString &message)
+{
+    if (error) {
+        *error = message;
+    }
+    return false;
+}
+
+// One thread, so writes land in the order they were asked for.
+QThreadPool &worker()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool();
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+
+QString pathIn(const QString &directory, const char *name)
+{
+    return directory.isEmpty() ? QString() : DocumentsDirectory::filePath(directory, QString::fromLatin1(name));
+}
+
+void removeFiles(const QString &directory)
+{
+    // The recipe first: without it the data file is never used.
+    const QString recipe = pathIn(directory, KeptPhoto::kRecipeFile);
+    const QString data = pathIn(directory, KeptPhoto::kDataFile);
+    if (!recipe.isEmpty()) {
+        QFile::remove(recipe);
+    }
+    if (!data.isEmpty()) {
+        QFile::remove(data);
+    }
+}
+
+std::optional<QByteArray> readBounded(const QString &path, qint64 limit, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(error, tr("The full-resolution photo could not be read: %1.").arg(file.errorString()));
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.read(limit + 1);
+    if (bytes.size() > limit) {
+        fail(error, tr("The full-resolution photo is larger than Goopix reads."));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+QByteArray sha256(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+
+// The upright size of an encoded picture, after its orientation tag.
+QSize uprightSize(const QByteArray &bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90) {
+        size.transpose();
+    }
+    return size;
+}
+
+PropertyList recipeFor(const QByteArray &data, const QByteArray &format, const QByteArray &textureData, QSize upright,
+                       const QRect &crop)
+{
+    PropertyList recipe;
+    recipe.insert(QStringLiteral("Version"), PropertyList::integer(KeptPhoto::kVersion));
+    recipe.insert(QStringLiteral("Format"), PropertyList::string(QString::fromLatin1(format)));
+    recipe.insert(QStringLiteral("DataDigest"), PropertyList::data(sha256(data)));
+    recipe.insert(QStringLiteral("TextureDigest"), PropertyList::data(KeptPhoto::textureDigest(textureData)));
+    const QRect area = crop.isNull() ? QRect(QPoint(0, 0), upright) : crop;
+    recipe.insert(QStringLiteral("Width"), PropertyList::integer(area.width()));
+    recipe.insert(QStringLiteral("Height"), PropertyList::integer(area.height()));
+    if (!crop.isNull()) {
+        PropertyList rect = PropertyList::array();
+        for (int v : {crop.x(), crop.y(), crop.width(), crop.height()}) {
+            rect.append(PropertyList::integer(v));
+        }
+        recipe.insert(QStringLiteral("Crop"), std::move(rect));
+    }
+    return recipe;
+}
+
+bool writeParts(const QString &directory, const QByteArray &data, const PropertyList &recipe)
+{
+    const auto recipeBytes = BinaryPropertyListWriter::write(recipe);
+    const QString dataPath = pathIn(directory, KeptPhoto::kDataFile);
+    const QString recipePath = pathIn(directory, KeptPhoto::kRecipeFile);
+    if (!recipeBytes || dataPath.isEmpty()) {
+        return false;
+    }
+    QFile::remove(recipePath);
+    if (!DocumentStore::replaceFile(dataPath, data) || !DocumentStore::replaceFile(recipePath, *recipeBytes)) {
+        removeFiles(directory);
+        return false;
+    }
+    return true;
+}
+
+std::optional<qint64> integerIn(const PropertyList &dict, const char *key, qint64 low, qint64 high)
+{
+    const PropertyList *value = dict.value(QString::fromLatin1(key));
+    const auto number = value && value->isInteger() ? value->toInteger() : std::nullopt;
+    if (!number || *number < low || *number > high) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+struct Recipe {
+    QByteArray dataDigest;
+    QByteArray textureDigest;
+    QSize size;
+    QRect crop;
+};
+
+std::optional<Recipe> readRecipe(QString *error)
+{
+    QString why;
+    const auto plist = DocumentStore::readDataFromFile(QString::fromLatin1(KeptPhoto::kRecipeFile), &why);
+    if (!plist) {
+        fail(error, tr("No full-resolution photo is kept for this melt."));
+        return std::nullopt;
+    }
+    Recipe recipe;
+    const auto version = integerIn(*plist, "Version", 1, 1000);
+    const auto width = integerIn(*plist, "Width", 1, kMaxSide);
+    const auto height = integerIn(*plist, "Height", 1, kMaxSide);
+    const PropertyList *data = plist->value(QStringLiteral("DataDigest"));
+    const PropertyList *texture = plist->value(QStringLiteral("TextureDigest"));
+    if (!version || *version != KeptPhoto::kVersion || !width || !height || !data || !data->isData() || !texture
+        || !texture->isData()) {
+        fail(error, tr("The full-resolution photo kept for this melt is damaged."));
+        return std::nullopt;
+    }
+    recipe.dataDigest = data->toData();
+    recipe.textureDigest = texture->toData();
+    recipe.size = QSize(int(*width), int(*height));
+    if (const PropertyList *crop = plist->value(QStringLiteral("Crop"))) {
+        std::optional<qint64> v[4];
+        for (int k = 0; k < 4; ++k) {
+            const PropertyList *item = crop->at(k);
+            v[k] = item && item->isInteger() ? item->toInteger() : std::nullopt;
+            if (!v[k] || *v[k] < 0 || *v[k] > kMaxSide) {
+                fail(error, tr("The full-resolution photo kept for this melt is damaged."));
+                return std::nullopt;
+            }
+        }
+        recipe.crop = QRect(int(*v[0]), int(*v[1]), int(*v[2]), int(*v[3]));
+        if (crop->count() != 4 || recipe.crop.size() != recipe.size) {
+            fail(error, tr("The full-resolution photo kept for this melt is damaged."));
+            return std::nullopt;
+        }
+    }
+    return recipe;
+}
+
+// A crop chosen on a reduced picture, in the full picture's pixels.
+QRect fullResolutionCrop(const QRect &crop, QSize base, QSize full)
+{
+    if (crop.isNull() || !base.isValid() || !full.isValid()) {
+        return QRect();
+    }
+    const double sx = double(full.width()) / base.width();
+    const double sy = double(full.height()) / base.height();
+    const QRect scaled(qRound(crop.x() * sx), qRound(crop.y() * sy), qRound(crop.width() * sx),
+                       qRound(crop.height() * sy));
+    return scaled.intersected(QRect(QPoint(0, 0), full));
+}
+
+} // namespace
+
+QByteArray KeptPhoto::textureDigest(const QByteArray &textureData) { return sha256(textureData); }
+
+void KeptPhoto::keep(Source source, QByteArray textureData)
+{
+    const QString directory = DocumentsDirectory::create();
+    if (directory.isEmpty()) {
+        return;
+    }
+    worker().start([directory, source = std::move(source), textureData = std::move(textureData)] {
+        if (source.isNull()) {
+            removeFiles(directory);
+            return;
+        }
+        QByteArray data;
+        QByteArray format;
+        if (!source.file.isEmpty()) {
+            const auto bytes = readBounded(source.file, kMaxDataSize, nullptr);
+            if (!bytes) {
+                removeFiles(directory);
+                return;
+            }
+            data = *bytes;
+            format = QImageReader::imageFormat(source.file);
+        } else {
+            // No file: a lossless copy of the pixels.
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "png");
+            writer.setCompression(1);
+            if (!writer.write(source.pixels)) {
+                removeFiles(directory);
+                return;
+            }
+            format = "png";
+        }
+        const QSize upright = uprightSize(data);
+        const QRect crop = fullResolutionCrop(source.crop, source.cropBase, upright);
+        if (!upright.isValid() || (!crop.isNull() && !QRect(QPoint(0, 0), upright).contains(crop))) {
+            removeFiles(directory);
+            return;
+        }
+        writeParts(directory, data, recipeFor(data, format, textureData, upright, crop));
+    });
+}
+
+void KeptPhoto::discard() { keep(Source(), QByteArray()); }
+
+void KeptPhoto::restore(Parts parts)
+{
+    const QString directory = DocumentsDirectory::create();
+    if (directory.isEmpty()) {
+        return;
+    }
+    worker().start([directory, parts = std::move(parts)] { writeParts(directory, parts.data, parts.recipe); });
+}
+
+void KeptPhoto::waitForWrites() { worker().waitForDone(); }
+
+std::optional<KeptPhoto::Parts> KeptPhoto::parts(QString *error)
+{
+    waitForWrites();
+    const auto recipe = readRecipe(error);
+    if (!recipe) {
+        return std::nullopt;
+    }
+    const auto data = readBounded(pathIn(DocumentsDirectory::path(), kDataFile), kMaxDataSize, error);
+    if (!data) {
+        return std::nullopt;
+    }
+    if (sha256(*data) != recipe->dataDigest) {
+        fail(error, tr("The full-resolution photo kept for this melt is damaged."));
+        return std::nullopt;
+    }
+    return Parts{*data, *DocumentStore::readDataFromFile(QString::fromLatin1(kRecipeFile))};
+}
+
+std::optional<QSize> KeptPhoto::size(QString *error)
+{
+    waitForWrites();
+    const auto recipe = readRecipe(error);
+    if (!recipe) {
+        return std::nullopt;
+    }
+    return recipe->size;
+}
+
+std::optional<KeptPhoto::Photo> KeptPhoto::load(QString *error)
+{
+    waitForWrites();
+    const auto recipe = readRecipe(error);
+    if (!recipe) {
+        return std::nullopt;
+    }
+    const auto texture = DocumentStore::readDataFromFile(kTextureFile);
+    const PropertyList *textureData = texture ? texture->value(QStringLiteral("TextureData")) : nullptr;
+    if (!textureData || textureDigest(textureData->toData()) != recipe->textureDigest) {
+        fail(error, tr("The full-resolution photo kept here belongs to another picture."));
+        return std::nullopt;
+    }
+    auto data = readBounded(pathIn(DocumentsDirectory::path(), kDataFile), kMaxDataSize, error);
+    if (!data) {
+        return std::nullopt;
+    }
+    if (sha256(*data) != recipe->dataDigest) {
+        fail(error, tr("The full-resolution photo kept for this melt is damaged."));
+        return std::nullopt;
+    }
+    QBuffer buffer(&*data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(ImageLoader::kAllocationLimitMB);
+    Photo photo;
+    if (!reader.read(&photo.pixels) || photo.pixels.isNull()) {
+        fail(error, tr("The full-resolution photo could not be decoded: %1.").arg(reader.errorString()));
+        return std::nullopt;
+    }
+    if (!recipe->crop.isNull()) {
+        if (!photo.pixels.rect().contains(recipe->crop)) {
+            fail(error, tr("The full-resolution photo kept for this melt is damaged."));
+            return std::nullopt;
+        }
+        photo.pixels = photo.pixels.copy(recipe->crop);
+    }
+    if (photo.pixels.size() != recipe->size) {
+        fail(error, tr("The full-resolution photo kept for this melt is damaged."));
+        return std::nullopt;
+    }
+    photo.colorSpace = photo.pixels.colorSpace();
+    photo.exif = ExifBlock::withUprightOrientation(ExifBlock::fromFile(*data));
+    return photo;
+}

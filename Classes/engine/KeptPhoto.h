@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/foundation/PropertyList.h"
+
+#include <QByteArray>
+#include <QColorSpace>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+// The picture as it was opened, at full resolution, kept beside the melt-state files so that
+// exports and a large window can use every pixel, while the melt itself keeps its 1024² texture.
+// It is two files in the Documents directory: the source picture's own bytes and a recipe (a
+// property list) that says how the texture was made from them and which texture they belong to.
+// Every write runs on one worker thread, in order; the recipe is written last, so a crash leaves
+// the old photo, the new one or none, and a photo is only used with the texture it was kept for.
+class KeptPhoto {
+public:
+    static constexpr const char *kDataFile = "kept_photo.dat";
+    static constexpr const char *kRecipeFile = "kept_photo.plist";
+    static constexpr int kVersion = 1;
+    // The source file's bytes are never read past this.
+    static constexpr qint64 kMaxDataSize = qint64(512) << 20;
+
+    // Where a new picture came from: a picture file, or pixels without a file (a camera shot).
+    struct Source {
+        QString file;
+        QImage pixels;
+        // The move-and-scale crop, null for the whole picture, in pixels of an upright picture of
+        // cropBase's size (the decoded, possibly reduced, picture the crop was chosen on).
+        QRect crop;
+        QSize cropBase;
+        bool isNull() const { return file.isEmpty() && pixels.isNull(); }
+    };
+
+    // The two files as they are stored, for carrying a melt elsewhere.
+    struct Parts {
+        QByteArray data;
+        PropertyList recipe;
+    };
+
+    // The kept picture: upright, cropped, full resolution, with what the source says of itself.
+    struct Photo {
+        QImage pixels;
+        QColorSpace colorSpace;
+        // The source's EXIF block (TIFF header onwards) with its orientation set to upright;
+        // empty when it had none.
+        QByteArray exif;
+    };
+
+    // Keeps `source` for the texture whose bytes are `textureData`; when the source is null,
+    // forgets the kept photo instead. Returns at once; the work runs in order on the worker.
+    static void keep(Source source, QByteArray textureData);
+    static void discard();
+    // Writes stored parts back (opening a carried melt).
+    static void restore(Parts parts);
+    // Waits until every queued write has finished.
+    static void waitForWrites();
+
+    // The stored parts, or none when there is no complete kept photo.
+    static std::optional<Parts> parts(QString *error = nullptr);
+    // The kept picture's size from its recipe, without decoding it.
+    static std::optional<QSize> size(QString *error = nullptr);
+    // The kept picture, when it is whole and belongs to the texture in the melt-state files;
+    // `error` says in plain words why not.
+    static std::optional<Photo> load(QString *error = nullptr);
+
+    // The texture file's bytes digest, as the recipe records it.
+    static QByteArray textureDigest(const QByteArray &textureData);
+};

@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/engine/KeptPhoto.h"
+#include "TestPictures.h"
+#include "platform/foundation/DocumentStore.h"
+#include "platform/foundation/DocumentsDirectory.h"
+#include "platform/graphics/ExifBlock.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class KeptPhotoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DocumentsDirectory::setOverride(dir.filePath(QStringLiteral("Documents")));
+        DocumentsDirectory::create();
+    }
+    void TearDown() override
+    {
+        KeptPhoto::waitForWrites();
+        DocumentsDirectory::setOverride(QString());
+    }
+
+    // A texture file as the engine writes it, holding these bytes.
+    QByteArray writeTexture(char fill)
+    {
+        const QByteArray texture(4096, fill);
+        PropertyList dict;
+        dict.insert(QStringLiteral("TextureData"), PropertyList::data(texture));
+        EXPECT_TRUE(DocumentStore::writeDataToFile(QStringLiteral("temp_meltingData.dat"), dict));
+        return texture;
+    }
+
+    QString file(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(TestPictures::writeFile(path, bytes));
+        return path;
+    }
+
+    static QByteArray png(const QImage &image)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "png");
+        return bytes;
+    }
+
+    static QImage uprightDecode(const QByteArray &bytes)
+    {
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        return reader.read();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(KeptPhotoTest, KeepsEachKindOfSourceAtFullResolution)
+{
+    const QImage wide = TestPictures::quadrants(300, 200);
+    const QByteArray turnedJpeg = TestPictures::jpegWithOrientation(wide, 6);
+    struct Case {
+        const char *name;
+        KeptPhoto::Source source;
+        QImage expected;
+    };
+    KeptPhoto::Source jpegFile{file(QStringLiteral("turned.jpg"), turnedJpeg), {}, {}, {}};
+    KeptPhoto::Source pngFile{file(QStringLiteral("wide.png"), png(wide)), {}, {}, {}};
+    // A crop chosen on a half-size decode lands on the full picture's pixels.
+    KeptPhoto::Source croppedFile{pngFile.file, {}, QRect(25, 0, 100, 100), QSize(150, 100)};
+    KeptPhoto::Source shot{{}, wide, {}, {}};
+    KeptPhoto::Source croppedShot{{}, wide, QRect(10, 20, 50, 50), wide.size()};
+    const Case cases[] = {
+        {"a JPEG file turned by its orientation tag", jpegFile, uprightDecode(turnedJpeg)},
+        {"a PNG file", pngFile, wide.convertToFormat(QImage::Format_RGB32)},
+        {"a cropped file", croppedFile, wide.copy(50, 0, 200, 200)},
+        {"a camera shot", shot, wide},
+        {"a cropped camera shot", croppedShot, wide.copy(10, 20, 50, 50)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray texture = writeTexture('t');
+        KeptPhoto::keep(c.source, texture);
+        QString error;
+        const auto size = KeptPhoto::size(&error);
+        ASSERT_TRUE(size) << error.toStdString();
+        EXPECT_EQ(*size, c.expected.size());
+        const auto photo = KeptPhoto::load(&error);
+        ASSERT_TRUE(photo) << error.toStdString();
+        EXPECT_EQ(photo->pixels.convertToFormat(QImage::Format_RGB32), c.expected.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+TEST_F(KeptPhotoTest, AnUprightPhotoCarriesItsExifUpright)
+{
+    const QByteArray turned = TestPictures::jpegWithOrientation(TestPictures::quadrants(64, 32), 6);
+    ASSERT_EQ(ExifBlock::orientation(ExifBlock::fromFile(turned)), 6);
+    KeptPhoto::keep({file(QStringLiteral("t.jpg"), turned), {}, {}, {}}, writeTexture('a'));
+    const auto photo = KeptPhoto::load();
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->pixels.size(), QSize(32, 64));
+    EXPECT_EQ(ExifBlock::orientation(photo->exif), 1);
+}
+
+TEST_F(KeptPhotoTest, IsUsedOnlyWhenWholeAndWithItsOwnTexture)
+{
+    const QString source = file(QStringLiteral("p.png"), png(TestPictures::quadrants(40, 30)));
+    const QString documents = DocumentsDirectory::path();
+    auto damage = [&](const char *name) {
+        QFile f(QDir(documents).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x5A);
+        f.seek(0);
+        f.write(bytes);
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> spoil;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"another picture's texture", [&] { writeTexture('x'); }, "another picture"},
+        {"a damaged photo", [&] { damage(KeptPhoto::kDataFile); }, "damaged"},
+        {"a damaged recipe", [&] { damage(KeptPhoto::kRecipeFile); }, ""},
+        {"no recipe", [&] { QFile::remove(QDir(documents).filePath(QString::fromLatin1(KeptPhoto::kRecipeFile))); },
+         "No full-resolution photo"},
+        {"no texture", [&] { QFile::remove(QDir(documents).filePath(QStringLiteral("temp_meltingData.dat"))); },
+         "another picture"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KeptPhoto::keep({source, {}, {}, {}}, writeTexture('k'));
+        ASSERT_TRUE(KeptPhoto::load());
+        c.spoil();
+        QString error;
+        EXPECT_FALSE(KeptPhoto::load(&error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.says))) << error.toStdString();
+    }
+}
+
+TEST_F(KeptPhotoTest, WritesLandInTheOrderTheyWereAskedFor)
+{
+    const QString source = file(QStringLiteral("p.png"), png(TestPictures::quadrants(400, 300)));
+    const QByteArray texture = writeTexture('o');
+    KeptPhoto::keep({source, {}, {}, {}}, texture);
+    KeptPhoto::discard();
+    EXPECT_FALSE(KeptPhoto::size());
+    EXPECT_FALSE(QFile::exists(QDir(DocumentsDirectory::path()).filePath(QString::fromLatin1(KeptPhoto::kDataFile))));
+
+    KeptPhoto::discard();
+    KeptPhoto::keep({source, {}, {}, {}}, texture);
+    EXPECT_TRUE(KeptPhoto::load());
+}
+
+TEST_F(KeptPhotoTest, AMissingOrUnreadableSourceKeepsNothing)
+{
+    const QByteArray texture = writeTexture('m');
+    KeptPhoto::keep({file(QStringLiteral("p.png"), png(TestPictures::quadrants(8, 8))), {}, {}, {}}, texture);
+    ASSERT_TRUE(KeptPhoto::size());
+    KeptPhoto::keep({dir.filePath(QStringLiteral("gone.png")), {}, {}, {}}, texture);
+    EXPECT_FALSE(KeptPhoto::size());
+    KeptPhoto::keep({file(QStringLiteral("junk.png"), QByteArray("not a picture")), {}, {}, {}}, texture);
+    EXPECT_FALSE(KeptPhoto::size());
+}
+
+TEST_F(KeptPhotoTest, PartsCarryThePhotoToAnotherFolder)
+{
+    const QByteArray texture = writeTexture('p');
+    KeptPhoto::keep({file(QStringLiteral("p.png"), png(TestPictures::quadrants(60, 40))), {}, {}, {}}, texture);
+    const auto parts = KeptPhoto::parts();
+    ASSERT_TRUE(parts);
+    const auto before = KeptPhoto::load();
+    ASSERT_TRUE(before);
+
+    DocumentsDirectory::setOverride(dir.filePath(QStringLiteral("Elsewhere")));
+    DocumentsDirectory::create();
+    writeTexture('p');
+    KeptPhoto::restore(*parts);
+    const auto after = KeptPhoto::load();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->pixels, before->pixels);
+}
+
+} // namespace
