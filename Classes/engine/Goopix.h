@@ -105,6 +105,8 @@ public:
     int imgRenderHeight() const { return mImgRenderHeight; }
     void setImgRenderHeight(int height) { mImgRenderHeight = height; }
     EngineView *view() const { return mView; }
+    // The picture's rectangle in mesh space at rest: its render area, centred on the grid.
+    Rect pictureRect() const;
     void setMView(EngineView *view) { mView = view; }
 
     // Read access for the view, the controller and tests.

@@ -46,6 +46,17 @@ void Goopix::initVertices()
     mNumSelectedVertices = 0;
 }
 
+Rect Goopix::pictureRect() const
+{
+    const float w = static_cast<float>(mImgRenderWidth);
+    const float h = static_cast<float>(mImgRenderHeight);
+    if (!mVertices || n < 2 || m < 2) {
+        return Rect{0.0f, 0.0f, w, h};
+    }
+    const Vertex &corner = mVertices[static_cast<size_t>(n - 1) * m + (m - 1)];
+    return Rect{(corner.origX - w) * 0.5f, (corner.origY - h) * 0.5f, w, h};
+}
+
 int Goopix::makeStripCol(int j, Vertex *buffer) const
 {
     const float t = mAnimationValue;

@@ -135,9 +135,11 @@ void ScriptRecorder::hookControls()
     connect(ui.rotationProtectorButton, &QAbstractButton::clicked, this, tap("turn"));
     connect(ui.upBar->backButton(), &QToolButton::clicked, this, tap("return"));
 
-    controller->renderView()->setTouchObserver([this](char phase, const TouchSet &touches) {
+    controller->renderView()->setTouchObserver([this](TouchView::Phase phase, const TouchSet &touches) {
         InputScript::Command c;
-        c.kind = phase == 'b' ? InputScript::Kind::Begin : phase == 'm' ? InputScript::Kind::Move : InputScript::Kind::End;
+        c.kind = phase == TouchView::Phase::Began   ? InputScript::Kind::Begin
+                 : phase == TouchView::Phase::Moved ? InputScript::Kind::Move
+                                                    : InputScript::Kind::End;
         c.touches = touches;
         record(c);
     });

@@ -8,6 +8,9 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <cmath>
+
 EAGLView::EAGLView(QWidget *parent) : TouchView(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, true);
@@ -56,7 +59,27 @@ EAGLView::~EAGLView()
 
 Size EAGLView::frameSize() const
 {
-    return Size{static_cast<float>(width()), static_cast<float>(height())};
+    return mContentFrame ? *mContentFrame : Size{static_cast<float>(width()), static_cast<float>(height())};
+}
+
+QSizeF EAGLView::contentSize() const
+{
+    const Size frame = frameSize();
+    return QSizeF(frame.width, frame.height);
+}
+
+void EAGLView::setContentFrame(Size frame)
+{
+    mContentFrame = frame;
+}
+
+FramePlacement EAGLView::placement() const
+{
+    if (!mContentFrame) {
+        return FramePlacement();
+    }
+    const Rect picture = mMelter ? mProjection.meshRectInView(mMelter->pictureRect(), *mContentFrame) : Rect{};
+    return FramePlacement::fit(*mContentFrame, picture, QSizeF(size()));
 }
 
 void EAGLView::layoutSubviews()
@@ -119,16 +142,28 @@ void EAGLView::drawView()
     }
     EAGLContext::setCurrentContext(mContext.get());
     oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, viewFramebuffer);
-    glViewport(0, 0, backingWidth, backingHeight);
-
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrthof(mRenderFrame.x, mRenderFrame.x + mRenderFrame.width, mRenderFrame.y,
-             mRenderFrame.y + mRenderFrame.height, -1.0f, 1.0f);
-    glMatrixMode(GL_MODELVIEW);
-
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+    // The content frame's place in the framebuffer; GL's rows count from the bottom.
+    const FramePlacement place = placement();
+    const Size frame = frameSize();
+    const double ratio = static_cast<double>(backingWidth) / std::max(1, width());
+    const double left = place.offset().x() * ratio;
+    const double top = place.offset().y() * ratio;
+    const double w = frame.width * place.scale() * ratio;
+    const double h = frame.height * place.scale() * ratio;
+    if (place.isIdentity() && !mContentFrame) {
+        glViewport(0, 0, backingWidth, backingHeight);
+    } else {
+        glViewport(static_cast<GLint>(std::lround(left)), static_cast<GLint>(std::lround(backingHeight - top - h)),
+                   static_cast<GLsizei>(std::lround(w)), static_cast<GLsizei>(std::lround(h)));
+    }
+
+    const Rect rf = mProjection.renderFrame();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrthof(rf.x, rf.x + rf.width, rf.y, rf.y + rf.height, -1.0f, 1.0f);
+    glMatrixMode(GL_MODELVIEW);
 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
@@ -143,8 +178,7 @@ void EAGLView::drawView()
 
 void EAGLView::resetOrientation()
 {
-    mRotated = false;
-    mRenderFrame = Rect{0.0f, 0.0f, static_cast<float>(width()), static_cast<float>(height())};
+    mProjection = MeshProjection::direct(frameSize());
 }
 
 void EAGLView::resetToLandscape()
@@ -152,29 +186,25 @@ void EAGLView::resetToLandscape()
     if (!mMelter) {
         return; // the turned projection needs the picture's size
     }
-    const float iw = static_cast<float>(mMelter->imgRenderWidth());
-    const float ih = static_cast<float>(mMelter->imgRenderHeight());
-    const float W = static_cast<float>(width());
-    const float H = static_cast<float>(height());
-    const float a = W / H;
-    const Rect r = mRenderFrame;
-    if (mMelter->imgRenderWidth() > mMelter->imgRenderHeight()) {
-        const float newH = r.height / (a * a);
-        mRenderFrame = Rect{0.0f, (r.height - newH) * 0.5f, iw, newH};
-    } else {
-        const float newW = a * (a * r.width);
-        mRenderFrame = Rect{(r.width - newW) * 0.5f, 0.0f, newW, ih};
-    }
+    mProjection = mProjection.turned(frameSize(), pictureSize());
 }
 
 void EAGLView::orientationChanged()
 {
-    mRotated = !mRotated;
-    if (mRotated) {
+    mProjection.setRotated(!mProjection.rotated());
+    if (mProjection.rotated()) {
         resetToLandscape();
     } else {
         resetOrientation();
     }
+}
+
+Size EAGLView::pictureSize() const
+{
+    if (!mMelter) {
+        return Size{320.0f, 460.0f};
+    }
+    return Size{static_cast<float>(mMelter->imgRenderWidth()), static_cast<float>(mMelter->imgRenderHeight())};
 }
 
 void EAGLView::setMelter(std::shared_ptr<Goopix> melter)
@@ -188,28 +218,7 @@ void EAGLView::setMelter(std::shared_ptr<Goopix> melter)
     }
 }
 
-void EAGLView::convertVertexToGLSpace(Vertex &p) const
-{
-    const float W = static_cast<float>(width());
-    const float H = static_cast<float>(height());
-    p.y = H - p.y;
-    if (!mRotated) {
-        return;
-    }
-    const Rect r = mRenderFrame;
-    const float iw = mMelter ? static_cast<float>(mMelter->imgRenderWidth()) : 320.0f;
-    const float ih = mMelter ? static_cast<float>(mMelter->imgRenderHeight()) : 460.0f;
-    p.x = static_cast<float>(static_cast<double>(p.x) + static_cast<double>(r.x) * 0.5);
-    p.x = p.x * (r.width / W);
-    p.y = static_cast<float>(static_cast<double>(p.y) + static_cast<double>(r.y) * 0.5);
-    p.y = p.y * (r.height / H);
-    if (r.y > 0.0f) {
-        p.y = p.y + (H - ih);
-    }
-    if (r.x > 0.0f) {
-        p.x = p.x + (W - iw);
-    }
-}
+void EAGLView::convertVertexToGLSpace(Vertex &p) const { mProjection.convertToMesh(p, frameSize(), pictureSize()); }
 
 const InterfaceOrientationSource *EAGLView::parentController() const { return mOrientationSource; }
 

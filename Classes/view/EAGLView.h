@@ -2,6 +2,8 @@
 #pragma once
 
 #include "Classes/engine/EngineView.h"
+#include "Classes/engine/MeshProjection.h"
+#include "Classes/view/FramePlacement.h"
 #include "Classes/engine/Vertex.h"
 #include "platform/gl/EAGLDrawable.h"
 #include "platform/gl/GLES.h"
@@ -33,12 +35,13 @@ public:
     bool createFramebuffer();
     void destroyFramebuffer();
 
-    // EngineView
+    // EngineView. The frame is the content frame: the points the engine works in.
     Size frameSize() const override;
-    bool rotated() const override { return mRotated; }
-    void setRotated(bool rotated) override { mRotated = rotated; }
-    Rect renderFrame() const override { return mRenderFrame; }
-    void setRenderFrame(const Rect &frame) override { mRenderFrame = frame; }
+    bool rotated() const override { return mProjection.rotated(); }
+    void setRotated(bool rotated) override { mProjection.setRotated(rotated); }
+    Rect renderFrame() const override { return mProjection.renderFrame(); }
+    void setRenderFrame(const Rect &frame) override { mProjection.setRenderFrame(frame); }
+    const MeshProjection &projection() const { return mProjection; }
     void drawView() override;
     void orientationChanged() override;
     void setMelter(std::shared_ptr<Goopix> melter) override;
@@ -47,6 +50,15 @@ public:
 
     void resetOrientation();
     void resetToLandscape();
+
+    // The content frame, shown scaled to fill the widget as far as the picture's aspect allows;
+    // unset, it follows the widget's own size (and nothing is scaled).
+    void setContentFrame(Size frame);
+    // Where the content frame lies in the widget now.
+    FramePlacement placement() const;
+    QPointF contentPoint(QPointF widgetPoint) const override { return placement().toContent(widgetPoint); }
+    QPointF widgetPoint(QPointF contentPoint) const override { return placement().toWidget(contentPoint); }
+    QSizeF contentSize() const override;
 
     const std::shared_ptr<Goopix> &melter() const { return mMelter; }
     TapReceiver *tapReceiver() const { return mParentController; }
@@ -81,6 +93,9 @@ protected:
     void touchesEnded(const TouchSet &touches, const TouchEvent &event) override;
 
 private:
+    // The held engine's picture area in mesh units; the engine's defaults without one.
+    Size pictureSize() const;
+
     // The fields, in declaration order.
     GLint backingWidth = 0;
     GLint backingHeight = 0;
@@ -89,8 +104,7 @@ private:
     GLuint viewFramebuffer = 0;
     GLuint depthRenderbuffer = 0;
     std::shared_ptr<Goopix> mMelter;
-    Rect mRenderFrame;
-    bool mRotated = false;
+    MeshProjection mProjection;
     TapReceiver *mParentController = nullptr;
     Vertex lastTouchPoint{0.0f, 0.0f, 0.0f, 0.0f};
     std::int32_t touchesInAction = 0;
@@ -99,4 +113,5 @@ private:
     EAGLDrawable mDrawable;
     int mFramesPresented = 0;
     qreal mContentScale = 0.0;
+    std::optional<Size> mContentFrame;
 };

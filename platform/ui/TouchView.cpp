@@ -122,7 +122,7 @@ void TouchView::deliver(Phase phase, const TouchSet &touches)
         event.allTouches.insert(event.allTouches.end(), touches.begin(), touches.end());
     }
     if (mObserver) {
-        mObserver(phase == Phase::Began ? 'b' : phase == Phase::Moved ? 'm' : 'e', touches);
+        mObserver(phase == Phase::Cancelled ? Phase::Ended : phase, touches);
     }
     switch (phase) {
     case Phase::Began: touchesBegan(touches, event); break;
@@ -195,14 +195,14 @@ bool TouchView::event(QEvent *event)
             switch (point.state()) {
             case QEventPoint::Pressed:
                 if (known == mFingers.cend() && (mMultipleTouch || mFingers.isEmpty())) {
-                    began.push_back(land(point.id(), point.position()));
+                    began.push_back(land(point.id(), contentPoint(point.position())));
                 }
                 break;
             case QEventPoint::Updated:
                 if (known != mFingers.cend()) {
                     const quint64 order = known->order;
                     bool didMove = false;
-                    Touch t = follow(point.id(), point.position(), &didMove);
+                    Touch t = follow(point.id(), contentPoint(point.position()), &didMove);
                     if (didMove) {
                         moved.emplace_back(order, t);
                     }
@@ -211,7 +211,7 @@ bool TouchView::event(QEvent *event)
             case QEventPoint::Released:
                 if (known != mFingers.cend()) {
                     const quint64 order = known->order;
-                    ended.emplace_back(order, lift(point.id(), point.position()));
+                    ended.emplace_back(order, lift(point.id(), contentPoint(point.position())));
                 }
                 break;
             default:
@@ -237,10 +237,26 @@ bool TouchView::event(QEvent *event)
     }
 }
 
+namespace {
+// The emulators work in content points, so a pointer event is handed on converted.
+QMouseEvent inContent(const QMouseEvent *event, QPointF position)
+{
+    return QMouseEvent(event->type(), position, event->scenePosition(), event->globalPosition(), event->button(),
+                       event->buttons(), event->modifiers(), event->source(), event->pointingDevice());
+}
+
+QWheelEvent inContent(const QWheelEvent *event, QPointF position)
+{
+    return QWheelEvent(position, event->globalPosition(), event->pixelDelta(), event->angleDelta(), event->buttons(),
+                       event->modifiers(), event->phase(), event->inverted(), event->source(), event->pointingDevice());
+}
+} // namespace
+
 void TouchView::mousePressEvent(QMouseEvent *event)
 {
+    QMouseEvent mapped = inContent(event, contentPoint(event->position()));
     if (event->source() == Qt::MouseEventNotSynthesized && !mFingers.contains(kMouseFinger) &&
-        mEmulator->press(event)) {
+        mEmulator->press(&mapped)) {
         return;
     }
     if (event->source() != Qt::MouseEventNotSynthesized || event->button() != Qt::LeftButton ||
@@ -248,12 +264,13 @@ void TouchView::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    deliver(Phase::Began, {land(kMouseFinger, event->position())});
+    deliver(Phase::Began, {land(kMouseFinger, mapped.position())});
 }
 
 void TouchView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (event->source() == Qt::MouseEventNotSynthesized && mEmulator->move(event)) {
+    QMouseEvent mapped = inContent(event, contentPoint(event->position()));
+    if (event->source() == Qt::MouseEventNotSynthesized && mEmulator->move(&mapped)) {
         return;
     }
     if (event->source() != Qt::MouseEventNotSynthesized || !mFingers.contains(kMouseFinger)) {
@@ -261,7 +278,7 @@ void TouchView::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     bool moved = false;
-    Touch t = follow(kMouseFinger, event->position(), &moved);
+    Touch t = follow(kMouseFinger, mapped.position(), &moved);
     if (moved) {
         deliver(Phase::Moved, {t});
     }
@@ -269,7 +286,8 @@ void TouchView::mouseMoveEvent(QMouseEvent *event)
 
 void TouchView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->source() == Qt::MouseEventNotSynthesized && mEmulator->release(event)) {
+    QMouseEvent mapped = inContent(event, contentPoint(event->position()));
+    if (event->source() == Qt::MouseEventNotSynthesized && mEmulator->release(&mapped)) {
         return;
     }
     if (event->source() != Qt::MouseEventNotSynthesized || event->button() != Qt::LeftButton ||
@@ -277,12 +295,13 @@ void TouchView::mouseReleaseEvent(QMouseEvent *event)
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    deliver(Phase::Ended, {lift(kMouseFinger, event->position())});
+    deliver(Phase::Ended, {lift(kMouseFinger, mapped.position())});
 }
 
 void TouchView::wheelEvent(QWheelEvent *event)
 {
-    if (!mFingers.contains(kMouseFinger) && mEmulator->wheel(event)) {
+    QWheelEvent mapped = inContent(event, contentPoint(event->position()));
+    if (!mFingers.contains(kMouseFinger) && mEmulator->wheel(&mapped)) {
         event->accept();
         return;
     }
@@ -291,7 +310,7 @@ void TouchView::wheelEvent(QWheelEvent *event)
 
 void TouchView::keyPressEvent(QKeyEvent *event)
 {
-    if (mKeyboard->key(event, QSizeF(size()))) {
+    if (mKeyboard->key(event, contentSize())) {
         event->accept();
         return;
     }
@@ -328,7 +347,7 @@ void TouchView::paintEvent(QPaintEvent *)
     painter.drawImage(QRectF(rect()), mFrame);
     if (mKeyboard->isCursorShown() && hasFocus()) {
         // The keyboard's fingers land here.
-        const QPointF c = mKeyboard->cursor();
+        const QPointF c = widgetPoint(mKeyboard->cursor());
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setPen(QPen(QColor(0, 0, 0, 160), 3.0));
         painter.drawEllipse(c, 9.0, 9.0);

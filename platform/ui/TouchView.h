@@ -28,16 +28,24 @@ public:
     void setMultipleTouchEnabled(bool enabled) { mMultipleTouch = enabled; }
     bool isMultipleTouchEnabled() const { return mMultipleTouch; }
 
-    // Synthetic input (scripts, the mouse's gesture emulation): one event of each kind.
+    // Synthetic input (scripts, the mouse's gesture emulation): one event of each kind, in
+    // content points.
     void sendTouchesBegan(const TouchSet &touches);
     void sendTouchesMoved(const TouchSet &touches);
     void sendTouchesEnded(const TouchSet &touches);
 
-    // Told of every event this view delivers ('b'egan, 'm'oved, 'e'nded), e.g. to record it.
-    void setTouchObserver(std::function<void(char phase, const TouchSet &touches)> observer)
+    enum class Phase { Began, Moved, Ended, Cancelled };
+    // Told of every event this view delivers (a cancel as ended), e.g. to record it.
+    void setTouchObserver(std::function<void(Phase phase, const TouchSet &touches)> observer)
     {
         mObserver = std::move(observer);
     }
+
+    // Touches are in content points: the widget's own points unless a subclass shows its content
+    // scaled. Pointer and touch-screen input is converted on the way in.
+    virtual QPointF contentPoint(QPointF widgetPoint) const { return widgetPoint; }
+    virtual QPointF widgetPoint(QPointF contentPoint) const { return contentPoint; }
+    virtual QSizeF contentSize() const { return QSizeF(size()); }
 
     // Fingers currently down, in landing order.
     TouchSet activeTouches() const;
@@ -66,7 +74,6 @@ private:
         Touch touch;
         quint64 order = 0;
     };
-    enum class Phase { Began, Moved, Ended, Cancelled };
     void deliver(Phase phase, const TouchSet &touches);
     Touch land(int id, QPointF position);
     Touch follow(int id, QPointF position, bool *moved);
@@ -79,5 +86,5 @@ private:
     QImage mFrame;
     MouseTouchEmulator *mEmulator;
     KeyboardTouchEmulator *mKeyboard;
-    std::function<void(char, const TouchSet &)> mObserver;
+    std::function<void(Phase, const TouchSet &)> mObserver;
 };
