@@ -69,6 +69,10 @@ int main(int argc, char **argv)
     QCommandLineOption settings(QStringLiteral("settings"), QStringLiteral("Read preferences from FILE."), QStringLiteral("FILE"));
     QCommandLineOption play(QStringLiteral("play"), QStringLiteral("Play the input script SCRIPT, then exit."), QStringLiteral("SCRIPT"));
     QCommandLineOption record(QStringLiteral("record"), QStringLiteral("Record this session's input into SCRIPT."), QStringLiteral("SCRIPT"));
+    QCommandLineOption window(QStringLiteral("window"),
+                              QStringLiteral("Give the window this fixed size, status strip included (scripts: 320x480)."),
+                              QStringLiteral("WIDTHxHEIGHT"));
+    parser.addOption(window);
     parser.addOption(documents);
     parser.addOption(settings);
     parser.addOption(play);
@@ -101,6 +105,22 @@ int main(int argc, char **argv)
     }
 
     GoopixAppDelegate delegate;
+    if (parser.isSet(window)) {
+        const QStringList parts = parser.value(window).split(QLatin1Char('x'));
+        bool wOk = false;
+        bool hOk = false;
+        const int w = parts.size() == 2 ? parts[0].toInt(&wOk) : 0;
+        const int h = parts.size() == 2 ? parts[1].toInt(&hOk) : 0;
+        if (!wOk || !hOk || w < 320 || h < 480 || w > 16384 || h > 16384) {
+            std::fprintf(stderr, "goopix: --window wants WIDTHxHEIGHT of at least 320x480, not \"%s\"\n",
+                         qPrintable(parser.value(window)));
+            return 2;
+        }
+        delegate.setWindowSizing(GoopixAppDelegate::WindowSizing::Fixed, QSize(w, h));
+    } else if (script) {
+        // A script plays on the phone's own screen, so its pictures are the phone's.
+        delegate.setWindowSizing(GoopixAppDelegate::WindowSizing::Phone);
+    }
     delegate.applicationDidFinishLaunching(&app);
     if (!parser.positionalArguments().isEmpty()) {
         delegate.openPicture(parser.positionalArguments().constFirst());

@@ -72,20 +72,12 @@ void GoopixAppDelegate::buildWindow()
     mMemoryMonitor->start();
 }
 
-void GoopixAppDelegate::layOut(bool landscape)
-{
-    const QSize screen = landscape ? QSize(460, 320) : QSize(320, 460);
-    mViewController->setFixedSize(screen);
-    mWindow->centralWidget()->setFixedSize(screen.width(), screen.height() + StatusBar::kHeight);
-    mWindow->adjustSize();
-    mWindow->setFixedSize(mWindow->sizeHint());
-}
-
 void GoopixAppDelegate::applicationDidFinishLaunching(QApplication *)
 {
     buildWindow();
     buildMenus();
     layOut(false);
+    placeWindow();
     mViewController->viewDidLoad();
     mWindow->show();
     mViewController->setFocus();
@@ -100,6 +92,7 @@ void GoopixAppDelegate::applicationWillTerminate(QApplication *)
         return;
     }
     mTerminated = true;
+    rememberWindow();
     mViewController->saveTerminationData();
 }
 

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
 
 class DeviceOrientation;
 class GoopixViewController;
@@ -18,6 +19,14 @@ class GoopixAppDelegate : public QObject {
 public:
     explicit GoopixAppDelegate(QObject *parent = nullptr);
     ~GoopixAppDelegate() override;
+
+    // How the window is sized: a desktop window that the user sizes (the default), the phone's
+    // own screen that turns with the phone, or a fixed size of window content.
+    enum class WindowSizing { Desktop, Phone, Fixed };
+    // Chosen before launching; `content` is the fixed size, status strip included.
+    void setWindowSizing(WindowSizing sizing, QSize content = {});
+    WindowSizing windowSizing() const { return mSizing; }
+    void setFullScreen(bool on);
 
     void applicationDidFinishLaunching(QApplication *application);
     void applicationWillTerminate(QApplication *application);
@@ -37,6 +46,8 @@ private:
     void buildWindow();
     void buildMenus();
     void layOut(bool landscape);
+    void placeWindow();
+    void rememberWindow();
 
     QPointer<QMainWindow> mWindow;
     QPointer<GoopixViewController> mViewController;
@@ -44,4 +55,6 @@ private:
     DeviceOrientation *mDeviceOrientation = nullptr;
     MemoryPressureMonitor *mMemoryMonitor = nullptr;
     bool mTerminated = false;
+    WindowSizing mSizing = WindowSizing::Desktop;
+    QSize mFixedContent;
 };

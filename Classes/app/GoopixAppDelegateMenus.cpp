@@ -26,7 +26,9 @@ QAction *addItem(QMenu *menu, const QString &text, const QKeySequence &shortcut,
     if (!shortcut.isEmpty()) {
         action->setShortcut(shortcut);
     }
-    QObject::connect(action, &QAction::triggered, action, [run = std::move(run)] { run(); });
+    if (run) {
+        QObject::connect(action, &QAction::triggered, action, [run = std::move(run)] { run(); });
+    }
     return action;
 }
 
@@ -91,6 +93,12 @@ void GoopixAppDelegate::buildMenus()
     addPictureKey(melt, picture, tr("Wa&ve Mode"), QKeySequence(Qt::Key_W), [&ui] { ui.accelerometerButton->click(); });
     addPictureKey(melt, picture, tr("Rotation &Lock"), QKeySequence(Qt::Key_L), [&ui] { ui.rotationProtectorButton->click(); });
     addPictureKey(melt, picture, tr("Hide or Show &Bars"), QKeySequence(Qt::Key_B), [c] { c->hideBars(!c->areBarsHidden()); });
+
+    QMenu *view = bar->addMenu(tr("&View"));
+    QAction *fullScreen = addItem(view, tr("&Full Screen"), QKeySequence(Qt::Key_F11), {});
+    fullScreen->setCheckable(true);
+    fullScreen->setEnabled(mSizing == WindowSizing::Desktop);
+    connect(fullScreen, &QAction::toggled, this, [this](bool on) { setFullScreen(on); });
 
     QMenu *device = bar->addMenu(tr("&Device"));
     Accelerometer *accelerometer = Accelerometer::sharedAccelerometer();

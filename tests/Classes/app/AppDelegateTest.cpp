@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -34,9 +35,10 @@ protected:
         UserDefaults::setFile(QString());
         RunLoop::setMain(std::make_shared<QtRunLoop>());
     }
-    void launch()
+    void launch(GoopixAppDelegate::WindowSizing sizing = GoopixAppDelegate::WindowSizing::Phone, QSize fixed = {})
     {
         delegate = std::make_unique<GoopixAppDelegate>();
+        delegate->setWindowSizing(sizing, fixed);
         delegate->applicationDidFinishLaunching(qApp);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(delegate->window()));
     }
@@ -83,6 +85,52 @@ TEST_F(AppDelegateTest, TurningFollowsTheRotationLock)
     EXPECT_EQ(controller()->size(), QSize(320, 460));
     EXPECT_FALSE(controller()->renderView()->rotated());
     EXPECT_EQ(controller()->renderView()->renderFrame(), (Rect{0, 0, 320, 460}));
+}
+
+TEST_F(AppDelegateTest, TheDesktopWindowIsResizableAndRemembersItsPlace)
+{
+    launch(GoopixAppDelegate::WindowSizing::Desktop);
+    QMainWindow *window = delegate->window();
+    EXPECT_NE(window->minimumSize(), window->maximumSize()) << "the window can be resized and maximised";
+    EXPECT_GE(controller()->minimumSize().width(), 320);
+    EXPECT_GE(controller()->minimumSize().height(), 460);
+    // A first start takes most of the screen's height in the phone's shape.
+    const QRect available = window->screen()->availableGeometry();
+    EXPECT_NEAR(window->height(), available.height() * 0.8, 2.0);
+    EXPECT_LT(window->width(), window->height());
+
+    window->resize(1200, 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller()->renderView()->frameSize().width, 320.0f) << "the content frame stays the phone's";
+    EXPECT_EQ(controller()->renderView()->frameSize().height, 460.0f);
+    delegate->applicationWillTerminate(qApp);
+
+    launch(GoopixAppDelegate::WindowSizing::Desktop);
+    EXPECT_EQ(delegate->window()->size(), QSize(1200, 900));
+}
+
+TEST_F(AppDelegateTest, TurningOnTheDesktopTurnsThePictureInsideTheWindow)
+{
+    launch(GoopixAppDelegate::WindowSizing::Desktop);
+    delegate->window()->resize(900, 700);
+    QCoreApplication::processEvents();
+    const QSize before = controller()->size();
+    controller()->ui().rotationProtectorButton->click();
+    delegate->deviceOrientation()->turnLeft();
+    EXPECT_EQ(controller()->interfaceOrientation(), InterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(controller()->size(), before);
+    EXPECT_EQ(controller()->renderView()->frameSize().width, 460.0f);
+    EXPECT_TRUE(controller()->renderView()->rotated());
+}
+
+TEST_F(AppDelegateTest, AFixedWindowKeepsItsSizeWhenTurning)
+{
+    launch(GoopixAppDelegate::WindowSizing::Fixed, QSize(640, 960));
+    EXPECT_EQ(controller()->size(), QSize(640, 940));
+    controller()->ui().rotationProtectorButton->click();
+    delegate->deviceOrientation()->turnLeft();
+    EXPECT_EQ(controller()->size(), QSize(640, 940));
+    EXPECT_EQ(controller()->renderView()->frameSize().width, 460.0f);
 }
 
 TEST_F(AppDelegateTest, TerminationWritesTheMeshOnce)

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's size: a desktop window that fills as much of the screen as the user wants and
+// remembers its place, or, for scripted runs, the phone's own screen or a fixed size. Whatever
+// the size, the picture's content frame stays the phone's and is shown scaled.
+#include "Classes/app/GoopixAppDelegate.h"
+
+#include "Classes/app/GoopixViewController.h"
+#include "Classes/view/EAGLView.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/StatusBar.h"
+
+#include <QMainWindow>
+#include <QScreen>
+
+namespace {
+const QString kGeometryKey = QStringLiteral("window_geometry");
+constexpr QSize kPortraitContent(320, 460);
+constexpr QSize kLandscapeContent(460, 320);
+// The share of the screen's height a first start takes.
+constexpr double kFirstStartHeight = 0.8;
+} // namespace
+
+void GoopixAppDelegate::setWindowSizing(WindowSizing sizing, QSize content)
+{
+    mSizing = sizing;
+    mFixedContent = content;
+}
+
+void GoopixAppDelegate::layOut(bool landscape)
+{
+    const QSize frame = landscape ? kLandscapeContent : kPortraitContent;
+    mViewController->renderView()->setContentFrame(Size{float(frame.width()), float(frame.height())});
+    switch (mSizing) {
+    case WindowSizing::Phone:
+        // The phone's screen itself turns.
+        mViewController->setFixedSize(frame);
+        mWindow->centralWidget()->setFixedSize(frame.width(), frame.height() + StatusBar::kHeight);
+        mWindow->adjustSize();
+        mWindow->setFixedSize(mWindow->sizeHint());
+        break;
+    case WindowSizing::Fixed: {
+        const QSize screen(mFixedContent.width(), mFixedContent.height() - StatusBar::kHeight);
+        mViewController->setFixedSize(screen);
+        mWindow->centralWidget()->setFixedSize(mFixedContent);
+        mWindow->adjustSize();
+        mWindow->setFixedSize(mWindow->sizeHint());
+        break;
+    }
+    case WindowSizing::Desktop:
+        // The window keeps its size; the picture turns inside it.
+        mViewController->setMinimumSize(kPortraitContent);
+        break;
+    }
+}
+
+void GoopixAppDelegate::placeWindow()
+{
+    if (mSizing != WindowSizing::Desktop) {
+        return;
+    }
+    const auto defaults = UserDefaults::open();
+    if (mWindow->restoreGeometry(defaults->value(kGeometryKey).toByteArray())) {
+        return;
+    }
+    // A first start: the phone's shape at a comfortable share of the screen's height.
+    const QScreen *screen = mWindow->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    const QSize minimum = mWindow->minimumSizeHint();
+    const int height = std::max(minimum.height(), int(available.height() * kFirstStartHeight));
+    const int chrome = minimum.height() - kPortraitContent.height();
+    const int width = std::max(minimum.width(), (height - chrome) * kPortraitContent.width() / kPortraitContent.height());
+    mWindow->resize(width, height);
+    mWindow->move(available.center() - QPoint(width / 2, height / 2));
+}
+
+void GoopixAppDelegate::rememberWindow()
+{
+    if (mSizing != WindowSizing::Desktop || !mWindow) {
+        return;
+    }
+    UserDefaults::open()->setValue(kGeometryKey, mWindow->saveGeometry());
+}
+
+void GoopixAppDelegate::setFullScreen(bool on)
+{
+    if (!mWindow || mSizing != WindowSizing::Desktop) {
+        return;
+    }
+    if (on) {
+        mWindow->showFullScreen();
+    } else {
+        mWindow->showNormal();
+    }
+}
