@@ -45,6 +45,11 @@ public:
     // Where the picture came from, kept at full resolution once its texture is made; a picture
     // made without one (the start picture) forgets the kept photo.
     void setKeptSource(KeptPhoto::Source source) { mKeptSource = std::move(source); }
+    // A larger texture of the same picture, in the same layout, drawn in place of the 1024²
+    // one when the screen shows more pixels than that holds; the engine owns it. 0 for none.
+    void setDisplayTexture(std::uint32_t texture, int side);
+    std::uint32_t displayTexture() const { return mDisplayTexture; }
+    int displayTextureSide() const { return mDisplayTextureSide; }
 
     // Where a normalised picture of the given size lies in the 1024 × 1024 texture when the grid
     // has the given size, and how many mesh units it covers.
@@ -151,6 +156,8 @@ private:
     bool mAnimationMode = false;
     std::shared_ptr<Timer> accelerometerTimer;
     KeptPhoto::Source mKeptSource;
+    std::uint32_t mDisplayTexture = 0;
+    int mDisplayTextureSide = 0;
 
     struct ObserverEntry {
         int token;

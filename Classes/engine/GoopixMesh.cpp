@@ -18,6 +18,7 @@ Goopix::~Goopix()
     if (mImgTexture != 0xFFFFFFFFu && mImgTexture != 0) {
         glDeleteTextures(1, &mImgTexture);
     }
+    setDisplayTexture(0, 0);
     mMeltingTool.reset();
 }
 
@@ -108,10 +109,19 @@ void Goopix::draw()
         glDisableClientState(GL_COLOR_ARRAY);
 
         glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, mImgTexture);
+        glBindTexture(GL_TEXTURE_2D, mDisplayTexture != 0 ? mDisplayTexture : mImgTexture);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
     }
+}
+
+void Goopix::setDisplayTexture(std::uint32_t texture, int side)
+{
+    if (mDisplayTexture != 0 && mDisplayTexture != texture) {
+        glDeleteTextures(1, &mDisplayTexture);
+    }
+    mDisplayTexture = texture;
+    mDisplayTextureSide = texture != 0 ? side : 0;
 }
 
 void Goopix::prepareTexture()

@@ -2,6 +2,7 @@
 #include "Classes/view/EAGLView.h"
 
 #include "Classes/engine/Goopix.h"
+#include "Classes/view/DisplayTexture.h"
 #include "Classes/view/TapReceiver.h"
 #include "Classes/engine/InterfaceOrientation.h"
 #include "platform/gl/EAGLContext.h"
@@ -31,6 +32,9 @@ EAGLView::EAGLView(QWidget *parent) : TouchView(parent)
     touchesInAction = 0;
     setMultipleTouchEnabled(true);
     resetOrientation();
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &mMaxTextureSize);
+    mDisplayTexture = new DisplayTexture([this] { EAGLContext::setCurrentContext(mContext.get()); }, this);
+    connect(mDisplayTexture, &DisplayTexture::changed, this, &EAGLView::drawView);
 }
 
 EAGLView *EAGLView::initWithCoder(QWidget *parent)
@@ -157,6 +161,14 @@ void EAGLView::drawView()
     } else {
         glViewport(static_cast<GLint>(std::lround(left)), static_cast<GLint>(std::lround(backingHeight - top - h)),
                    static_cast<GLsizei>(std::lround(w)), static_cast<GLsizei>(std::lround(h)));
+    }
+
+    if (mMelter && mDisplayTexture) {
+        // The picture's size on the screen, in device pixels, decides whether the 1024²
+        // texture is sharp enough.
+        const Rect picture = mProjection.meshRectInView(mMelter->pictureRect(), frame);
+        const double k = place.scale() * ratio;
+        mDisplayTexture->request(mMelter, QSizeF(picture.width * k, picture.height * k), mMaxTextureSize);
     }
 
     const Rect rf = mProjection.renderFrame();

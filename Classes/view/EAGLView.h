@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class DisplayTexture;
 class EAGLContext;
 class Goopix;
 class TapReceiver;
@@ -70,6 +71,8 @@ public:
     qreal contentScaleFactor() const { return mContentScale > 0 ? mContentScale : devicePixelRatioF(); }
 
     const std::shared_ptr<EAGLContext> &context() const { return mContext; }
+    // The sharper texture made for large windows.
+    DisplayTexture *displayTexture() const { return mDisplayTexture; }
     void setContext(std::shared_ptr<EAGLContext> context) { mContext = std::move(context); }
 
     // The current frame, cropped to the picture, first row at the top; none for an empty frame.
@@ -114,4 +117,6 @@ private:
     int mFramesPresented = 0;
     qreal mContentScale = 0.0;
     std::optional<Size> mContentFrame;
+    DisplayTexture *mDisplayTexture = nullptr;
+    GLint mMaxTextureSize = 0;
 };

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/view/EAGLView.h"
 #include "Classes/engine/Goopix.h"
+#include "Classes/view/DisplayTexture.h"
 #include "Classes/view/TapReceiver.h"
 #include "TemporaryDocuments.h"
 
 #include <QDir>
 #include <QPainter>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -298,4 +301,72 @@ TEST_F(EAGLViewTest, CaptureOfTheTurnedViewIsLandscape)
     EXPECT_LE(image->width(), 460);
     EXPECT_LE(image->height(), 320);
     EXPECT_GT(image->width(), image->height());
+}
+
+TEST_F(EAGLViewTest, ALargerViewShowsTheContentFrameScaledAndConvertsTouchesBack)
+{
+    auto engine = engineFor(solid(320, 460, QColor(201, 11, 11)));
+    view->setContentFrame(Size{320.0f, 460.0f});
+    view->resize(640, 920);
+    view->resetOrientation();
+    EXPECT_EQ(view->frameSize().width, 320.0f);
+    EXPECT_FLOAT_EQ(view->placement().scale(), 2.0f);
+    EXPECT_NEAR(view->contentPoint(QPointF(200, 100)).x(), 100.0, 1e-3);
+    EXPECT_NEAR(view->contentPoint(QPointF(200, 100)).y(), 50.0, 1e-3);
+    // The picture covers the whole framebuffer at its device pixels.
+    const auto capture = view->getUIImage();
+    ASSERT_TRUE(capture);
+    EXPECT_EQ(capture->size(), QSize(640, 920));
+
+    // A wider view keeps the shape and centres it on a black background.
+    view->resize(1000, 920);
+    const auto wide = view->getUIImage();
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->size(), QSize(640, 920));
+    EXPECT_NEAR(view->contentPoint(QPointF(180, 0)).x(), 0.0, 1e-3);
+}
+
+TEST_F(EAGLViewTest, ALargeViewDrawsFromTheKeptPhotoWhenThe1024TextureIsNotEnough)
+{
+    // Stripes that the 1024² texture cannot hold at 4000 pixels wide.
+    QImage stripes(4000, 3000, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x) {
+        const QRgb c = (x / 4) % 2 ? qRgb(250, 250, 250) : qRgb(5, 5, 5);
+        for (int y = 0; y < stripes.height(); ++y) {
+            stripes.setPixel(x, y, c);
+        }
+    }
+    const QString file = documents.path() + QStringLiteral("/stripes.png");
+    ASSERT_TRUE(stripes.save(file));
+    auto engine = Goopix::initWithView(view.get(), Image(stripes));
+    engine->setKeptSource(KeptPhoto::Source{file, {}, {}, {}});
+    view->setMelter(engine);
+    EXPECT_EQ(engine->displayTextureSide(), 0) << "the phone's size needs no more";
+
+    // How far a capture strays from the photo itself scaled to the same size, along one row.
+    auto error = [&stripes](const QImage &image) {
+        const QImage ideal = stripes.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const int row = image.height() / 2;
+        double sum = 0.0;
+        for (int x = 0; x < image.width(); ++x) {
+            sum += std::abs(qRed(image.pixel(x, row)) - qRed(ideal.pixel(x, row)));
+        }
+        return sum / image.width();
+    };
+    view->setContentFrame(Size{320.0f, 460.0f});
+    view->resize(1600, 2300);
+    const auto blurred = view->getUIImage();
+    ASSERT_TRUE(blurred);
+    ASSERT_TRUE(view->displayTexture()->isPending());
+    view->displayTexture()->waitForPending();
+    EXPECT_GT(engine->displayTextureSide(), Goopix::kTextureSide);
+    EXPECT_NE(engine->displayTexture(), 0u);
+    const auto sharp = view->getUIImage();
+    ASSERT_TRUE(sharp);
+    EXPECT_EQ(sharp->size(), blurred->size());
+    EXPECT_LT(error(*sharp), 0.5 * error(*blurred));
+
+    // A new engine does not inherit it.
+    auto next = engineFor(solid(32, 32, Qt::gray));
+    EXPECT_EQ(next->displayTexture(), 0u);
 }

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/view/DisplayTexture.h"
+
+#include "Classes/engine/Goopix.h"
+#include "Classes/engine/KeptPhoto.h"
+#include "platform/gl/GLES.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QThreadPool &worker()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool();
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+// The grid's size and the picture's area in the 1024² texture, as the engine laid it out.
+Goopix::PictureArea areaOf(const Goopix &engine, Size picture)
+{
+    const Rect rest = engine.pictureRect();
+    const Size grid{rest.x * 2.0f + rest.width, rest.y * 2.0f + rest.height};
+    return Goopix::pictureAreaFor(picture, grid);
+}
+
+int roundUp(double side) { return int(std::ceil(side / DisplayTexture::kStep)) * DisplayTexture::kStep; }
+
+} // namespace
+
+DisplayTexture::DisplayTexture(std::function<void()> makeCurrent, QObject *parent)
+    : QObject(parent), mMakeCurrent(std::move(makeCurrent))
+{
+}
+
+DisplayTexture::~DisplayTexture()
+{
+    ++mGeneration;
+    worker().waitForDone();
+}
+
+int DisplayTexture::sideFor(const Goopix &engine, QSizeF shown, int maxTextureSize)
+{
+    const Rect rest = engine.pictureRect();
+    if (rest.width <= 0.0f || rest.height <= 0.0f) {
+        return 0;
+    }
+    const Goopix::PictureArea area = areaOf(engine, Size{rest.width, rest.height});
+    const double factor = std::max(shown.width() / area.rect.width, shown.height() / area.rect.height);
+    if (factor <= 1.0) {
+        return 0;
+    }
+    const int side = std::min({roundUp(Goopix::kTextureSide * factor), maxTextureSize, kMaxSide});
+    return side > Goopix::kTextureSide ? side : 0;
+}
+
+void DisplayTexture::request(const std::shared_ptr<Goopix> &engine, QSizeF shown, int maxTextureSize)
+{
+    if (!engine || engine == mUnavailable.lock()) {
+        return;
+    }
+    const int side = sideFor(*engine, shown, maxTextureSize);
+    const bool sameEngine = engine == mEngine.lock();
+    if (side == 0 || side <= engine->displayTextureSide() || (sameEngine && side <= mPendingSide)) {
+        return;
+    }
+    mEngine = engine;
+    mPendingSide = side;
+    const int generation = ++mGeneration;
+    const Rect rest = engine->pictureRect();
+    const Size grid{rest.x * 2.0f + rest.width, rest.y * 2.0f + rest.height};
+    worker().start([this, generation, side, grid] {
+        QImage pixels;
+        int made = 0;
+        if (const auto photo = KeptPhoto::load()) {
+            const QSize size = photo->pixels.size();
+            const Goopix::PictureArea area = Goopix::pictureAreaFor(Size{float(size.width()), float(size.height())}, grid);
+            // No larger than the photo's own pixels can fill.
+            const int useful = roundUp(Goopix::kTextureSide * std::max(size.width() / area.rect.width,
+                                                                       size.height() / area.rect.height));
+            made = std::min(side, useful);
+            if (made > Goopix::kTextureSide) {
+                const float k = float(made) / Goopix::kTextureSide;
+                pixels = QImage(made, made, QImage::Format_RGBA8888_Premultiplied);
+                pixels.fill(QColor(0, 0, 0, 255));
+                QPainter painter(&pixels);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+                painter.drawImage(QRectF(area.rect.x * k, area.rect.y * k, area.rect.width * k, area.rect.height * k),
+                                  photo->pixels);
+            }
+        }
+        QMetaObject::invokeMethod(this, [this, generation, pixels, made] { finish(generation, pixels, made); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+void DisplayTexture::finish(int generation, const QImage &pixels, int side)
+{
+    if (generation != mGeneration) {
+        return; // asked again since, or for another engine
+    }
+    mPendingSide = 0;
+    const std::shared_ptr<Goopix> engine = mEngine.lock();
+    if (!engine) {
+        return;
+    }
+    if (pixels.isNull()) {
+        mUnavailable = engine;
+        return;
+    }
+    if (mMakeCurrent) {
+        mMakeCurrent();
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.constBits());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    engine->setDisplayTexture(texture, side);
+    emit changed();
+}
+
+void DisplayTexture::waitForPending()
+{
+    if (!isPending()) {
+        return;
+    }
+    worker().waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
