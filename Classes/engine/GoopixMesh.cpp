@@ -3,6 +3,7 @@
 #include "Classes/engine/Goopix.h"
 
 #include "Classes/engine/EngineView.h"
+#include "Classes/engine/MeshSnapshot.h"
 #include "platform/foundation/Timer.h"
 #include "platform/gl/GLES.h"
 
@@ -60,59 +61,17 @@ Rect Goopix::pictureRect() const
 
 int Goopix::makeStripCol(int j, Vertex *buffer) const
 {
-    const float t = mAnimationValue;
-    const float rest = 1.0f - t;
-    for (int i = 0; i < n; ++i) {
-        for (int k = 0; k < 2; ++k) {
-            Vertex v = mVertices[static_cast<size_t>(i) * m + j + k];
-            v.x = rest * v.origX + t * v.x;
-            v.y = rest * v.origY + t * v.y;
-            buffer[2 * i + k] = v;
-        }
-    }
-    return 2 * n;
+    return MeshSnapshot::makeStripCol(mVertices.get(), n, m, mAnimationValue, j, buffer);
 }
 
-int Goopix::makeTexStripCol(int j, Vertex *buffer) const
-{
-    const float stepS = 1.0f / static_cast<float>(n - 1);
-    const float stepT = 1.0f / static_cast<float>(m - 1);
-    for (int i = 0; i < n; ++i) {
-        const float s = stepS * static_cast<float>(i);
-        buffer[2 * i].x = s;
-        buffer[2 * i].y = stepT * static_cast<float>(m - 1 - j);
-        buffer[2 * i + 1].x = s;
-        buffer[2 * i + 1].y = stepT * static_cast<float>(m - 2 - j);
-    }
-    return 2 * n;
-}
+int Goopix::makeTexStripCol(int j, Vertex *buffer) const { return MeshSnapshot::makeTexStripCol(n, m, j, buffer); }
 
 void Goopix::draw()
 {
     if (!mVertices) {
         return;
     }
-    std::vector<Vertex> positions(static_cast<size_t>(2 * n));
-    std::vector<Vertex> texCoords(static_cast<size_t>(2 * n));
-
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-
-    for (int j = 0; j <= m - 2; ++j) {
-        const int count = makeStripCol(j, positions.data());
-        makeTexStripCol(j, texCoords.data());
-
-        glVertexPointer(2, GL_FLOAT, sizeof(Vertex), positions.data());
-        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), texCoords.data());
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisableClientState(GL_COLOR_ARRAY);
-
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, mDisplayTexture != 0 ? mDisplayTexture : mImgTexture);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
-    }
+    MeshSnapshot::draw(mVertices.get(), n, m, mAnimationValue, mDisplayTexture != 0 ? mDisplayTexture : mImgTexture);
 }
 
 void Goopix::setDisplayTexture(std::uint32_t texture, int side)

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/engine/MeshSnapshot.h"
+
+#include "Classes/engine/Goopix.h"
+
+MeshSnapshot MeshSnapshot::of(const Goopix &engine)
+{
+    MeshSnapshot s;
+    const Vertex *grid = engine.vertices();
+    if (!grid) {
+        return s;
+    }
+    s.columns = engine.columns();
+    s.rows = engine.rows();
+    s.vertices.assign(grid, grid + static_cast<size_t>(s.columns) * s.rows);
+    s.animationValue = engine.animationValue();
+    s.picture = engine.pictureRect();
+    s.grid = Size{s.picture.x * 2.0f + s.picture.width, s.picture.y * 2.0f + s.picture.height};
+    return s;
+}
+
+int MeshSnapshot::makeStripCol(const Vertex *grid, int n, int m, float t, int j, Vertex *buffer)
+{
+    const float rest = 1.0f - t;
+    for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            Vertex v = grid[static_cast<size_t>(i) * m + j + k];
+            v.x = rest * v.origX + t * v.x;
+            v.y = rest * v.origY + t * v.y;
+            buffer[2 * i + k] = v;
+        }
+    }
+    return 2 * n;
+}
+
+int MeshSnapshot::makeTexStripCol(int n, int m, int j, Vertex *buffer)
+{
+    const float stepS = 1.0f / static_cast<float>(n - 1);
+    const float stepT = 1.0f / static_cast<float>(m - 1);
+    for (int i = 0; i < n; ++i) {
+        const float s = stepS * static_cast<float>(i);
+        buffer[2 * i].x = s;
+        buffer[2 * i].y = stepT * static_cast<float>(m - 1 - j);
+        buffer[2 * i + 1].x = s;
+        buffer[2 * i + 1].y = stepT * static_cast<float>(m - 2 - j);
+    }
+    return 2 * n;
+}
+
+void MeshSnapshot::draw(const Vertex *grid, int n, int m, float animationValue, GLuint texture)
+{
+    if (!grid) {
+        return;
+    }
+    std::vector<Vertex> positions(static_cast<size_t>(2 * n));
+    std::vector<Vertex> texCoords(static_cast<size_t>(2 * n));
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    for (int j = 0; j <= m - 2; ++j) {
+        const int count = makeStripCol(grid, n, m, animationValue, j, positions.data());
+        makeTexStripCol(n, m, j, texCoords.data());
+
+        glVertexPointer(2, GL_FLOAT, sizeof(Vertex), positions.data());
+        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), texCoords.data());
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
+    }
+}

@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/engine/PictureRenderer.h"
+#include "FakeEngineView.h"
+#include "platform/foundation/ManualRunLoop.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+QImage noise(int w, int h, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QImage image(w, h, QImage::Format_RGBA8888);
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            line[x] = random.generate() | 0xFF000000u;
+        }
+    }
+    return image;
+}
+
+int largestDifference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGBA8888);
+    const QImage y = b.convertToFormat(QImage::Format_RGBA8888);
+    int worst = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const uchar *p = x.constScanLine(row);
+        const uchar *q = y.constScanLine(row);
+        for (int k = 0; k < x.width() * 4; ++k) {
+            worst = std::max(worst, std::abs(int(p[k]) - int(q[k])));
+        }
+    }
+    return worst;
+}
+
+class PictureRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RunLoop::setMain(std::make_shared<ManualRunLoop>());
+        renderer = PictureRenderer::create();
+        ASSERT_TRUE(renderer) << "no OpenGL ES context";
+    }
+
+    // An engine for the picture with its texture made, as after its first frame.
+    std::shared_ptr<Goopix> engineFor(const QImage &picture)
+    {
+        auto engine = Goopix::initWithView(&view, Image(picture));
+        engine->prepareTexture();
+        return engine;
+    }
+
+    void drag(Goopix &engine, float fromX, float fromY, float toX, float toY)
+    {
+        const float H = 460.0f;
+        TouchSet begin{Touch{1, fromX, H - fromY, fromX, H - fromY}};
+        engine.touchesBegan(begin, nullptr);
+        TouchSet moved{Touch{1, toX, H - toY, fromX, H - fromY}};
+        engine.touchesMoved(moved, nullptr);
+        TouchSet end{Touch{1, toX, H - toY, toX, H - toY}};
+        engine.touchesEnded(end, nullptr);
+    }
+
+    FakeEngineView view;
+    std::unique_ptr<PictureRenderer> renderer;
+};
+
+TEST_F(PictureRendererTest, TheRestMeshReproducesThePictureAtItsOwnSize)
+{
+    for (const QSize size : {QSize(300, 200), QSize(200, 300), QSize(257, 259)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        const QImage picture = noise(size.width(), size.height(), 7);
+        auto engine = engineFor(picture);
+        ASSERT_TRUE(renderer->setPicture(picture));
+        const auto out = renderer->render(MeshSnapshot::of(*engine), size);
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->size(), size);
+        EXPECT_LE(largestDifference(*out, picture), 1);
+    }
+}
+
+TEST_F(PictureRendererTest, TilesDrawTheSamePictureAsOneFramebuffer)
+{
+    const QImage picture = noise(320, 240, 11);
+    auto engine = engineFor(picture);
+    drag(*engine, 160, 230, 200, 260);
+    ASSERT_TRUE(renderer->setPicture(picture));
+    const MeshSnapshot mesh = MeshSnapshot::of(*engine);
+    const auto whole = renderer->render(mesh, QSize(641, 479));
+    ASSERT_TRUE(whole);
+    EXPECT_GT(largestDifference(*whole, picture.scaled(641, 479)), 100) << "the drag melted it";
+
+    int tiles = 0;
+    renderer->setTileSide(100);
+    const auto tiled = renderer->render(mesh, QSize(641, 479), [&](int, int total) {
+        tiles = total;
+        return true;
+    });
+    ASSERT_TRUE(tiled);
+    EXPECT_EQ(tiles, 7 * 5);
+    // Each tile's projection is rounded to floats on its own: a level at most.
+    EXPECT_LE(largestDifference(*tiled, *whole), 1);
+}
+
+TEST_F(PictureRendererTest, ProgressCanStopTheRenderAndBadInputIsRefused)
+{
+    const QImage picture = noise(64, 64, 3);
+    auto engine = engineFor(picture);
+    ASSERT_TRUE(renderer->setPicture(picture));
+    renderer->setTileSide(16);
+    int calls = 0;
+    EXPECT_FALSE(renderer->render(MeshSnapshot::of(*engine), QSize(64, 64), [&](int, int) { return ++calls < 3; }));
+    EXPECT_EQ(calls, 3);
+
+    QString error;
+    EXPECT_FALSE(renderer->render(MeshSnapshot(), QSize(64, 64), {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(renderer->setPicture(QImage(), &error));
+    EXPECT_FALSE(renderer->setPicture(QImage(renderer->maxPictureSide() + 1, 1, QImage::Format_RGBA8888), &error));
+}
+
+} // namespace
