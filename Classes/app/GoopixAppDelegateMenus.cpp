@@ -75,6 +75,7 @@ void GoopixAppDelegate::buildMenus()
     file->addAction(ui.photoButton);
     file->addSeparator();
     file->addAction(ui.saveButton);
+    addItem(file, tr("&Export…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [c] { c->exportPicture(); });
     file->addSeparator();
     addItem(file, tr("&Preferences…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), [this] {
         auto *dialog = new PreferencesDialog(mWindow);

@@ -4,6 +4,7 @@
 #include "Classes/sharing/FlickrUploadThread.h"
 #include "Classes/engine/InterfaceOrientation.h"
 #include "Classes/engine/KeptPhoto.h"
+#include "Classes/engine/PictureExport.h"
 #include "Classes/view/TapReceiver.h"
 #include "Classes/sharing/WebPageLoader.h"
 #include "platform/foundation/Timer.h"
@@ -71,6 +72,15 @@ public:
     static KeptPhoto::Source keptSourceFor(const Image &picked, const QVariantMap &editingInfo);
     void restoreFromSavedData(const PropertyList &savedData);
     void saveTerminationData();
+
+    // File → Export…: asks where to and, for JPEG and WebP, the quality, then exports.
+    void exportPicture();
+    // Exports the melt at full resolution to `path` away from the interface thread, with a
+    // progress dialog and Cancel; the result is told in a message.
+    void startExport(const QString &path, int quality);
+    // The same export, waited for (scripts); nothing is shown.
+    PictureExport::Result exportPictureTo(const QString &path, int quality);
+    bool isExporting() const { return mExporting; }
     // Above 0.05 g the value is kept (as a float); anything else, a missing value too, is 0.4.
     void setShakeSensitivity(double sensitivity);
     void hideBars(bool hide);
@@ -224,6 +234,7 @@ private:
 
     InterfaceOrientation mInterfaceOrientation = InterfaceOrientation::Portrait;
     int mSpeedObserver = 0;
+    bool mExporting = false;
     // The running upload; last, so that it ends first, before anything it reaches goes.
     std::unique_ptr<FlickrUploadThread> mUpload;
 };

@@ -56,11 +56,11 @@ std::optional<InputScript> InputScript::parse(const QString &text, QString *erro
         Command c;
         c.line = lineNumber;
 
-        if (verb == QLatin1String("open") || verb == QLatin1String("capture")) {
+        if (verb == QLatin1String("open") || verb == QLatin1String("capture") || verb == QLatin1String("export")) {
             if (args.isEmpty()) {
                 return fail(QStringLiteral("“%1” needs a file name").arg(verb));
             }
-            c.kind = verb == QLatin1String("open") ? Kind::Open : Kind::Capture;
+            c.kind = verb == QLatin1String("open") ? Kind::Open : verb == QLatin1String("capture") ? Kind::Capture : Kind::Export;
             // A file name may hold spaces: take the rest of the line.
             c.text = line.trimmed().mid(verb.size()).trimmed();
         } else if (verb == QLatin1String("begin") || verb == QLatin1String("move") || verb == QLatin1String("end")) {
@@ -172,6 +172,7 @@ QString InputScript::format(const Command &c)
     case Kind::Wait: return QStringLiteral("wait ") + formatDouble(c.seconds);
     case Kind::Turn: return QStringLiteral("turn ") + c.text;
     case Kind::Capture: return QStringLiteral("capture ") + c.text;
+    case Kind::Export: return QStringLiteral("export ") + c.text;
     case Kind::Quit: return QStringLiteral("quit");
     }
     return QString();

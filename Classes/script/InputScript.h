@@ -24,15 +24,16 @@
 //   wait SECONDS                  advance the virtual clock, firing the timers that fall due
 //   turn left|right               turn the device
 //   capture FILE.png              capture the picture as the screen shows it, as PNG
+//   export FILE                   export the melt at full resolution (PNG, JPEG or WebP by name)
 //   quit                          terminate as the app does, writing the mesh file
 class InputScript {
 public:
-    enum class Kind { Open, Begin, Move, End, Accel, Tap, Answer, Wait, Turn, Capture, Quit };
+    enum class Kind { Open, Begin, Move, End, Accel, Tap, Answer, Wait, Turn, Capture, Export, Quit };
 
     struct Command {
         Kind kind = Kind::Quit;
         int line = 0;
-        QString text;          // open, tap, turn, capture: the argument
+        QString text;          // open, tap, turn, capture, export: the argument
         TouchSet touches;      // begin, move, end
         AccelerationSample sample;
         bool hasTimestamp = false;

@@ -100,6 +100,7 @@ bool ScriptPlayer::perform(const InputScript::Command &c, QString *error, bool *
         }
         return true;
     case InputScript::Kind::Capture: return capture(c.text, error);
+    case InputScript::Kind::Export: return exportPicture(c.text, error);
     case InputScript::Kind::Quit:
         mDelegate->applicationWillTerminate(qApp);
         *quit = true;
@@ -189,6 +190,19 @@ bool ScriptPlayer::open(const QString &path, QString *error)
     picker->pickFile(absolute);
     QCoreApplication::processEvents();
     return true;
+}
+
+bool ScriptPlayer::exportPicture(const QString &path, QString *error)
+{
+    const PictureExport::Result result = mDelegate->viewController()->exportPictureTo(path, 92);
+    if (!result.message.isEmpty()) {
+        std::printf("export: %s\n", qPrintable(result.message));
+        std::fflush(stdout);
+    }
+    if (!result.ok) {
+        *error = QStringLiteral("cannot export “%1”: %2").arg(path, result.message);
+    }
+    return result.ok;
 }
 
 bool ScriptPlayer::capture(const QString &path, QString *error)

@@ -36,6 +36,7 @@ private:
     bool answer(int index, QString *error);
     bool open(const QString &path, QString *error);
     bool capture(const QString &path, QString *error);
+    bool exportPicture(const QString &path, QString *error);
 
     GoopixAppDelegate *mDelegate;
     std::shared_ptr<ManualRunLoop> mLoop;

@@ -29,7 +29,7 @@ class Session:
         if self._tmp:
             self._tmp.cleanup()
 
-    def play(self, script, env=None, timeout=120):
+    def play(self, script, env=None, timeout=120, args=()):
         """Plays the script text; returns (exit code, stdout, stderr)."""
         path = self.root / "script.goopix"
         path.write_text(script)
@@ -41,7 +41,7 @@ class Session:
         environment["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
         environment.update(env or {})
         done = subprocess.run([str(GOOPIX), "--play", str(path), "--documents", str(self.documents),
-                               "--settings", str(self.settings)],
+                               "--settings", str(self.settings), *args],
                               cwd=self.root, env=environment, capture_output=True, text=True, timeout=timeout)
         return done.returncode, done.stdout, done.stderr
 
