@@ -180,6 +180,7 @@ private:
     void openImagePicker(int sourceType);
     // Save and share, help.
     void showAlert(const QString &messageKey, const QString &buttonKey);
+    void showSavedAlert(const QString &file);
     void presentWebView(const QString &title);
     void startUpload();
     std::optional<QImage> captureForUpload();

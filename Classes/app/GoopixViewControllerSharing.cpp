@@ -16,6 +16,8 @@
 #include "platform/ui/NetworkActivityIndicator.h"
 #include "platform/web/WebView.h"
 
+#include <QFileInfo>
+#include <QDir>
 #include <QAction>
 #include <QDesktopServices>
 #include <QSlider>
@@ -73,7 +75,11 @@ void GoopixViewController::actionSheetClickedButtonAtIndex(ActionSheet *, int bu
     if (buttonIndex == 0) {
         // A save that wrote nothing (an empty picture, an album that cannot be written) says so.
         const std::optional<QString> saved = glView->pushedSave();
-        showAlert(saved ? QStringLiteral("SavedMessage") : QStringLiteral("SaveFailedMessage"), QStringLiteral("Ok"));
+        if (saved) {
+            showSavedAlert(*saved);
+        } else {
+            showAlert(QStringLiteral("SaveFailedMessage"), QStringLiteral("Ok"));
+        }
         if (mMelter) {
             mMelter->resetTouches();
         }
@@ -226,6 +232,23 @@ QString GoopixViewController::mailLinkText(const QString &subject, const QString
         + QStringLiteral("\" alt=\"Melted Image\" /></p>") + body2;
     return QStringLiteral("mailto:?subject=") + escapedForMail(subject) + QStringLiteral("&body=")
         + escapedForMail(body);
+}
+
+void GoopixViewController::showSavedAlert(const QString &file)
+{
+    // Where the picture went, and a way to it: a desktop user looks for the file.
+    const QString message = LocalizedStrings::text(QStringLiteral("SavedMessage")) + QStringLiteral("\n")
+                            + QDir::toNativeSeparators(file);
+    auto *alert = new AlertView(QString(), message, nullptr, LocalizedStrings::text(QStringLiteral("Ok")),
+                                {LocalizedStrings::text(QStringLiteral("ShowInFolder"))}, this);
+    const QString folder = QFileInfo(file).absolutePath();
+    connect(alert, &AlertView::dismissed, alert, [alert, folder](int index) {
+        if (index == 1) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        }
+        alert->deleteLater();
+    });
+    alert->show();
 }
 
 void GoopixViewController::showAlert(const QString &messageKey, const QString &buttonKey)

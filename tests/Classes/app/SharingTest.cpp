@@ -201,9 +201,15 @@ TEST_F(SharingTest, DeviceSavesThePictureToTheAlbumAndSaysSo)
     const QImage saved(pictures.first());
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), view()->getUIImage()->size());
-    EXPECT_EQ(alertMessages(), QStringList{text("SavedMessage")});
-    EXPECT_EQ(visibleAlerts().first()->buttonTitles(), QStringList{text("Ok")});
+    // The design's words, then where the file went, and a way to its folder.
+    EXPECT_EQ(alertMessages(), QStringList{text("SavedMessage") + "\n" + QDir::toNativeSeparators(pictures.first())});
+    EXPECT_EQ(visibleAlerts().first()->buttonTitles(), (QStringList{text("Ok"), text("ShowInFolder")}));
     EXPECT_EQ(visibleAlerts().first()->title(), QString());
+    MailCatcher folders;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &folders, "open");
+    visibleAlerts().first()->dismissWithClickedButtonIndex(1);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(folders.urls, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(pictures.first()).absolutePath())});
 }
 
 TEST_F(SharingTest, ASaveThatWritesNothingIsReportedAsAFailure)

@@ -26,6 +26,7 @@ const char *const kUsedKeys[] = {
     "Yes",                  // undo dialog, upload-complete alert
     "No",                   // undo dialog, upload-complete alert
     "SavedMessage",         // after the album save
+    "ShowInFolder",         // after the album save: opens the album folder
     "Ok",                   // saved, already uploading, authentication, authorisation failed
     "AlreadyUploading",
     "ReadyForFlickrUpload",
