@@ -133,9 +133,9 @@ PictureExport::Result PictureExport::run(const MeshSnapshot &mesh, const Options
     if (!melted) {
         return error.isEmpty() ? cancelled() : fail(error);
     }
+    renderer->releasePicture();
 
-    QImage out = options.format == Format::Jpeg ? melted->convertToFormat(QImage::Format_RGB888)
-                                                : melted->convertToFormat(QImage::Format_RGBX8888);
+    QImage out = std::move(*melted);
     melted.reset();
     if (colorSpace.isValid()) {
         out.setColorSpace(colorSpace);

@@ -62,33 +62,56 @@ bool PictureRenderer::setPicture(const QImage &picture, QString *error)
         return false;
     }
     EAGLContext::setCurrentContext(mContext.get());
-    // A black border of one pixel: the mesh may pull the picture's surroundings into view, and
-    // those show black as on the screen.
-    QImage bordered(picture.width() + 2, picture.height() + 2, QImage::Format_RGBA8888_Premultiplied);
-    bordered.fill(QColor(0, 0, 0, 255));
-    {
-        QPainter painter(&bordered);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(1, 1, picture.convertToFormat(QImage::Format_RGBA8888_Premultiplied));
+    // Uploaded in the picture's own byte order where it is Qt's 32-bit one (BGRA in memory), so
+    // a large photo is never copied on the way.
+    QImage pixels = picture;
+    if (pixels.format() != QImage::Format_RGB32 && pixels.format() != QImage::Format_ARGB32_Premultiplied) {
+        pixels = pixels.convertToFormat(pixels.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                  : QImage::Format_RGB32);
     }
+    const int W = pixels.width();
+    const int H = pixels.height();
     if (!mTexture) {
         glGenTextures(1, &mTexture);
     }
     glBindTexture(GL_TEXTURE_2D, mTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bordered.width(), bordered.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 bordered.constBits());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, W + 2, H + 2, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+    // A black border of one pixel: the mesh may pull the picture's surroundings into view, and
+    // those show black as on the screen.
+    const std::vector<quint32> black(static_cast<size_t>(std::max(W, H) + 2), 0xFF000000u);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, W + 2, 1, GL_BGRA_EXT, GL_UNSIGNED_BYTE, black.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, H + 1, W + 2, 1, GL_BGRA_EXT, GL_UNSIGNED_BYTE, black.data());
+    for (int y = 0; y < H; ++y) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y + 1, 1, 1, GL_BGRA_EXT, GL_UNSIGNED_BYTE, black.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, W + 1, y + 1, 1, 1, GL_BGRA_EXT, GL_UNSIGNED_BYTE, black.data());
+    }
+    if (pixels.bytesPerLine() == W * 4) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 1, 1, W, H, GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels.constBits());
+    } else {
+        for (int y = 0; y < H; ++y) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 1, y + 1, W, 1, GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels.constScanLine(y));
+        }
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (glGetError() != GL_NO_ERROR) {
-        setError(error, tr("The renderer has no room for a picture of %1 × %2 pixels.")
-                            .arg(picture.width()).arg(picture.height()));
+        setError(error, tr("The renderer has no room for a picture of %1 × %2 pixels.").arg(W).arg(H));
         return false;
     }
-    mPictureSize = picture.size();
+    mPictureSize = pixels.size();
     return true;
+}
+
+void PictureRenderer::releasePicture()
+{
+    if (mTexture) {
+        EAGLContext::setCurrentContext(mContext.get());
+        glDeleteTextures(1, &mTexture);
+        mTexture = 0;
+    }
 }
 
 std::optional<QImage> PictureRenderer::render(const MeshSnapshot &mesh, QSize size, const Progress &progress,
@@ -112,7 +135,8 @@ std::optional<QImage> PictureRenderer::render(const MeshSnapshot &mesh, QSize si
             return std::nullopt;
         }
     }
-    QImage target(size, QImage::Format_RGBA8888);
+    // Qt's own 32-bit order, read back as BGRA: the encoders take it without a copy.
+    QImage target(size, QImage::Format_RGB32);
     if (target.isNull()) {
         setError(error, tr("There is not enough memory for a picture of %1 × %2 pixels.")
                             .arg(size.width()).arg(size.height()));
@@ -188,7 +212,7 @@ bool PictureRenderer::renderTile(const MeshSnapshot &mesh, QSize size, const QRe
 
     std::vector<unsigned char> pixels(static_cast<size_t>(tile.width()) * tile.height() * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, tile.width(), tile.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, tile.width(), tile.height(), GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels.data());
     if (glGetError() != GL_NO_ERROR) {
         return false;
     }

@@ -37,10 +37,12 @@ public:
     // Uploads the picture; false when it is empty or too large.
     bool setPicture(const QImage &picture, QString *error = nullptr);
     QSize pictureSize() const { return mPictureSize; }
+    // Frees the picture's texture (before encoding, say); the size stays for the record.
+    void releasePicture();
 
     // Told of each tile drawn; returns false to stop (the render then gives none).
     using Progress = std::function<bool(int done, int total)>;
-    // The mesh over the picture at `size` pixels, first row at the top.
+    // The mesh over the picture at `size` pixels, first row at the top, as Format_RGB32.
     std::optional<QImage> render(const MeshSnapshot &mesh, QSize size, const Progress &progress = {},
                                  QString *error = nullptr);
 
