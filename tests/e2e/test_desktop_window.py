@@ -27,34 +27,48 @@ class DesktopWindowTest(unittest.TestCase):
         self.tmp = tempfile.TemporaryDirectory(prefix="goopix-window-")
         self.addCleanup(self.tmp.cleanup)
         self.root = pathlib.Path(self.tmp.name)
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten",
-                                      "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        display = os.read(read, 64).decode().strip()
-        os.close(read)
-        self.addCleanup(lambda: (self.xvfb.kill(), self.xvfb.wait()))
+        display = self.start_xvfb()
         self.env = dict(os.environ)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)
-        self.env.update({"DISPLAY": ":" + display, "DBUS_SESSION_BUS_ADDRESS": "disabled:",
+        self.env.update({"DISPLAY": display, "DBUS_SESSION_BUS_ADDRESS": "disabled:",
                          "GOOPIX_ALBUM": str(self.root / "album")})
+
+    def start_xvfb(self):
+        """A private X server on a display nobody uses, once it answers."""
+        for number in range(140, 240):
+            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                continue
+            server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            env = dict(os.environ, DISPLAY=f":{number}")
+            deadline = time.time() + 20
+            while time.time() < deadline and server.poll() is None:
+                if run("xdotool", "getdisplaygeometry", env=env).returncode == 0:
+                    self.addCleanup(lambda: (server.kill(), server.wait()))
+                    return f":{number}"
+                time.sleep(0.2)
+            server.kill()
+            server.wait()
+        self.fail("no X server could be started")
 
     def start(self, extra_env=None):
         env = dict(self.env)
         env.update(extra_env or {})
+        log = open(self.root / "goopix.log", "w")
+        self.addCleanup(log.close)
         app = subprocess.Popen([str(GOOPIX), "--documents", str(self.root / "docs"), "--settings",
-                                str(self.root / "settings.ini")], env=env, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-        deadline = time.time() + 60
-        while time.time() < deadline:
+                                str(self.root / "settings.ini")], env=env, stdout=log, stderr=log)
+        deadline = time.time() + 90
+        while time.time() < deadline and app.poll() is None:
             found = run("xdotool", "search", "--onlyvisible", "--name", "^Goopix$", env=env).stdout.split()
             if found:
                 time.sleep(1.5)  # the first frames
                 return app, found[0]
             time.sleep(0.3)
         app.kill()
-        self.fail("the window did not appear")
+        app.wait()
+        self.fail("the window did not appear (exit %s): %s" % (app.returncode, (self.root / "goopix.log").read_text()[-3000:]))
 
     def stop(self, app):
         app.terminate()
