@@ -27,6 +27,8 @@ public:
     // An engine rebuilt from a saved mesh dictionary and the texture file. None when the saved
     // state does not fit (it is then left untouched, and the caller shows the start picture).
     static std::shared_ptr<Goopix> initWithView(EngineView *view, const PropertyList &savedData);
+    // The same from a mesh and a texture dictionary held in memory (a melt file, the history).
+    static std::shared_ptr<Goopix> initWithView(EngineView *view, const PropertyList &mesh, const PropertyList &texture);
 
     ~Goopix();
     Goopix(const Goopix &) = delete;
@@ -73,6 +75,15 @@ public:
     PropertyList createTextureDirectory(const QByteArray &textureData) const;
     bool readTextureDirectory(const PropertyList &texture);
     void saveTerminationData() const;
+    // The texture dictionary as the texture file holds it; empty until the texture is made.
+    const PropertyList &textureDirectory() const;
+
+    // --- Grid snapshots for the history ---
+    std::vector<Vertex> gridSnapshot() const;
+    // Puts the grid back to these exact vertices; false (and no change) when the count does not
+    // fit the grid. Touches in progress are dropped with the tool's selection.
+    bool restoreGrid(const std::vector<Vertex> &vertices);
+    bool gridEquals(const std::vector<Vertex> &vertices) const;
 
     // --- Touch tracking and tool choice ---
     void touchesBegan(const TouchSet &touches, const TouchEvent *event);
@@ -130,6 +141,7 @@ public:
 
 private:
     Goopix();
+    static std::shared_ptr<Goopix> finishRestore(const std::shared_ptr<Goopix> &engine, EngineView *view);
     bool recordTouch(Vertex &slot, const Touch &touch) const;
 
     // The fields, in declaration order.
@@ -166,4 +178,5 @@ private:
     };
     std::vector<ObserverEntry> mObservers;
     int mNextObserverToken = 1;
+    std::unique_ptr<PropertyList> mTextureDirectory;
 };

@@ -4,9 +4,11 @@
 
 #include "Classes/engine/EngineView.h"
 #include "Classes/engine/MeshSnapshot.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Timer.h"
 #include "platform/gl/GLES.h"
 
+#include <cstring>
 #include <vector>
 
 Goopix::Goopix() = default;
@@ -91,4 +93,37 @@ void Goopix::prepareTexture()
     Image picture = std::move(*newImage);
     newImage.reset();
     createTextureFromImage(picture);
+}
+
+std::vector<Vertex> Goopix::gridSnapshot() const
+{
+    if (!mVertices) {
+        return {};
+    }
+    const size_t count = static_cast<size_t>(n) * static_cast<size_t>(m);
+    return std::vector<Vertex>(mVertices.get(), mVertices.get() + count);
+}
+
+bool Goopix::gridEquals(const std::vector<Vertex> &vertices) const
+{
+    const size_t count = mVertices ? static_cast<size_t>(n) * static_cast<size_t>(m) : 0;
+    // Bit for bit: a grid put back must be the very same grid, signed zeros included.
+    return vertices.size() == count &&
+           (count == 0 || std::memcmp(vertices.data(), mVertices.get(), count * sizeof(Vertex)) == 0);
+}
+
+bool Goopix::restoreGrid(const std::vector<Vertex> &vertices)
+{
+    const size_t count = mVertices ? static_cast<size_t>(n) * static_cast<size_t>(m) : 0;
+    if (count == 0 || vertices.size() != count) {
+        return false;
+    }
+    // The tool's selection points into the grid, and the fingers it followed are gone.
+    resetTouches();
+    mNumSelectedVertices = 0;
+    std::memcpy(mVertices.get(), vertices.data(), count * sizeof(Vertex));
+    if (mView) {
+        mView->drawView();
+    }
+    return true;
 }

@@ -156,6 +156,7 @@ bool Goopix::readTextureDirectory(const PropertyList &texture)
         mView->setRenderFrame(frame);
     }
 
+    mTextureDirectory = std::make_unique<PropertyList>(texture);
     if (mImgTexture != 0 && mImgTexture != kNoTexture) {
         glDeleteTextures(1, &mImgTexture);
     }
@@ -178,6 +179,12 @@ void Goopix::saveTerminationData() const
     writeDataToFile(kMeshFile, createMeshDirectory());
 }
 
+const PropertyList &Goopix::textureDirectory() const
+{
+    static const PropertyList none;
+    return mTextureDirectory ? *mTextureDirectory : none;
+}
+
 std::shared_ptr<Goopix> Goopix::initWithView(EngineView *view, const PropertyList &savedData)
 {
     std::shared_ptr<Goopix> engine(new Goopix());
@@ -197,7 +204,22 @@ std::shared_ptr<Goopix> Goopix::initWithView(EngineView *view, const PropertyLis
     if (!texture || !engine->readTextureDirectory(*texture)) {
         return nullptr;
     }
+    return finishRestore(engine, view);
+}
 
+std::shared_ptr<Goopix> Goopix::initWithView(EngineView *view, const PropertyList &mesh, const PropertyList &texture)
+{
+    std::shared_ptr<Goopix> engine(new Goopix());
+    engine->mView = view;
+    engine->mImgTexture = kNoTexture;
+    if (!engine->readMeshDictionary(mesh) || !engine->readTextureDirectory(texture)) {
+        return nullptr;
+    }
+    return finishRestore(engine, view);
+}
+
+std::shared_ptr<Goopix> Goopix::finishRestore(const std::shared_ptr<Goopix> &engine, EngineView *view)
+{
     if (view) {
         view->setRotated(engine->m > engine->n);
         view->setMelter(engine);

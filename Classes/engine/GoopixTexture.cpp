@@ -102,7 +102,8 @@ void Goopix::createTextureFromImage(const Image &image)
 
     // The texture file always holds the newest picture, so the melt can be restored later.
     const QByteArray textureData(reinterpret_cast<const char *>(bitmap.constBits()), kTextureBytes);
-    writeDataToFile(QStringLiteral("temp_meltingData.dat"), createTextureDirectory(textureData));
+    mTextureDirectory = std::make_unique<PropertyList>(createTextureDirectory(textureData));
+    writeDataToFile(QStringLiteral("temp_meltingData.dat"), *mTextureDirectory);
     bitmap = QImage();
     KeptPhoto::keep(std::exchange(mKeptSource, KeptPhoto::Source()), textureData);
 

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/engine/UndoHistory.h"
+
+#include "Classes/engine/Goopix.h"
+
+#include <unordered_set>
+
+void UndoHistory::reset(const std::shared_ptr<Goopix> &engine)
+{
+    mStates.clear();
+    mPosition = 0;
+    if (engine) {
+        mStates.push_back(State{Step::Drag, engine, engine->gridSnapshot()});
+    }
+}
+
+bool UndoHistory::record(Step step, const std::shared_ptr<Goopix> &engine)
+{
+    if (!engine) {
+        return false;
+    }
+    if (mStates.empty()) {
+        reset(engine);
+        return false;
+    }
+    const State &now = mStates[mPosition];
+    if (now.engine == engine && engine->gridEquals(now.grid)) {
+        return false;
+    }
+    mStates.erase(mStates.begin() + static_cast<std::ptrdiff_t>(mPosition) + 1, mStates.end());
+    mStates.push_back(State{step, engine, engine->gridSnapshot()});
+    mPosition = mStates.size() - 1;
+    trim();
+    return true;
+}
+
+std::optional<UndoHistory::Step> UndoHistory::undoStep() const
+{
+    if (undoCount() == 0) {
+        return std::nullopt;
+    }
+    return mStates[mPosition].step;
+}
+
+std::optional<UndoHistory::Step> UndoHistory::redoStep() const
+{
+    if (redoCount() == 0) {
+        return std::nullopt;
+    }
+    return mStates[mPosition + 1].step;
+}
+
+const UndoHistory::State *UndoHistory::undo()
+{
+    if (undoCount() == 0) {
+        return nullptr;
+    }
+    --mPosition;
+    return &mStates[mPosition];
+}
+
+const UndoHistory::State *UndoHistory::redo()
+{
+    if (redoCount() == 0) {
+        return nullptr;
+    }
+    ++mPosition;
+    return &mStates[mPosition];
+}
+
+const UndoHistory::State *UndoHistory::current() const
+{
+    return mStates.empty() ? nullptr : &mStates[mPosition];
+}
+
+qsizetype UndoHistory::bytes() const
+{
+    qsizetype total = 0;
+    std::unordered_set<const Goopix *> engines;
+    for (const State &state : mStates) {
+        total += static_cast<qsizetype>(sizeof(State) + state.grid.size() * sizeof(Vertex));
+        if (engines.insert(state.engine.get()).second) {
+            total += kEngineBytes;
+        }
+    }
+    return total;
+}
+
+void UndoHistory::trim()
+{
+    while (mPosition > 0 && bytes() > mBudget) {
+        mStates.pop_front();
+        --mPosition;
+    }
+}
