@@ -27,7 +27,8 @@ public:
     // An engine rebuilt from a saved mesh dictionary and the texture file. None when the saved
     // state does not fit (it is then left untouched, and the caller shows the start picture).
     static std::shared_ptr<Goopix> initWithView(EngineView *view, const PropertyList &savedData);
-    // The same from a mesh and a texture dictionary held in memory (a melt file, the history).
+    // The same from a mesh and a texture dictionary held in memory (a melt file); GL must be
+    // current. The view is not told: the caller hands the engine to it.
     static std::shared_ptr<Goopix> initWithView(EngineView *view, const PropertyList &mesh, const PropertyList &texture);
 
     ~Goopix();

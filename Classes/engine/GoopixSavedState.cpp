@@ -215,7 +215,9 @@ std::shared_ptr<Goopix> Goopix::initWithView(EngineView *view, const PropertyLis
     if (!engine->readMeshDictionary(mesh) || !engine->readTextureDirectory(texture)) {
         return nullptr;
     }
-    return finishRestore(engine, view);
+    // The caller hands it to the view, as it does a new picture's engine.
+    engine->setAnimationSpeed(0.25f);
+    return engine;
 }
 
 std::shared_ptr<Goopix> Goopix::finishRestore(const std::shared_ptr<Goopix> &engine, EngineView *view)
