@@ -5,6 +5,7 @@
 #include "Classes/view/EAGLView.h"
 #include "Classes/sharing/FlickrTransmitter.h"
 #include "Classes/engine/Goopix.h"
+#include "platform/foundation/DocumentWriter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/input/Accelerometer.h"
@@ -78,6 +79,7 @@ GoopixViewController::GoopixViewController(QWidget *parent)
     glView->resetOrientation();
     // The speed bars rest invisible until the speed changes.
     FadeAnimator::setAlpha(speedView, 0.0);
+    setUpHistory();
 }
 
 GoopixViewController::~GoopixViewController()
@@ -94,6 +96,7 @@ GoopixViewController::~GoopixViewController()
             mMelter->removeObserver(mSpeedObserver);
         }
     }
+    tearDownHistory();
     undoDialog.reset();
     uploadCompleteDialog.reset();
     mFlickrTransmitter.reset();
@@ -187,18 +190,11 @@ void GoopixViewController::setNewImage(const std::optional<Image> &image, KeptPh
     if (!image) {
         return;
     }
-    if (mMelter) {
-        mMelter->removeObserver(mSpeedObserver);
-        mSpeedObserver = 0;
-        mMelter.reset();
-    }
-    mMelter = Goopix::initWithView(glView, *image);
-    mMelter->setKeptSource(std::move(kept));
-    mSpeedObserver = mMelter->addObserver("animationSpeed", [this](const char *keyPath, float) {
-        observeValueForKeyPath(keyPath, mMelter.get());
-    });
-    setResourceImage(undoButton, mMelter->undo() ? QStringLiteral("undo_b.png") : QStringLiteral("undo_a.png"));
-    glView->setMelter(mMelter);
+    // The previous engine stays in the history, so the new picture can be undone.
+    std::shared_ptr<Goopix> engine = Goopix::initWithView(glView, *image);
+    engine->setKeptSource(std::move(kept));
+    installEngine(std::move(engine));
+    recordStep(UndoHistory::Step::NewPicture);
 }
 
 void GoopixViewController::restoreFromSavedData(const PropertyList &savedData)
@@ -215,10 +211,19 @@ void GoopixViewController::restoreFromSavedData(const PropertyList &savedData)
     mSpeedObserver = mMelter->addObserver("animationSpeed", [this](const char *keyPath, float) {
         observeValueForKeyPath(keyPath, mMelter.get());
     });
+    // The melt found at launch is where the history starts.
+    mHistory.reset(mMelter);
+    emit historyChanged();
 }
 
 void GoopixViewController::saveTerminationData()
 {
+    // A background write still on its way must not land after this one.
+    if (mAutosaveTimer) {
+        mAutosaveTimer->invalidate();
+        mAutosaveTimer.reset();
+    }
+    flushAutosave();
     if (mMelter) {
         mMelter->saveTerminationData();
     }

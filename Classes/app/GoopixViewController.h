@@ -5,6 +5,7 @@
 #include "Classes/engine/InterfaceOrientation.h"
 #include "Classes/engine/KeptPhoto.h"
 #include "Classes/engine/PictureExport.h"
+#include "Classes/engine/UndoHistory.h"
 #include "Classes/view/TapReceiver.h"
 #include "Classes/sharing/WebPageLoader.h"
 #include "platform/foundation/Timer.h"
@@ -25,6 +26,7 @@
 #include <optional>
 
 class ActionSheet;
+class DocumentWriter;
 class ActivityIndicator;
 class AlertView;
 class Accelerometer;
@@ -128,6 +130,22 @@ public:
     static QString mailLinkText(const QString &subject, const QString &body1, const QString &photoAddress,
                                 const QString &body2);
 
+    // --- History and autosave ---
+    // "Undo Drag", "Redo Swirl", ...; plain "Undo" and "Redo" when there is nothing to do.
+    QString undoText() const;
+    QString redoText() const;
+    bool canUndo() const;
+    bool canRedo() const;
+    const UndoHistory &history() const { return mHistory; }
+    static QString stepName(UndoHistory::Step step);
+    // An engine rebuilt from a melt file takes over the screen, as a step of the history.
+    void openMelt(std::shared_ptr<Goopix> engine);
+    // Waits until the autosaved melt is on disk.
+    void flushAutosave();
+    // Finished background writes of the melt-state files, and the failed ones among them.
+    quint64 autosavesWritten() const;
+    quint64 autosavesFailed() const;
+
     // Read access for the delegate, scripted runs and tests.
     const std::shared_ptr<Goopix> &melter() const { return mMelter; }
     EAGLView *renderView() const { return glView; }
@@ -163,6 +181,9 @@ public slots:
     void rotationProtectorButtonPressed();
     void rotationProtectorButtonPressed(QAbstractButton *sender);
     void animationSliderMoved();
+    // The Edit menu's Undo and Redo; false when there was nothing to do.
+    bool undoLastStep();
+    bool redoNextStep();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -170,6 +191,10 @@ protected:
 signals:
     // An accepted turn: the window re-lays itself to the new orientation.
     void interfaceOrientationWillChange(int orientation);
+    // The history changed: a step was recorded, undone or redone.
+    void historyChanged();
+    void stepUndone();
+    void stepRedone();
 
 private:
     // Shows a named image on a control and remembers the name on it ("resourceName").
@@ -187,6 +212,18 @@ private:
     void finishUpload(bool captured, const std::optional<QString> &address);
     void uploadCompleteDialogDidDismiss(int buttonIndex);
     void openMailLink();
+    // History and autosave.
+    void setUpHistory();
+    void tearDownHistory();
+    void installEngine(std::shared_ptr<Goopix> engine);
+    void gestureTouchesBegun();
+    void gestureTouchesEnded();
+    void recordStep(UndoHistory::Step step);
+    void flowStarted();
+    void flowEnded();
+    void showHistoryState(const UndoHistory::State &state);
+    void autosaveSoon();
+    void autosaveNow();
 
     std::unique_ptr<Ui::GoopixViewController> mUi;
 
@@ -236,6 +273,15 @@ private:
     InterfaceOrientation mInterfaceOrientation = InterfaceOrientation::Portrait;
     int mSpeedObserver = 0;
     bool mExporting = false;
+    UndoHistory mHistory;
+    std::unique_ptr<DocumentWriter> mAutosave;
+    std::shared_ptr<Timer> mAutosaveTimer;
+    std::shared_ptr<Timer> mFlowSaveTimer;
+    double mLastAutosave = -1.0e9;
+    unsigned mGestureTools = 0;
+    bool mGestureActive = false;
+    bool mFlowActive = false;
+
     // The running upload; last, so that it ends first, before anything it reaches goes.
     std::unique_ptr<FlickrUploadThread> mUpload;
 };

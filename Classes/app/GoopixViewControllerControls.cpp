@@ -142,7 +142,9 @@ void GoopixViewController::setAccelerometerModus(bool on)
         rotationProtection = true;
         setResourceImage(undoButton, QStringLiteral("undo_c.png"));
         setResourceImage(accelerometerButton, QStringLiteral("WaveKnob_on.png"));
+        flowStarted();
     } else {
+        flowEnded();
         setResourceImage(undoButton, mMelter && mMelter->undo() ? QStringLiteral("undo_b.png")
                                                                 : QStringLiteral("undo_a.png"));
         setResourceImage(accelerometerButton, QStringLiteral("WaveKnob_off.png"));

@@ -85,6 +85,7 @@ void GoopixViewController::undoTimerFired(Timer *timer)
         if (mMelter) {
             mMelter->undoImage();
         }
+        recordStep(UndoHistory::Step::Restore);
         setResourceImage(undoButton, QStringLiteral("undo_a.png"));
         showAnimationSlider(false);
         if (mMelter) {

@@ -250,6 +250,7 @@ void EAGLView::touchesBegan(const TouchSet &touches, const TouchEvent &event)
     if (mMelter) {
         mMelter->touchesBegan(touches, &event);
     }
+    emit touchesWereBegun();
 }
 
 void EAGLView::touchesMoved(const TouchSet &touches, const TouchEvent &event)
@@ -273,5 +274,8 @@ void EAGLView::touchesEnded(const TouchSet &touches, const TouchEvent &event)
     }
     if (mMelter) {
         mMelter->touchesEnded(touches, &event);
+    }
+    if (touchesInAction == 0) {
+        emit touchesWereAllEnded();
     }
 }

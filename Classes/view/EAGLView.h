@@ -89,6 +89,10 @@ public:
 
 signals:
     void framePresented();
+    // After the engine has had a touch-began event, and after the last finger has lifted and
+    // the engine has had that too.
+    void touchesWereBegun();
+    void touchesWereAllEnded();
 
 protected:
     void touchesBegan(const TouchSet &touches, const TouchEvent &event) override;

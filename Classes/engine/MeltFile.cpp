@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/engine/MeltFile.h"
+
+#include "platform/foundation/BinaryPropertyListWriter.h"
+#include "platform/foundation/DocumentStore.h"
+#include "platform/foundation/PropertyListReader.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace {
+
+const QString kFormatKey = QStringLiteral("Format");
+const QString kVersionKey = QStringLiteral("Version");
+const QString kMeshKey = QStringLiteral("Mesh");
+const QString kTextureKey = QStringLiteral("Texture");
+const QString kPhotoKey = QStringLiteral("Photo");
+
+void setError(QString *error, const QString &message)
+{
+    if (error) {
+        *error = message;
+    }
+}
+
+QString tr(const char *text) { return QCoreApplication::translate("MeltFile", text); }
+
+} // namespace
+
+std::optional<QByteArray> MeltFile::encode(QString *error) const
+{
+    PropertyList file;
+    file.insert(kFormatKey, PropertyList::string(QString::fromLatin1(kFormat)));
+    file.insert(kVersionKey, PropertyList::integer(kVersion));
+    file.insert(kMeshKey, mesh);
+    file.insert(kTextureKey, texture);
+    if (photo) {
+        file.insert(kPhotoKey, *photo);
+    }
+    return BinaryPropertyListWriter::write(file, error);
+}
+
+bool MeltFile::save(const QString &path, QString *error) const
+{
+    const auto bytes = encode(error);
+    if (!bytes) {
+        return false;
+    }
+    if (!DocumentStore::replaceFile(path, *bytes)) {
+        setError(error, tr("The file could not be written."));
+        return false;
+    }
+    return true;
+}
+
+std::optional<MeltFile> MeltFile::decode(const QByteArray &bytes, QString *error)
+{
+    if (bytes.size() > kMaxFileSize) {
+        setError(error, tr("The file is too large to be a melt."));
+        return std::nullopt;
+    }
+    PropertyListLimits limits;
+    limits.maxBytes = kMaxFileSize;
+    QString why;
+    const auto root = PropertyListReader::read(bytes, limits, &why);
+    if (!root) {
+        setError(error, tr("The file is not a melt or is damaged (%1).").arg(why));
+        return std::nullopt;
+    }
+    const PropertyList *format = root->value(kFormatKey);
+    if (!root->isDictionary() || !format || format->toString() != QLatin1String(kFormat)) {
+        setError(error, tr("The file is not a Goopix melt."));
+        return std::nullopt;
+    }
+    const PropertyList *version = root->value(kVersionKey);
+    const auto number = version && version->isInteger() ? version->toInteger() : std::nullopt;
+    if (!number || *number < 1) {
+        setError(error, tr("The melt has no valid version."));
+        return std::nullopt;
+    }
+    if (*number > kVersion) {
+        setError(error, tr("The melt was made by a newer Goopix (version %1).").arg(*number));
+        return std::nullopt;
+    }
+    const PropertyList *meshEntry = root->value(kMeshKey);
+    const PropertyList *textureEntry = root->value(kTextureKey);
+    const PropertyList *photoEntry = root->value(kPhotoKey);
+    if (!meshEntry || !meshEntry->isDictionary() || !textureEntry || !textureEntry->isDictionary() ||
+        (photoEntry && !photoEntry->isDictionary())) {
+        setError(error, tr("The melt is incomplete."));
+        return std::nullopt;
+    }
+    MeltFile melt;
+    melt.mesh = *meshEntry;
+    melt.texture = *textureEntry;
+    if (photoEntry) {
+        melt.photo = *photoEntry;
+    }
+    return melt;
+}
+
+std::optional<MeltFile> MeltFile::load(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, file.errorString());
+        return std::nullopt;
+    }
+    // One byte beyond the limit tells a file that is too large, even one that grows.
+    return decode(file.read(kMaxFileSize + 1), error);
+}

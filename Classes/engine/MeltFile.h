@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/foundation/PropertyList.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// A melt file (.goopix): one property list (binary, bplist00) that others can read:
+//
+//   Format   string      "Goopix melt"
+//   Version  integer     1; a reader refuses a version it does not know
+//   Mesh     dictionary  the grid, as the mesh file holds it (MeshData, nDimension, mDimension)
+//   Texture  dictionary  the 1024 x 1024 picture, as the texture file holds it
+//   Photo    dictionary  optional: the kept full-resolution photo
+//
+// Reading is bounded like the melt-state files: a size limit, the property-list reader's
+// limits, every entry's kind checked; the engine checks the mesh and texture in full when it
+// is built from them.
+class MeltFile {
+public:
+    static constexpr const char *kFormat = "Goopix melt";
+    static constexpr qint64 kVersion = 1;
+    static constexpr const char *kSuffix = "goopix";
+    static constexpr const char *kMimeType = "application/x-goopix-melt";
+    // A texture is 4 MiB; the rest is room for the kept photo.
+    static constexpr qint64 kMaxFileSize = qint64(160) << 20;
+
+    PropertyList mesh;
+    PropertyList texture;
+    std::optional<PropertyList> photo;
+
+    std::optional<QByteArray> encode(QString *error = nullptr) const;
+    // Writes the file atomically: a failed write leaves what was there.
+    bool save(const QString &path, QString *error = nullptr) const;
+
+    static std::optional<MeltFile> decode(const QByteArray &bytes, QString *error = nullptr);
+    static std::optional<MeltFile> load(const QString &path, QString *error = nullptr);
+};
