@@ -77,8 +77,9 @@ int main(int argc, char **argv)
     parser.addOption(settings);
     parser.addOption(play);
     parser.addOption(record);
-    parser.addPositionalArgument(QStringLiteral("photo"), QStringLiteral("Melt this picture instead of the last melt."),
-                                 QStringLiteral("[PHOTO]"));
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("Melt this picture, or open this melt (.goopix), instead of the last melt."),
+                                 QStringLiteral("[FILE...]"));
     parser.process(app);
     if (parser.isSet(documents)) {
         DocumentsDirectory::setOverride(parser.value(documents));
@@ -122,8 +123,8 @@ int main(int argc, char **argv)
         delegate.setWindowSizing(GoopixAppDelegate::WindowSizing::Phone);
     }
     delegate.applicationDidFinishLaunching(&app);
-    if (!parser.positionalArguments().isEmpty()) {
-        delegate.openPicture(parser.positionalArguments().constFirst());
+    for (const QString &file : parser.positionalArguments()) {
+        delegate.openFile(file);
     }
 
     if (parser.isSet(record)) {

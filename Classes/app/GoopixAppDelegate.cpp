@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -18,10 +21,12 @@
 
 namespace {
 
-// The window's close button ends the application as termination does.
+// The window's close button ends the application as termination does; pictures and melt files
+// dropped on it are opened.
 class MainWindow final : public QMainWindow {
 public:
     std::function<void()> onClose;
+    std::function<bool(const QString &)> onDropFile;
 
 protected:
     void closeEvent(QCloseEvent *event) override
@@ -30,6 +35,35 @@ protected:
             onClose();
         }
         event->accept();
+    }
+    void dragEnterEvent(QDragEnterEvent *event) override
+    {
+        if (!droppedFile(event->mimeData()).isEmpty()) {
+            event->acceptProposedAction();
+        }
+    }
+    void dropEvent(QDropEvent *event) override
+    {
+        const QString file = droppedFile(event->mimeData());
+        if (!file.isEmpty() && onDropFile) {
+            event->acceptProposedAction();
+            onDropFile(file);
+        }
+    }
+
+private:
+    // The first local file of a drop; remote addresses are not fetched.
+    static QString droppedFile(const QMimeData *data)
+    {
+        if (!data || !data->hasUrls()) {
+            return QString();
+        }
+        for (const QUrl &url : data->urls()) {
+            if (url.isLocalFile()) {
+                return url.toLocalFile();
+            }
+        }
+        return QString();
     }
 };
 
@@ -48,6 +82,8 @@ void GoopixAppDelegate::buildWindow()
 {
     auto *window = new MainWindow();
     window->onClose = [this] { applicationWillTerminate(qApp); };
+    window->onDropFile = [this](const QString &file) { return openFile(file); };
+    window->setAcceptDrops(true);
     window->setWindowTitle(QStringLiteral("Goopix"));
     window->setWindowIcon(ResourceImages::icon(QStringLiteral("app_icon.png")));
     auto *content = new QWidget(window);

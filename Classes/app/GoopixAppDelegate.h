@@ -10,6 +10,8 @@ class DeviceOrientation;
 class GoopixViewController;
 class MemoryPressureMonitor;
 class QApplication;
+class QMenu;
+class QMenuBar;
 class StatusBar;
 
 // Starts and ends the application: builds the window around the main screen, reads the shake
@@ -38,6 +40,14 @@ public:
 
     // Melts the picture in this file; a file that cannot be read is explained in an alert.
     void openPicture(const QString &path);
+    // A picture or a melt file (.goopix), from the command line, a drop, File → Open or the
+    // recent files; false, with the reason shown and the melt untouched, when it cannot be.
+    bool openFile(const QString &path);
+    // File → Open… and File → Save Melt As…: their dialogs start in the last folder.
+    void showOpenDialog();
+    void showSaveMeltDialog();
+    bool saveMeltTo(const QString &path);
+    static bool isMeltFile(const QString &path);
 
     // The phone turned to a new orientation; the screen follows when the controller allows it.
     void deviceOrientationDidChange(int orientation);
@@ -45,6 +55,10 @@ public:
 private:
     void buildWindow();
     void buildMenus();
+    void addDocumentItems(QMenu *file);
+    void buildEditMenu(QMenuBar *bar);
+    void refreshRecentMenu();
+    void showError(const QString &message, const QString &detail);
     void layOut(bool landscape);
     void placeWindow();
     void rememberWindow();
@@ -57,4 +71,5 @@ private:
     bool mTerminated = false;
     WindowSizing mSizing = WindowSizing::Desktop;
     QSize mFixedContent;
+    QMenu *mRecentMenu = nullptr;
 };

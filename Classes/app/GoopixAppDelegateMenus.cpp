@@ -70,6 +70,8 @@ void GoopixAppDelegate::buildMenus()
     ui.rollButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     ui.photoButton->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     ui.saveButton->setShortcut(QKeySequence::Save);
+    addDocumentItems(file);
+    file->addSeparator();
     file->addAction(ui.libButton);
     file->addAction(ui.rollButton);
     file->addAction(ui.photoButton);
@@ -84,6 +86,8 @@ void GoopixAppDelegate::buildMenus()
     });
     file->addSeparator();
     addItem(file, tr("&Quit"), QKeySequence::Quit, [this] { mWindow->close(); });
+
+    buildEditMenu(bar);
 
     QMenu *melt = bar->addMenu(tr("&Melt"));
     addPictureKey(melt, picture, tr("&Undo Brush"), QKeySequence(Qt::Key_U), [&ui] { ui.undoButton->trigger(); });

@@ -140,6 +140,10 @@ public:
     static QString stepName(UndoHistory::Step step);
     // An engine rebuilt from a melt file takes over the screen, as a step of the history.
     void openMelt(std::shared_ptr<Goopix> engine);
+    // The melt on screen as a .goopix file, and one opened again; false with a reason, and
+    // nothing changed, when it cannot be done.
+    bool saveMeltFile(const QString &path, QString *error = nullptr);
+    bool openMeltFile(const QString &path, QString *error = nullptr);
     // Waits until the autosaved melt is on disk.
     void flushAutosave();
     // Finished background writes of the melt-state files, and the failed ones among them.

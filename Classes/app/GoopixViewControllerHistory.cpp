@@ -66,7 +66,7 @@ QString GoopixViewController::stepName(UndoHistory::Step step)
     case UndoHistory::Step::Drag: return tr("Drag");
     case UndoHistory::Step::Bulge: return tr("Bulge or Pinch");
     case UndoHistory::Step::Swirl: return tr("Swirl");
-    case UndoHistory::Step::Brush: return tr("Undo Brush Stroke");
+    case UndoHistory::Step::Brush: return tr("Brush Stroke");
     case UndoHistory::Step::Gesture: return tr("Gesture");
     case UndoHistory::Step::Flow: return tr("Flow");
     case UndoHistory::Step::Restore: return tr("Restore");

@@ -124,10 +124,10 @@ std::optional<InputScript> InputScript::parse(const QString &text, QString *erro
                 return fail(QStringLiteral("“turn” needs left or right"));
             }
             c.text = args[0];
-        } else if (verb == QLatin1String("quit")) {
-            c.kind = Kind::Quit;
+        } else if (verb == QLatin1String("quit") || verb == QLatin1String("undo") || verb == QLatin1String("redo")) {
+            c.kind = verb == QLatin1String("quit") ? Kind::Quit : verb == QLatin1String("undo") ? Kind::Undo : Kind::Redo;
             if (!args.isEmpty()) {
-                return fail(QStringLiteral("“quit” takes nothing"));
+                return fail(QStringLiteral("“%1” takes nothing").arg(verb));
             }
         } else {
             return fail(QStringLiteral("unknown command “%1”").arg(verb));
@@ -174,6 +174,8 @@ QString InputScript::format(const Command &c)
     case Kind::Capture: return QStringLiteral("capture ") + c.text;
     case Kind::Export: return QStringLiteral("export ") + c.text;
     case Kind::Quit: return QStringLiteral("quit");
+    case Kind::Undo: return QStringLiteral("undo");
+    case Kind::Redo: return QStringLiteral("redo");
     }
     return QString();
 }

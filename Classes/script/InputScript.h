@@ -23,12 +23,13 @@
 //   answer INDEX                  dismiss the alert, or choose in the menu, on screen
 //   wait SECONDS                  advance the virtual clock, firing the timers that fall due
 //   turn left|right               turn the device
+//   undo, redo                    the Edit menu's Undo and Redo
 //   capture FILE.png              capture the picture as the screen shows it, as PNG
 //   export FILE                   export the melt at full resolution (PNG, JPEG or WebP by name)
 //   quit                          terminate as the app does, writing the mesh file
 class InputScript {
 public:
-    enum class Kind { Open, Begin, Move, End, Accel, Tap, Answer, Wait, Turn, Capture, Export, Quit };
+    enum class Kind { Open, Begin, Move, End, Accel, Tap, Answer, Wait, Turn, Capture, Export, Quit, Undo, Redo };
 
     struct Command {
         Kind kind = Kind::Quit;

@@ -101,6 +101,18 @@ bool ScriptPlayer::perform(const InputScript::Command &c, QString *error, bool *
         return true;
     case InputScript::Kind::Capture: return capture(c.text, error);
     case InputScript::Kind::Export: return exportPicture(c.text, error);
+    case InputScript::Kind::Undo:
+        if (!controller->undoLastStep()) {
+            *error = QStringLiteral("there is nothing to undo");
+            return false;
+        }
+        return true;
+    case InputScript::Kind::Redo:
+        if (!controller->redoNextStep()) {
+            *error = QStringLiteral("there is nothing to redo");
+            return false;
+        }
+        return true;
     case InputScript::Kind::Quit:
         mDelegate->applicationWillTerminate(qApp);
         *quit = true;

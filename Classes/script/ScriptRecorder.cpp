@@ -135,7 +135,17 @@ void ScriptRecorder::hookControls()
     connect(ui.rotationProtectorButton, &QAbstractButton::clicked, this, tap("turn"));
     connect(ui.upBar->backButton(), &QToolButton::clicked, this, tap("return"));
 
-    controller->renderView()->setTouchObserver([this](TouchView::Phase phase, const TouchSet &touches) {
+    auto edit = [this](InputScript::Kind kind) {
+        return [this, kind] {
+            InputScript::Command c;
+            c.kind = kind;
+            record(c);
+        };
+    };
+    connect(controller, &GoopixViewController::stepUndone, this, edit(InputScript::Kind::Undo));
+    connect(controller, &GoopixViewController::stepRedone, this, edit(InputScript::Kind::Redo));
+
+        controller->renderView()->setTouchObserver([this](TouchView::Phase phase, const TouchSet &touches) {
         InputScript::Command c;
         c.kind = phase == TouchView::Phase::Began   ? InputScript::Kind::Begin
                  : phase == TouchView::Phase::Moved ? InputScript::Kind::Move

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/ImagePickerController.h"
 
+#include "platform/ui/RecentFiles.h"
+
 #include <QFileInfo>
 
 #include "platform/graphics/ImageLoader.h"
@@ -108,11 +110,8 @@ ImagePickerController::~ImagePickerController()
 
 QString ImagePickerController::libraryDirectory()
 {
-    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (pictures.isEmpty() || !QDir(pictures).exists()) {
-        pictures = QDir::homePath();
-    }
-    return pictures;
+    // The Pictures folder at first, then wherever the last picture came from.
+    return RecentFiles::lastFolder();
 }
 
 QStringList ImagePickerController::libraryNameFilters()
@@ -139,7 +138,10 @@ QDialog *ImagePickerController::makeSourceDialog(QWidget *parent)
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setNameFilters(libraryNameFilters());
-        connect(dialog, &QFileDialog::fileSelected, this, &ImagePickerController::pickFile);
+        connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &file) {
+            RecentFiles::add(file);
+            pickFile(file);
+        });
         connect(dialog, &QDialog::rejected, this, &ImagePickerController::cancel);
         return dialog;
     }
