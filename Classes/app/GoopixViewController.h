@@ -138,7 +138,8 @@ public:
     bool canRedo() const;
     const UndoHistory &history() const { return mHistory; }
     static QString stepName(UndoHistory::Step step);
-    // An engine rebuilt from a melt file takes over the screen, as a step of the history.
+    // An engine rebuilt from a melt file takes over the screen, as a step of the history, with
+    // the photo kept for it (set on the engine) or none.
     void openMelt(std::shared_ptr<Goopix> engine);
     // The melt on screen as a .goopix file, and one opened again; false with a reason, and
     // nothing changed, when it cannot be done.
@@ -226,6 +227,7 @@ private:
     void flowStarted();
     void flowEnded();
     void showHistoryState(const UndoHistory::State &state);
+    void restoreKeptPhoto();
     void autosaveSoon();
     void autosaveNow();
 

@@ -132,6 +132,12 @@ void GoopixViewController::installEngine(std::shared_ptr<Goopix> engine)
         mMelter->resetTouches();
         mMelter->removeObserver(mSpeedObserver);
         mSpeedObserver = 0;
+        // The photo kept for it goes with it into the history.
+        if (auto parts = KeptPhoto::parts()) {
+            mMelter->setKeptParts(std::make_shared<const KeptPhoto::Parts>(std::move(*parts)));
+        } else {
+            mMelter->setKeptParts(nullptr);
+        }
     }
     mGestureActive = false;
     mMelter = std::move(engine);
@@ -152,7 +158,19 @@ void GoopixViewController::openMelt(std::shared_ptr<Goopix> engine)
     if (mAutosave) {
         mAutosave->write(kTextureFile, mMelter->textureDirectory());
     }
+    restoreKeptPhoto();
     recordStep(UndoHistory::Step::OpenMelt);
+}
+
+void GoopixViewController::restoreKeptPhoto()
+{
+    if (const auto &parts = mMelter->keptParts()) {
+        KeptPhoto::restore(*parts);
+    } else {
+        KeptPhoto::discard();
+    }
+    // On disk now (or on its way); the engine need not hold a second copy while it is shown.
+    mMelter->setKeptParts(nullptr);
 }
 
 void GoopixViewController::gestureTouchesBegun()
@@ -279,6 +297,7 @@ void GoopixViewController::showHistoryState(const UndoHistory::State &state)
         if (mAutosave && mMelter->textureDirectory().count() > 0) {
             mAutosave->write(kTextureFile, mMelter->textureDirectory());
         }
+        restoreKeptPhoto();
     }
     mMelter->restoreGrid(state.grid);
     autosaveSoon();

@@ -28,6 +28,14 @@ bool GoopixViewController::saveMeltFile(const QString &path, QString *error)
         }
         return false;
     }
+    // The kept photo goes along when it belongs to this very texture.
+    if (auto parts = KeptPhoto::parts()) {
+        const PropertyList *digest = parts->recipe.value(QStringLiteral("TextureDigest"));
+        const PropertyList *pixels = melt.texture.value(QStringLiteral("TextureData"));
+        if (digest && pixels && digest->toData() == KeptPhoto::textureDigest(pixels->toData())) {
+            melt.photo = std::move(*parts);
+        }
+    }
     return melt.save(path, error);
 }
 
@@ -46,6 +54,9 @@ bool GoopixViewController::openMeltFile(const QString &path, QString *error)
             *error = tr("The melt in this file is damaged.");
         }
         return false;
+    }
+    if (melt->photo) {
+        engine->setKeptParts(std::make_shared<const KeptPhoto::Parts>(*melt->photo));
     }
     openMelt(std::move(engine));
     return true;

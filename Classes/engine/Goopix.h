@@ -53,6 +53,10 @@ public:
     void setDisplayTexture(std::uint32_t texture, int side);
     std::uint32_t displayTexture() const { return mDisplayTexture; }
     int displayTextureSide() const { return mDisplayTextureSide; }
+    // The kept photo's stored parts while the engine waits in the history, so that bringing
+    // the engine back brings its photo back too.
+    void setKeptParts(std::shared_ptr<const KeptPhoto::Parts> parts) { mKeptParts = std::move(parts); }
+    const std::shared_ptr<const KeptPhoto::Parts> &keptParts() const { return mKeptParts; }
 
     // Where a normalised picture of the given size lies in the 1024 × 1024 texture when the grid
     // has the given size, and how many mesh units it covers.
@@ -171,6 +175,7 @@ private:
     KeptPhoto::Source mKeptSource;
     std::uint32_t mDisplayTexture = 0;
     int mDisplayTextureSide = 0;
+    std::shared_ptr<const KeptPhoto::Parts> mKeptParts;
 
     struct ObserverEntry {
         int token;

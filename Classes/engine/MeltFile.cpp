@@ -15,6 +15,8 @@ const QString kVersionKey = QStringLiteral("Version");
 const QString kMeshKey = QStringLiteral("Mesh");
 const QString kTextureKey = QStringLiteral("Texture");
 const QString kPhotoKey = QStringLiteral("Photo");
+const QString kDataKey = QStringLiteral("Data");
+const QString kRecipeKey = QStringLiteral("Recipe");
 
 void setError(QString *error, const QString &message)
 {
@@ -35,7 +37,10 @@ std::optional<QByteArray> MeltFile::encode(QString *error) const
     file.insert(kMeshKey, mesh);
     file.insert(kTextureKey, texture);
     if (photo) {
-        file.insert(kPhotoKey, *photo);
+        PropertyList kept;
+        kept.insert(kDataKey, PropertyList::data(photo->data));
+        kept.insert(kRecipeKey, photo->recipe);
+        file.insert(kPhotoKey, std::move(kept));
     }
     return BinaryPropertyListWriter::write(file, error);
 }
@@ -94,7 +99,16 @@ std::optional<MeltFile> MeltFile::decode(const QByteArray &bytes, QString *error
     melt.mesh = *meshEntry;
     melt.texture = *textureEntry;
     if (photoEntry) {
-        melt.photo = *photoEntry;
+        const PropertyList *data = photoEntry->value(kDataKey);
+        const PropertyList *recipe = photoEntry->value(kRecipeKey);
+        const PropertyList *digest = recipe ? recipe->value(QStringLiteral("TextureDigest")) : nullptr;
+        const PropertyList *texture = textureEntry->value(QStringLiteral("TextureData"));
+        if (!data || !data->isData() || !recipe || !recipe->isDictionary() || !digest || !texture ||
+            digest->toData() != KeptPhoto::textureDigest(texture->toData())) {
+            setError(error, tr("The photo kept in the melt is damaged or belongs to another picture."));
+            return std::nullopt;
+        }
+        melt.photo = KeptPhoto::Parts{data->toData(), *recipe};
     }
     return melt;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Classes/engine/KeptPhoto.h"
 #include "platform/foundation/PropertyList.h"
 
 #include <QByteArray>
@@ -14,7 +15,9 @@
 //   Version  integer     1; a reader refuses a version it does not know
 //   Mesh     dictionary  the grid, as the mesh file holds it (MeshData, nDimension, mDimension)
 //   Texture  dictionary  the 1024 x 1024 picture, as the texture file holds it
-//   Photo    dictionary  optional: the kept full-resolution photo
+//   Photo    dictionary  optional: the kept full-resolution photo, as its two files hold it:
+//            Data (data, the picture file's own bytes) and Recipe (dictionary); its texture
+//            digest must be that of this file's texture
 //
 // Reading is bounded like the melt-state files: a size limit, the property-list reader's
 // limits, every entry's kind checked; the engine checks the mesh and texture in full when it
@@ -25,12 +28,12 @@ public:
     static constexpr qint64 kVersion = 1;
     static constexpr const char *kSuffix = "goopix";
     static constexpr const char *kMimeType = "application/x-goopix-melt";
-    // A texture is 4 MiB; the rest is room for the kept photo.
-    static constexpr qint64 kMaxFileSize = qint64(160) << 20;
+    // Room for the largest kept photo and the 4 MiB texture.
+    static constexpr qint64 kMaxFileSize = KeptPhoto::kMaxDataSize + (qint64(16) << 20);
 
     PropertyList mesh;
     PropertyList texture;
-    std::optional<PropertyList> photo;
+    std::optional<KeptPhoto::Parts> photo;
 
     std::optional<QByteArray> encode(QString *error = nullptr) const;
     // Writes the file atomically: a failed write leaves what was there.

@@ -50,7 +50,8 @@ public:
     bool isEmpty() const { return mStates.empty(); }
     int undoCount() const { return mStates.empty() ? 0 : static_cast<int>(mPosition); }
     int redoCount() const { return mStates.empty() ? 0 : static_cast<int>(mStates.size() - 1 - mPosition); }
-    // What the states hold: their grids and, once each, the engines they name.
+    // What the states hold: their grids and, once each, the engines they name with the photos
+    // kept for them.
     qsizetype bytes() const;
     qsizetype budget() const { return mBudget; }
 
