@@ -1,0 +1,121 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""A melt survives kill -9: the live window under Xvfb, melted with the mouse through xdotool,
+killed one second after the gesture, started again."""
+
+import os
+import pathlib
+import plistlib
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+from goopix_run import GOOPIX, read_png, mean_difference
+
+
+def wait_for(condition, seconds=60.0, step=0.1):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(step)
+    return None
+
+
+class Display:
+    """An Xvfb server of its own, on the first free display number."""
+
+    def __init__(self):
+        read, write = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                       pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            self.name = ":" + pipe.readline().strip()
+
+    def run(self, *command):
+        env = dict(os.environ, DISPLAY=self.name)
+        return subprocess.run(list(command), env=env, capture_output=True, text=True, timeout=30)
+
+    def close(self):
+        self.server.terminate()
+        self.server.wait(timeout=10)
+
+
+@unittest.skipUnless(shutil.which("Xvfb") and shutil.which("xdotool") and shutil.which("import"),
+                     "needs Xvfb, xdotool and ImageMagick (scripts/setup.sh installs them)")
+class AutosaveKillTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="goopix-kill-")
+        self.root = pathlib.Path(self.tmp.name)
+        self.documents = self.root / "documents"
+        self.display = Display()
+
+    def tearDown(self):
+        self.display.close()
+        self.tmp.cleanup()
+
+    def start(self):
+        env = dict(os.environ, DISPLAY=self.display.name, QT_QPA_PLATFORM="xcb", GOOPIX_ALBUM=str(self.root / "album"),
+                   DBUS_SESSION_BUS_ADDRESS="disabled:", HOME=str(self.root))
+        env.pop("WAYLAND_DISPLAY", None)
+        app = subprocess.Popen([str(GOOPIX), "--documents", str(self.documents), "--settings", str(self.root / "settings.ini")],
+                               env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        window = wait_for(lambda: self.display.run("xdotool", "search", "--onlyvisible", "--pid", str(app.pid)).stdout.split())
+        self.assertTrue(window, "the window did not appear")
+        time.sleep(1.5)  # first frames
+        return app, window[-1]
+
+    def geometry(self, window):
+        fields = dict(line.split("=") for line in self.display.run("xdotool", "getwindowgeometry", "--shell", window).stdout.split())
+        return int(fields["X"]), int(fields["Y"]), int(fields["WIDTH"]), int(fields["HEIGHT"])
+
+    def screenshot(self, name, window):
+        path = self.root / name
+        x, y, w, h = self.geometry(window)
+        # The lower part of the window: the picture, below the menu and status bars.
+        done = self.display.run("import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, 300, x, y + h - 300), "+repage", str(path))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return read_png(path)
+
+    def mesh(self):
+        path = self.documents / "mesh_data.dat"
+        return plistlib.loads(path.read_bytes()) if path.exists() else None
+
+    def test_a_melt_survives_kill_minus_nine_one_second_after_the_gesture(self):
+        app, window = self.start()
+        self.assertIsNone(self.mesh(), "no melt is written before there is one")
+        before = self.screenshot("before.png", window)
+        x, y, w, h = self.geometry(window)
+        cx, cy = w // 2, h - 230
+        self.display.run("xdotool", "mousemove", "--window", window, str(cx), str(cy))
+        self.display.run("xdotool", "mousedown", "1")
+        for k in range(1, 11):
+            self.display.run("xdotool", "mousemove", "--window", window, str(cx + 5 * k), str(cy + 3 * k))
+            time.sleep(0.03)
+        self.display.run("xdotool", "mouseup", "1")
+        time.sleep(1.0)
+        melted = self.screenshot("melted.png", window)
+        self.assertGreater(mean_difference(before, melted), 0.5, "the drag melted the picture")
+
+        os.kill(app.pid, signal.SIGKILL)
+        app.wait(timeout=10)
+        mesh = self.mesh()
+        self.assertIsNotNone(mesh, "the melt was on disk before the kill")
+        numbers = mesh["MeshData"]
+        moved = sum(1 for k in range(0, len(numbers), 4) if numbers[k] != numbers[k + 1] or numbers[k + 2] != numbers[k + 3])
+        self.assertGreater(moved, 20, "the melt on disk is melted")
+
+        again, window = self.start()
+        back = self.screenshot("back.png", window)
+        self.assertLess(mean_difference(melted, back), 0.01, "the melt is back on screen")
+        again.terminate()
+        self.assertEqual(again.wait(timeout=20), 0)
+        self.assertEqual(self.mesh()["MeshData"], numbers, "and the melt quit with is the one killed")
+
+
+if __name__ == "__main__":
+    unittest.main()
