@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/app/GoopixAppDelegate.h"
 #include "Classes/app/GoopixViewController.h"
+#include "Classes/app/InstanceHandoff.h"
 #include "Classes/script/InputScript.h"
 #include "Classes/script/ScriptPlayer.h"
 #include "Classes/script/ScriptRecorder.h"
@@ -13,6 +14,7 @@
 #include "platform/web/WebView.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QSessionManager>
 #include <QCommandLineParser>
 #include <QDesktopServices>
@@ -105,6 +107,17 @@ int main(int argc, char **argv)
         RunLoop::setMain(virtualTime);
     }
 
+    // One window per melt: a second start on the same Documents directory hands its files to
+    // the running one. Scripted runs keep to themselves.
+    std::unique_ptr<InstanceHandoff> handoff;
+    if (!script && !parser.isSet(record)) {
+        handoff = std::make_unique<InstanceHandoff>(DocumentsDirectory::path());
+        if (handoff->handToRunning(parser.positionalArguments())) {
+            return 0;
+        }
+        handoff->listen();
+    }
+
     GoopixAppDelegate delegate;
     if (parser.isSet(window)) {
         const QStringList parts = parser.value(window).split(QLatin1Char('x'));
@@ -123,6 +136,18 @@ int main(int argc, char **argv)
         delegate.setWindowSizing(GoopixAppDelegate::WindowSizing::Phone);
     }
     delegate.applicationDidFinishLaunching(&app);
+    if (handoff) {
+        QObject::connect(handoff.get(), &InstanceHandoff::filesReceived, &delegate, [&delegate](const QStringList &files) {
+            for (const QString &file : files) {
+                delegate.openFile(file);
+            }
+            if (QMainWindow *window = delegate.window()) {
+                window->showNormal();
+                window->raise();
+                window->activateWindow();
+            }
+        });
+    }
     for (const QString &file : parser.positionalArguments()) {
         delegate.openFile(file);
     }

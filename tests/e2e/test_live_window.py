@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""A melt survives kill -9: the live window under Xvfb, melted with the mouse through xdotool,
-killed one second after the gesture, started again."""
+"""The live window under Xvfb: a melt made with the mouse through xdotool survives kill -9 one
+second after the gesture, and a second `goopix FILE` hands the file to the running window."""
 
 import os
 import pathlib
@@ -47,7 +47,7 @@ class Display:
 
 @unittest.skipUnless(shutil.which("Xvfb") and shutil.which("xdotool") and shutil.which("import"),
                      "needs Xvfb, xdotool and ImageMagick (scripts/setup.sh installs them)")
-class AutosaveKillTest(unittest.TestCase):
+class LiveWindowTest(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory(prefix="goopix-kill-")
         self.root = pathlib.Path(self.tmp.name)
@@ -58,16 +58,21 @@ class AutosaveKillTest(unittest.TestCase):
         self.display.close()
         self.tmp.cleanup()
 
-    def start(self):
-        env = dict(os.environ, DISPLAY=self.display.name, QT_QPA_PLATFORM="xcb", GOOPIX_ALBUM=str(self.root / "album"),
-                   DBUS_SESSION_BUS_ADDRESS="disabled:", HOME=str(self.root))
-        env.pop("WAYLAND_DISPLAY", None)
-        app = subprocess.Popen([str(GOOPIX), "--documents", str(self.documents), "--settings", str(self.root / "settings.ini")],
-                               env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    def start(self, *files):
+        app = subprocess.Popen(self.command(*files), env=self.environment(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         window = wait_for(lambda: self.display.run("xdotool", "search", "--onlyvisible", "--pid", str(app.pid)).stdout.split())
         self.assertTrue(window, "the window did not appear")
         time.sleep(1.5)  # first frames
         return app, window[-1]
+
+    def command(self, *files):
+        return [str(GOOPIX), "--documents", str(self.documents), "--settings", str(self.root / "settings.ini"), *files]
+
+    def environment(self):
+        env = dict(os.environ, DISPLAY=self.display.name, QT_QPA_PLATFORM="xcb", GOOPIX_ALBUM=str(self.root / "album"),
+                   DBUS_SESSION_BUS_ADDRESS="disabled:", HOME=str(self.root))
+        env.pop("WAYLAND_DISPLAY", None)
+        return env
 
     def geometry(self, window):
         fields = dict(line.split("=") for line in self.display.run("xdotool", "getwindowgeometry", "--shell", window).stdout.split())
@@ -115,6 +120,24 @@ class AutosaveKillTest(unittest.TestCase):
         again.terminate()
         self.assertEqual(again.wait(timeout=20), 0)
         self.assertEqual(self.mesh()["MeshData"], numbers, "and the melt quit with is the one killed")
+
+    def test_a_second_goopix_file_hands_the_file_to_the_running_window(self):
+        app, window = self.start()
+        before = self.screenshot("start.png", window)
+        picture = self.root / "sent.png"
+        done = subprocess.run(["convert", "-size", "640x480", "gradient:red-blue", str(picture)], capture_output=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+
+        second = subprocess.run(self.command(str(picture)), env=self.environment(), capture_output=True, text=True, timeout=30)
+        self.assertEqual(second.returncode, 0, second.stderr)
+        windows = self.display.run("xdotool", "search", "--onlyvisible", "--name", "Goopix").stdout.split()
+        self.assertEqual(len(set(windows)), 1, "still one window")
+        time.sleep(1.0)
+        after = self.screenshot("sent.png", window)
+        self.assertGreater(mean_difference(before, after), 10, "the running window shows the picture sent to it")
+        self.assertIsNone(app.poll(), "and keeps running")
+        app.terminate()
+        self.assertEqual(app.wait(timeout=20), 0)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QLocalServer;
+
+// One Goopix per melt: a second `goopix FILE` on the same Documents directory hands its files
+// to the one running (which opens them and comes to the front) and ends, so two windows never
+// overwrite each other's melt-state files. The socket lives in the user's runtime folder and
+// only the same user can connect.
+class InstanceHandoff : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxFiles = 64;
+    static constexpr qint64 kMaxMessage = 64 * 1024;
+
+    explicit InstanceHandoff(const QString &documentsDirectory, QObject *parent = nullptr);
+    ~InstanceHandoff() override;
+
+    // True when a running Goopix took the files (an empty list just brings it to the front).
+    bool handToRunning(const QStringList &files, int timeoutMs = 3000) const;
+    // Listens for later instances, replacing a socket left by one that was killed.
+    bool listen();
+
+    QString serverName() const { return mName; }
+
+signals:
+    void filesReceived(const QStringList &files);
+
+private:
+    void readClient();
+
+    QString mName;
+    QLocalServer *mServer = nullptr;
+};
