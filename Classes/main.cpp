@@ -51,8 +51,11 @@ bool hasOption(int argc, char **argv, const char *name)
 
 int main(int argc, char **argv)
 {
-    // A script can play without a display.
-    if (hasOption(argc, argv, "--play") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+    // A script can play, and the version and help can be asked for, without a display.
+    const bool noWindowNeeded = hasOption(argc, argv, "--play") || hasOption(argc, argv, "--version") ||
+                                hasOption(argc, argv, "--help") || hasOption(argc, argv, "-v") ||
+                                hasOption(argc, argv, "-h");
+    if (noWindowNeeded && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -61,7 +64,8 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Goopix"));
     QApplication::setApplicationName(QStringLiteral("Goopix"));
     QApplication::setApplicationVersion(QStringLiteral(GOOPIX_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("goopix"));
+    // Wayland matches the window to its menu entry and icon by this.
+    QApplication::setDesktopFileName(QStringLiteral("org.goopix.Goopix"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Melt photos with your fingers."));

@@ -17,6 +17,8 @@ packages=(
   librsvg2-bin
   gnome-keyring dbus dbus-x11 libsecret-tools
   fonts-dejavu-core
+  qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
+  desktop-file-utils appstream shared-mime-info dpkg-dev
 )
 
 missing=()
