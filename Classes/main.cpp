@@ -11,6 +11,7 @@
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/TerminationSignals.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AppTranslations.h"
 #include "platform/web/WebView.h"
 
 #include <QApplication>
@@ -66,6 +67,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(GOOPIX_VERSION));
     // Wayland matches the window to its menu entry and icon by this.
     QApplication::setDesktopFileName(QStringLiteral("org.goopix.Goopix"));
+
+    // The interface in the user's language (GOOPIX_LANGUAGE, else the system's).
+    AppTranslations::install();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Melt photos with your fingers."));

@@ -6,6 +6,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/ImageLoader.h"
 #include "platform/input/DeviceOrientation.h"
+#include "platform/ui/DialogFitter.h"
 #include "platform/ui/ResourceImages.h"
 #include "platform/ui/StatusBar.h"
 
@@ -96,6 +97,8 @@ void GoopixAppDelegate::buildWindow()
     column->addWidget(mViewController);
     window->setCentralWidget(content);
     mWindow = window;
+    // The window is a phone's screen wide; no dialog may come up wider.
+    new DialogFitter(window, this);
 
     mDeviceOrientation = new DeviceOrientation(this);
     connect(mDeviceOrientation, &DeviceOrientation::orientationChanged, this,

@@ -121,7 +121,13 @@ void GoopixAppDelegate::buildMenus()
     QMenu *help = bar->addMenu(tr("&Help"));
     addItem(help, tr("Goopix &Help"), QKeySequence::HelpContents, [&ui] { ui.helpButton->click(); });
     addItem(help, tr("&About Goopix"), {}, [this] {
-        QMessageBox::about(mWindow, tr("About Goopix"),
-                           tr("<b>Goopix</b> %1<br>Melt your photos with your fingers.").arg(QApplication::applicationVersion()));
+        // Opened, not run: the screen's timers and scripts go on while it shows.
+        auto *about = new QMessageBox(QMessageBox::Information, tr("About Goopix"),
+                                      tr("<b>Goopix</b> %1<br>Melt your photos with your fingers.").arg(QApplication::applicationVersion()),
+                                      QMessageBox::Ok, mWindow);
+        about->setObjectName(QStringLiteral("aboutBox"));
+        about->setIconPixmap(mWindow->windowIcon().pixmap(64, 64));
+        about->setAttribute(Qt::WA_DeleteOnClose);
+        about->open();
     });
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/CrossFade.h"
 #include "platform/ui/FadeAnimator.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/LocalizedStrings.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/ResourceImages.h"
 #include "platform/web/WebView.h"
@@ -154,7 +155,7 @@ void GoopixViewController::viewDidLoad()
     helpDisplayed = false;
 
     flickrWebView->setDelegate(this);
-    flickrWebView->loadRequest(QUrl(QStringLiteral("qrc:/pages/LoadingScreen.html")));
+    flickrWebView->loadRequest(QUrl(QStringLiteral("qrc") + LocalizedStrings::localizedPath(QStringLiteral(":/pages/LoadingScreen.html"))));
 
     glView->setParentController(this, this);
 

@@ -40,7 +40,7 @@ void GoopixViewController::helpButtonPressed()
         mMelter->resetTouches();
     }
     flickrWebView->loadRequest(pageUrl(QStringLiteral("HelpScreen")));
-    presentWebView(QStringLiteral("Help"));
+    presentWebView(tr("Help"));
 }
 
 bool GoopixViewController::navigationBarShouldPopItem(NavigationBar *)
@@ -69,7 +69,7 @@ bool GoopixViewController::navigationBarShouldPopItem(NavigationBar *)
         }
     }
     const QPixmap before = CrossFade::snapshot(this);
-    saveButton->setText(QStringLiteral("Save"));
+    saveButton->setText(tr("Save"));
     upBar->setBackItemTitle(QStringLiteral("Goopix"));
     flickrWebView->hide();
     flickrWebView->loadRequest(pageUrl(QStringLiteral("LoadingScreen")));

@@ -50,8 +50,8 @@ void GoopixViewController::pushedSave()
     if (!invalidateTimer) {
         stopWobbleForMenu();
     }
-    auto *sheet = new ActionSheet(QStringLiteral("Save to..."), this, QStringLiteral("Cancel"), QString(),
-                                  {QStringLiteral("Device"), QStringLiteral("Flickr")}, this);
+    auto *sheet = new ActionSheet(tr("Save to..."), this, tr("Cancel"), QString(),
+                                  {tr("Device"), QStringLiteral("Flickr")}, this);
     sheet->setActionSheetStyle(ActionSheet::BlackTranslucent);
     // The sheet lives while it is shown and goes once it has reported the choice.
     sheet->setDeleteOnDismiss(true);
@@ -121,7 +121,7 @@ bool GoopixViewController::checkAuthenticationAtFlickr()
     if (mMelter) {
         mMelter->resetTouches();
     }
-    presentWebView(QStringLiteral("Authorization"));
+    presentWebView(tr("Authorization"));
     return false;
 }
 
@@ -131,7 +131,7 @@ void GoopixViewController::presentWebView(const QString &title)
     flickrWebView->show();
     flickrWebView->raise();
     upBar->pushItem(title, upBar->title());
-    upBar->setBackItemTitle(QStringLiteral("Return"));
+    upBar->setBackItemTitle(tr("Return"));
     upBar->setShouldPopItem([this](NavigationBar *bar) { return navigationBarShouldPopItem(bar); });
     CrossFade::run(this, QStringLiteral("WebInTransition"), before, 0.4);
 }

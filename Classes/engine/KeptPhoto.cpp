@@ -20,7 +20,6 @@ namespace {
 const QString kTextureFile = QStringLiteral("temp_meltingData.dat");
 constexpr int kMaxSide = 65535;
 
-QString tr(const char *text) { return QCoreApplication::translate("KeptPhoto", text); }
 
 bool fail(QString *error, const QString &message)
 {
@@ -64,12 +63,12 @@ std::optional<QByteArray> readBounded(const QString &path, qint64 limit, QString
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        fail(error, tr("The full-resolution photo could not be read: %1.").arg(file.errorString()));
+        fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo could not be read: %1.").arg(file.errorString()));
         return std::nullopt;
     }
     const QByteArray bytes = file.read(limit + 1);
     if (bytes.size() > limit) {
-        fail(error, tr("The full-resolution photo is larger than Goopix reads."));
+        fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo is larger than Goopix reads."));
         return std::nullopt;
     }
     return bytes;
@@ -151,7 +150,7 @@ std::optional<Recipe> readRecipe(QString *error)
     QString why;
     const auto plist = DocumentStore::readDataFromFile(QString::fromLatin1(KeptPhoto::kRecipeFile), &why);
     if (!plist) {
-        fail(error, tr("No full-resolution photo is kept for this melt."));
+        fail(error, QCoreApplication::translate("KeptPhoto", "No full-resolution photo is kept for this melt."));
         return std::nullopt;
     }
     Recipe recipe;
@@ -162,7 +161,7 @@ std::optional<Recipe> readRecipe(QString *error)
     const PropertyList *texture = plist->value(QStringLiteral("TextureDigest"));
     if (!version || *version != KeptPhoto::kVersion || !width || !height || !data || !data->isData() || !texture
         || !texture->isData()) {
-        fail(error, tr("The full-resolution photo kept for this melt is damaged."));
+        fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept for this melt is damaged."));
         return std::nullopt;
     }
     recipe.dataDigest = data->toData();
@@ -174,13 +173,13 @@ std::optional<Recipe> readRecipe(QString *error)
             const PropertyList *item = crop->at(k);
             v[k] = item && item->isInteger() ? item->toInteger() : std::nullopt;
             if (!v[k] || *v[k] < 0 || *v[k] > kMaxSide) {
-                fail(error, tr("The full-resolution photo kept for this melt is damaged."));
+                fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept for this melt is damaged."));
                 return std::nullopt;
             }
         }
         recipe.crop = QRect(int(*v[0]), int(*v[1]), int(*v[2]), int(*v[3]));
         if (crop->count() != 4 || recipe.crop.size() != recipe.size) {
-            fail(error, tr("The full-resolution photo kept for this melt is damaged."));
+            fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept for this melt is damaged."));
             return std::nullopt;
         }
     }
@@ -272,7 +271,7 @@ std::optional<KeptPhoto::Parts> KeptPhoto::parts(QString *error)
         return std::nullopt;
     }
     if (sha256(*data) != recipe->dataDigest) {
-        fail(error, tr("The full-resolution photo kept for this melt is damaged."));
+        fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept for this melt is damaged."));
         return std::nullopt;
     }
     return Parts{*data, *DocumentStore::readDataFromFile(QString::fromLatin1(kRecipeFile))};
@@ -298,7 +297,7 @@ std::optional<KeptPhoto::Photo> KeptPhoto::load(QString *error)
     const auto texture = DocumentStore::readDataFromFile(kTextureFile);
     const PropertyList *textureData = texture ? texture->value(QStringLiteral("TextureData")) : nullptr;
     if (!textureData || textureDigest(textureData->toData()) != recipe->textureDigest) {
-        fail(error, tr("The full-resolution photo kept here belongs to another picture."));
+        fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept here belongs to another picture."));
         return std::nullopt;
     }
     auto data = readBounded(pathIn(DocumentsDirectory::path(), kDataFile), kMaxDataSize, error);
@@ -306,7 +305,7 @@ std::optional<KeptPhoto::Photo> KeptPhoto::load(QString *error)
         return std::nullopt;
     }
     if (sha256(*data) != recipe->dataDigest) {
-        fail(error, tr("The full-resolution photo kept for this melt is damaged."));
+        fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept for this melt is damaged."));
         return std::nullopt;
     }
     QBuffer buffer(&*data);
@@ -316,18 +315,18 @@ std::optional<KeptPhoto::Photo> KeptPhoto::load(QString *error)
     reader.setAllocationLimit(ImageLoader::kAllocationLimitMB);
     Photo photo;
     if (!reader.read(&photo.pixels) || photo.pixels.isNull()) {
-        fail(error, tr("The full-resolution photo could not be decoded: %1.").arg(reader.errorString()));
+        fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo could not be decoded: %1.").arg(reader.errorString()));
         return std::nullopt;
     }
     if (!recipe->crop.isNull()) {
         if (!photo.pixels.rect().contains(recipe->crop)) {
-            fail(error, tr("The full-resolution photo kept for this melt is damaged."));
+            fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept for this melt is damaged."));
             return std::nullopt;
         }
         photo.pixels = photo.pixels.copy(recipe->crop);
     }
     if (photo.pixels.size() != recipe->size) {
-        fail(error, tr("The full-resolution photo kept for this melt is damaged."));
+        fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept for this melt is damaged."));
         return std::nullopt;
     }
     photo.colorSpace = photo.pixels.colorSpace();

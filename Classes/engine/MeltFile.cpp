@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QtDebug>
 
 namespace {
 
@@ -24,8 +25,6 @@ void setError(QString *error, const QString &message)
         *error = message;
     }
 }
-
-QString tr(const char *text) { return QCoreApplication::translate("MeltFile", text); }
 
 } // namespace
 
@@ -52,7 +51,7 @@ bool MeltFile::save(const QString &path, QString *error) const
         return false;
     }
     if (!DocumentStore::replaceFile(path, *bytes)) {
-        setError(error, tr("The file could not be written."));
+        setError(error, QCoreApplication::translate("MeltFile", "The file could not be written."));
         return false;
     }
     return true;
@@ -61,7 +60,7 @@ bool MeltFile::save(const QString &path, QString *error) const
 std::optional<MeltFile> MeltFile::decode(const QByteArray &bytes, QString *error)
 {
     if (bytes.size() > kMaxFileSize) {
-        setError(error, tr("The file is too large to be a melt."));
+        setError(error, QCoreApplication::translate("MeltFile", "The file is too large to be a melt."));
         return std::nullopt;
     }
     PropertyListLimits limits;
@@ -69,22 +68,24 @@ std::optional<MeltFile> MeltFile::decode(const QByteArray &bytes, QString *error
     QString why;
     const auto root = PropertyListReader::read(bytes, limits, &why);
     if (!root) {
-        setError(error, tr("The file is not a melt or is damaged (%1).").arg(why));
+        // The reader's reason is for the log; the user is told in plain words.
+        qWarning("melt file: %s", qPrintable(why));
+        setError(error, QCoreApplication::translate("MeltFile", "The file is not a melt, or it is damaged."));
         return std::nullopt;
     }
     const PropertyList *format = root->value(kFormatKey);
     if (!root->isDictionary() || !format || format->toString() != QLatin1String(kFormat)) {
-        setError(error, tr("The file is not a Goopix melt."));
+        setError(error, QCoreApplication::translate("MeltFile", "The file is not a Goopix melt."));
         return std::nullopt;
     }
     const PropertyList *version = root->value(kVersionKey);
     const auto number = version && version->isInteger() ? version->toInteger() : std::nullopt;
     if (!number || *number < 1) {
-        setError(error, tr("The melt has no valid version."));
+        setError(error, QCoreApplication::translate("MeltFile", "The melt has no valid version."));
         return std::nullopt;
     }
     if (*number > kVersion) {
-        setError(error, tr("The melt was made by a newer Goopix (version %1).").arg(*number));
+        setError(error, QCoreApplication::translate("MeltFile", "The melt was made by a newer Goopix (version %1).").arg(*number));
         return std::nullopt;
     }
     const PropertyList *meshEntry = root->value(kMeshKey);
@@ -92,7 +93,7 @@ std::optional<MeltFile> MeltFile::decode(const QByteArray &bytes, QString *error
     const PropertyList *photoEntry = root->value(kPhotoKey);
     if (!meshEntry || !meshEntry->isDictionary() || !textureEntry || !textureEntry->isDictionary() ||
         (photoEntry && !photoEntry->isDictionary())) {
-        setError(error, tr("The melt is incomplete."));
+        setError(error, QCoreApplication::translate("MeltFile", "The melt is incomplete."));
         return std::nullopt;
     }
     MeltFile melt;
@@ -105,7 +106,7 @@ std::optional<MeltFile> MeltFile::decode(const QByteArray &bytes, QString *error
         const PropertyList *texture = textureEntry->value(QStringLiteral("TextureData"));
         if (!data || !data->isData() || !recipe || !recipe->isDictionary() || !digest || !texture ||
             digest->toData() != KeptPhoto::textureDigest(texture->toData())) {
-            setError(error, tr("The photo kept in the melt is damaged or belongs to another picture."));
+            setError(error, QCoreApplication::translate("MeltFile", "The photo kept in the melt is damaged or belongs to another picture."));
             return std::nullopt;
         }
         melt.photo = KeptPhoto::Parts{data->toData(), *recipe};

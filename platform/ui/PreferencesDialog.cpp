@@ -5,6 +5,7 @@
 #include "platform/ui/LocalizedStrings.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -25,12 +26,43 @@ int sliderPosition(double g)
 {
     return static_cast<int>(std::lround((g - PreferencesDialog::kMinimumSensitivity) / PreferencesDialog::kSensitivityStep));
 }
+// A check box whose text wraps, so the dialog fits a narrow window in any language: the box
+// and a label beside it, a click on the label ticking the box.
+class LabelClickToggles final : public QObject {
+public:
+    explicit LabelClickToggles(QCheckBox *box) : QObject(box), mBox(box) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && mBox->isEnabled()) {
+            mBox->toggle();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QCheckBox *mBox;
+};
+
+QHBoxLayout *wrappedCheckBox(QCheckBox *box, const QString &text, QWidget *parent)
+{
+    box->setAccessibleName(text);
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->installEventFilter(new LabelClickToggles(box));
+    auto *row = new QHBoxLayout;
+    row->addWidget(box, 0, Qt::AlignTop);
+    row->addWidget(label, 1);
+    return row;
+}
+
 } // namespace
 
 PreferencesDialog::PreferencesDialog(QWidget *parent)
     : QDialog(parent), mSpin(new QDoubleSpinBox(this)), mSlider(new QSlider(Qt::Horizontal, this)),
-      mMoveScale(new QCheckBox(LocalizedStrings::text(QStringLiteral("Move and scale new pictures before melting")), this)),
-      mStartImage(new QCheckBox(LocalizedStrings::text(QStringLiteral("Show the start picture at launch instead of the last melt")), this)),
+      mMoveScale(new QCheckBox(this)), mStartImage(new QCheckBox(this)),
       mButtons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
     setObjectName(QStringLiteral("preferencesDialog"));
@@ -71,8 +103,8 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(mMoveScale);
-    layout->addWidget(mStartImage);
+    layout->addLayout(wrappedCheckBox(mMoveScale, LocalizedStrings::text(QStringLiteral("Move and scale new pictures before melting")), this));
+    layout->addLayout(wrappedCheckBox(mStartImage, LocalizedStrings::text(QStringLiteral("Show the start picture at launch instead of the last melt")), this));
     layout->addWidget(later);
     layout->addStretch(1);
     layout->addWidget(mButtons);

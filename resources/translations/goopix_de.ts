@@ -1,0 +1,498 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>GoopixAppDelegate</name>
+    <message>
+        <location filename="../../Classes/app/GoopixAppDelegate.cpp" line="+147"/>
+        <location filename="../../Classes/app/GoopixAppDelegateDocuments.cpp" line="+41"/>
+        <source>Goopix</source>
+        <translation>Goopix</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>This picture cannot be opened.</source>
+        <translation>Dieses Bild lässt sich nicht öffnen.</translation>
+    </message>
+    <message>
+        <location filename="../../Classes/app/GoopixAppDelegateDocuments.cpp" line="-17"/>
+        <source>Goopix melts (*.%1)</source>
+        <translation>Goopix-Schmelzen (*.%1)</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>This melt cannot be opened.</source>
+        <translation>Diese Schmelze lässt sich nicht öffnen.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>The melt could not be saved.</source>
+        <translation>Die Schmelze konnte nicht gesichert werden.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Pictures and melts (%1 *.%2)</source>
+        <translation>Bilder und Schmelzen (%1 *.%2)</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Save Melt As</source>
+        <translation>Schmelze sichern unter</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Melt</source>
+        <translation>Schmelze</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>&amp;Open…</source>
+        <translation>Ö&amp;ffnen …</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Open &amp;Recent</source>
+        <translation>&amp;Zuletzt geöffnet</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Save &amp;Melt As…</source>
+        <translation>Schmelze &amp;sichern unter …</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>This file is no longer there.</source>
+        <translation>Diese Datei gibt es nicht mehr.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>&amp;Clear Menu</source>
+        <translation>Liste &amp;leeren</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+66"/>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>&amp;Preferences…</source>
+        <translation>&amp;Einstellungen …</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>&amp;Melt</source>
+        <translation>&amp;Schmelzen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Undo Brush</source>
+        <translation>&amp;Rückgängig-Pinsel</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Wobble</source>
+        <translation>&amp;Wackeln</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Wobble &amp;Faster</source>
+        <translation>Wackeln s&amp;chneller</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Wobble &amp;Slower</source>
+        <translation>Wackeln &amp;langsamer</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Wa&amp;ve Mode</source>
+        <translation>W&amp;ellenmodus</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Rotation &amp;Lock</source>
+        <translation>&amp;Drehsperre</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Hide or Show &amp;Bars</source>
+        <translation>Leisten aus- oder ein&amp;blenden</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Device</source>
+        <translation>&amp;Gerät</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Tilt &amp;Left</source>
+        <translation>Nach &amp;links neigen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Tilt &amp;Right</source>
+        <translation>Nach &amp;rechts neigen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Tilt For&amp;ward</source>
+        <translation>Nach &amp;vorn neigen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Tilt &amp;Back</source>
+        <translation>Nach &amp;hinten neigen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Lay &amp;Flat</source>
+        <translation>&amp;Flach hinlegen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>&amp;Shake</source>
+        <translation>&amp;Schütteln</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>&amp;Turn Left</source>
+        <translation>Nach links &amp;drehen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>T&amp;urn Right</source>
+        <translation>Nach rechts dr&amp;ehen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Goopix &amp;Help</source>
+        <translation>Goopix-&amp;Hilfe</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;About Goopix</source>
+        <translation>Über &amp;Goopix</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>About Goopix</source>
+        <translation>Über Goopix</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;Goopix&lt;/b&gt; %1&lt;br&gt;Melt your photos with your fingers.</source>
+        <translation>&lt;b&gt;Goopix&lt;/b&gt; %1&lt;br&gt;Schmelze deine Fotos mit den Fingern.</translation>
+    </message>
+</context>
+<context>
+    <name>GoopixViewController</name>
+    <message>
+        <location filename="../ui/GoopixViewController.ui" line="+15"/>
+        <source>Help (F1)</source>
+        <translation>Hilfe (F1)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../../Classes/app/GoopixViewControllerHelp.cpp" line="+43"/>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Wave mode (W)</source>
+        <translation>Wellenmodus (W)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Wave mode</source>
+        <translation>Wellenmodus</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Rotation lock (L)</source>
+        <translation>Drehsperre (L)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Rotation lock</source>
+        <translation>Drehsperre</translation>
+    </message>
+    <message>
+        <location line="+55"/>
+        <source>Camera</source>
+        <translation>Kamera</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Take a photo (Ctrl+Shift+C)</source>
+        <translation>Foto aufnehmen (Strg+Umschalt+C)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Camera roll</source>
+        <translation>Aufnahmen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Pick from the camera roll (Ctrl+R)</source>
+        <translation>Aus den Aufnahmen wählen (Strg+R)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Photo library</source>
+        <translation>Fotoarchiv</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Open a photo (Ctrl+O)</source>
+        <translation>Ein Foto öffnen (Strg+O)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Undo brush</source>
+        <translation>Rückgängig-Pinsel</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Undo brush (U)</source>
+        <translation>Rückgängig-Pinsel (U)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Wobble</source>
+        <translation>Wackeln</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Wobble (A)</source>
+        <translation>Wackeln (A)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location filename="../../Classes/app/GoopixViewControllerHelp.cpp" line="+29"/>
+        <source>Save</source>
+        <translation>Sichern</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Save or share (Ctrl+S)</source>
+        <translation>Sichern oder teilen (Strg+S)</translation>
+    </message>
+    <message>
+        <location filename="../../Classes/app/GoopixViewControllerHistory.cpp" line="+66"/>
+        <source>Drag</source>
+        <translation>Ziehen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Bulge or Pinch</source>
+        <translation>Aufblähen oder Zusammendrücken</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Swirl</source>
+        <translation>Verwirbeln</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Brush Stroke</source>
+        <translation>Pinselstrich</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Gesture</source>
+        <translation>Geste</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Flow</source>
+        <translation>Fließen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>New Picture</source>
+        <translation>Neues Bild</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Open Melt</source>
+        <translation>Schmelze öffnen</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&amp;Undo %1</source>
+        <translation>&amp;Rückgängig: %1</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>&amp;Redo %1</source>
+        <translation>&amp;Wiederholen: %1</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederholen</translation>
+    </message>
+    <message>
+        <location filename="../../Classes/app/GoopixViewControllerMeltFiles.cpp" line="+15"/>
+        <source>There is no melt to save.</source>
+        <translation>Es gibt keine Schmelze zum Sichern.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>The picture is not ready yet.</source>
+        <translation>Das Bild ist noch nicht fertig.</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>The melt in this file is damaged.</source>
+        <translation>Die Schmelze in dieser Datei ist beschädigt.</translation>
+    </message>
+    <message>
+        <location filename="../../Classes/app/GoopixViewControllerSharing.cpp" line="+51"/>
+        <source>Save to...</source>
+        <translation>Sichern in …</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Device</source>
+        <translation>Gerät</translation>
+    </message>
+    <message>
+        <location line="+66"/>
+        <source>Authorization</source>
+        <translation>Anmeldung</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Return</source>
+        <translation>Zurück</translation>
+    </message>
+</context>
+<context>
+    <name>KeptPhoto</name>
+    <message>
+        <location filename="../../Classes/engine/KeptPhoto.cpp" line="+66"/>
+        <source>The full-resolution photo could not be read: %1.</source>
+        <translation>Das Foto in voller Auflösung ließ sich nicht lesen: %1.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The full-resolution photo is larger than Goopix reads.</source>
+        <translation>Das Foto in voller Auflösung ist größer, als Goopix liest.</translation>
+    </message>
+    <message>
+        <location line="+82"/>
+        <source>No full-resolution photo is kept for this melt.</source>
+        <translation>Für diese Schmelze ist kein Foto in voller Auflösung aufbewahrt.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <location line="+12"/>
+        <location line="+6"/>
+        <location line="+92"/>
+        <location line="+34"/>
+        <location line="+15"/>
+        <location line="+6"/>
+        <source>The full-resolution photo kept for this melt is damaged.</source>
+        <translation>Das für diese Schmelze aufbewahrte Foto in voller Auflösung ist beschädigt.</translation>
+    </message>
+    <message>
+        <location line="-29"/>
+        <source>The full-resolution photo kept here belongs to another picture.</source>
+        <translation>Das hier aufbewahrte Foto in voller Auflösung gehört zu einem anderen Bild.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>The full-resolution photo could not be decoded: %1.</source>
+        <translation>Das Foto in voller Auflösung ließ sich nicht entschlüsseln: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>MeltFile</name>
+    <message>
+        <location filename="../../Classes/engine/MeltFile.cpp" line="+54"/>
+        <source>The file could not be written.</source>
+        <translation>Die Datei konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The file is too large to be a melt.</source>
+        <translation>Die Datei ist zu groß für eine Schmelze.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The file is not a melt, or it is damaged.</source>
+        <translation>Die Datei ist keine Schmelze oder sie ist beschädigt.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The file is not a Goopix melt.</source>
+        <translation>Die Datei ist keine Goopix-Schmelze.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The melt has no valid version.</source>
+        <translation>Die Schmelze hat keine gültige Version.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The melt was made by a newer Goopix (version %1).</source>
+        <translation>Die Schmelze stammt von einem neueren Goopix (Version %1).</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The melt is incomplete.</source>
+        <translation>Die Schmelze ist unvollständig.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>The photo kept in the melt is damaged or belongs to another picture.</source>
+        <translation>Das in der Schmelze aufbewahrte Foto ist beschädigt oder gehört zu einem anderen Bild.</translation>
+    </message>
+</context>
+<context>
+    <name>StatusBar</name>
+    <message>
+        <location filename="../../platform/ui/StatusBar.cpp" line="+30"/>
+        <source>Network activity</source>
+        <translation>Netzwerkaktivität</translation>
+    </message>
+</context>
+</TS>

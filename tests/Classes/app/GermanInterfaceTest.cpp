@@ -1,0 +1,335 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The whole interface in German: the main screen, its menus and every dialog are walked once in
+// English and once in German; a visible text that stays the same is English left untranslated.
+#include "Classes/app/GoopixAppDelegate.h"
+#include "Classes/app/GoopixViewController.h"
+#include "Classes/view/EAGLView.h"
+#include "TemporaryDocuments.h"
+#include "platform/foundation/ManualRunLoop.h"
+#include "platform/foundation/QtRunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/AppTranslations.h"
+#include "platform/ui/CameraCaptureDialog.h"
+#include "platform/ui/CameraRollDialog.h"
+#include "platform/ui/LocalizedStrings.h"
+#include "platform/ui/MoveAndScaleDialog.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/PreferencesDialog.h"
+#include "ui_GoopixViewController.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCameraDevice>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using Texts = std::map<QString, QString>;
+
+// Words that are the same in both languages, and names.
+const QStringList kSameInGerman = {QStringLiteral("Goopix"), QStringLiteral("Flickr"), QStringLiteral("OK"),
+                                   QStringLiteral("Name"), QStringLiteral("Ok")};
+
+QString plain(QString text)
+{
+    if (Qt::mightBeRichText(text)) {
+        QTextDocument document;
+        document.setHtml(text);
+        text = document.toPlainText();
+    }
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return text.simplified();
+}
+
+// A path of class names and sibling positions names a widget the same way in both runs.
+QString pathOf(const QObject *object)
+{
+    QStringList parts;
+    for (const QObject *o = object; o; o = o->parent()) {
+        const QObject *parent = o->parent();
+        const int index = parent ? int(parent->children().indexOf(const_cast<QObject *>(o))) : 0;
+        parts.prepend(QStringLiteral("%1#%2%3").arg(QLatin1String(o->metaObject()->className()), o->objectName()).arg(index));
+    }
+    return parts.join(u'/');
+}
+
+void note(Texts &texts, const QString &key, const QString &text)
+{
+    const QString clean = plain(text);
+    if (!clean.isEmpty()) {
+        texts[key] = clean;
+    }
+}
+
+void collectActions(Texts &texts, const QString &where, const QList<QAction *> &actions)
+{
+    for (int k = 0; k < actions.size(); ++k) {
+        QAction *action = actions[k];
+        if (!action->isVisible() || action->isSeparator()) {
+            continue;
+        }
+        const QString key = where + QStringLiteral("/action%1").arg(k);
+        note(texts, key, action->text().section(u'\t', 0, 0));
+        if (action->toolTip() != plain(action->text())) {
+            note(texts, key + QStringLiteral(":tip"), action->toolTip());
+        }
+        if (QMenu *menu = action->menu()) {
+            collectActions(texts, key, menu->actions());
+        }
+    }
+}
+
+// Every text a user can see on this window: titles, labels, buttons, tooltips, menus, headers.
+void collect(Texts &texts, QWidget *window)
+{
+    note(texts, pathOf(window) + QStringLiteral(":title"), window->windowTitle());
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window);
+    for (QWidget *w : widgets) {
+        if (!w->isVisible()) {
+            continue;
+        }
+        const QString key = pathOf(w);
+        note(texts, key + QStringLiteral(":tip"), w->toolTip());
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            note(texts, key, label->text());
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            note(texts, key, button->text());
+        } else if (auto *group = qobject_cast<QGroupBox *>(w)) {
+            note(texts, key, group->title());
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            note(texts, key + QStringLiteral(":placeholder"), edit->placeholderText());
+        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            for (int k = 0; k < combo->count(); ++k) {
+                if (!combo->itemText(k).contains(u'/')) { // folders are names, not texts
+                    note(texts, key + QStringLiteral(":item%1").arg(k), combo->itemText(k));
+                }
+            }
+        } else if (auto *header = qobject_cast<QHeaderView *>(w)) {
+            for (int k = 0; header->model() && k < header->count(); ++k) {
+                if (!header->isSectionHidden(k)) {
+                    note(texts, key + QStringLiteral(":section%1").arg(k),
+                         header->model()->headerData(k, header->orientation()).toString());
+                }
+            }
+        } else if (auto *bar = qobject_cast<NavigationBar *>(w)) {
+            note(texts, key + QStringLiteral(":navigation"), bar->title());
+        }
+        if (auto *menuBar = qobject_cast<QMenuBar *>(w)) {
+            collectActions(texts, key, menuBar->actions());
+        } else if (auto *menu = qobject_cast<QMenu *>(w)) {
+            note(texts, key + QStringLiteral(":menu"), menu->title());
+            collectActions(texts, key, menu->actions());
+        }
+    }
+}
+
+class GermanInterfaceTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        delegate.reset();
+        AppTranslations::remove();
+        qunsetenv("GOOPIX_LANGUAGE");
+        LocalizedStrings::reload();
+        UserDefaults::setFile(QString());
+        RunLoop::setMain(std::make_shared<QtRunLoop>());
+    }
+
+    void useLanguage(const char *language)
+    {
+        qputenv("GOOPIX_LANGUAGE", language);
+        LocalizedStrings::reload();
+        ASSERT_TRUE(AppTranslations::install(QString::fromLatin1(language)));
+    }
+
+    // Records one open dialog's texts under `name`, and how much wider than the window it is.
+    void dialog(const QString &name, QWidget *shown)
+    {
+        ASSERT_TRUE(shown) << name.toStdString();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(shown->isVisible()) << name.toStdString();
+        Texts own;
+        collect(own, shown);
+        for (const auto &[key, text] : own) {
+            run[name + u'|' + key] = text;
+        }
+        const int excess = shown->frameGeometry().width() - delegate->window()->frameGeometry().width();
+        if (excess > 0) {
+            tooWide << QStringLiteral("%1 (%2 px wider)").arg(name).arg(excess);
+        }
+    }
+    template <typename T>
+    T *visible(const QString &objectName = QString()) const
+    {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            QList<T *> found = top->findChildren<T *>(objectName);
+            if (auto *self = qobject_cast<T *>(top); self && (objectName.isEmpty() || top->objectName() == objectName)) {
+                found.prepend(self);
+            }
+            for (T *candidate : found) {
+                if (candidate->isVisible()) {
+                    return candidate;
+                }
+            }
+        }
+        return nullptr;
+    }
+    void close(QWidget *w)
+    {
+        if (auto *d = qobject_cast<QDialog *>(w)) {
+            d->reject();
+        } else if (w) {
+            w->close();
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // The main screen with a step in the history, then each dialog in turn.
+    Texts walk()
+    {
+        run.clear();
+        TemporaryDocuments documents;
+        UserDefaults::setFile(documents.path() + QStringLiteral("/settings.ini"));
+        RunLoop::setMain(std::make_shared<ManualRunLoop>(500.0));
+        delegate = std::make_unique<GoopixAppDelegate>();
+        delegate->applicationDidFinishLaunching(qApp);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(delegate->window()));
+        GoopixViewController *c = delegate->viewController();
+        EAGLView *view = c->renderView();
+        view->sendTouchesBegan({Touch{1, 160, 230, 160, 230}});
+        view->sendTouchesMoved({Touch{1, 190, 250, 160, 230}});
+        view->sendTouchesEnded({Touch{1, 190, 250, 190, 250}});
+        QCoreApplication::processEvents();
+        collect(run, delegate->window());
+        QMainWindow *window = delegate->window();
+
+        auto *preferences = new PreferencesDialog(window);
+        preferences->setAttribute(Qt::WA_DeleteOnClose);
+        preferences->open();
+        dialog(QStringLiteral("preferences"), preferences);
+        close(preferences);
+
+        for (QAction *menu : window->menuBar()->actions()) {
+            const QList<QAction *> items = menu->menu()->actions();
+            if (!items.isEmpty() && items.back()->text().contains(QStringLiteral("Goopix")) && menu == window->menuBar()->actions().back()) {
+                items.back()->trigger(); // About
+            }
+        }
+        dialog(QStringLiteral("about"), visible<QMessageBox>(QStringLiteral("aboutBox")));
+        close(visible<QMessageBox>(QStringLiteral("aboutBox")));
+
+        delegate->showOpenDialog();
+        dialog(QStringLiteral("open"), visible<QFileDialog>(QStringLiteral("openDialog")));
+        close(visible<QFileDialog>(QStringLiteral("openDialog")));
+        delegate->showSaveMeltDialog();
+        dialog(QStringLiteral("save melt"), visible<QFileDialog>(QStringLiteral("saveMeltDialog")));
+        close(visible<QFileDialog>(QStringLiteral("saveMeltDialog")));
+
+        delegate->openFile(documents.path() + QStringLiteral("/missing.goopix"));
+        dialog(QStringLiteral("melt error"), visible<QMessageBox>(QStringLiteral("fileErrorBox")));
+        close(visible<QMessageBox>(QStringLiteral("fileErrorBox")));
+
+        c->ui().libButton->trigger();
+        dialog(QStringLiteral("photo library"), visible<QFileDialog>(QStringLiteral("photoLibraryDialog")));
+        close(visible<QFileDialog>(QStringLiteral("photoLibraryDialog")));
+        c->ui().rollButton->trigger();
+        dialog(QStringLiteral("camera roll"), visible<CameraRollDialog>());
+        close(visible<CameraRollDialog>());
+
+        QImage picture(800, 600, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        auto *crop = new MoveAndScaleDialog(Image(picture), LocalizedStrings::text(QStringLiteral("Cancel")), window);
+        crop->setAttribute(Qt::WA_DeleteOnClose);
+        crop->open();
+        dialog(QStringLiteral("move and scale"), crop);
+        close(crop);
+        auto *camera = new CameraCaptureDialog(QCameraDevice(), window);
+        camera->setAttribute(Qt::WA_DeleteOnClose);
+        camera->open();
+        dialog(QStringLiteral("camera"), camera);
+        close(camera);
+
+        c->presentUndoDialog();
+        dialog(QStringLiteral("undo question"), AlertView::topmostVisible() ? AlertView::topmostVisible()->messageBox() : nullptr);
+        AlertView::topmostVisible()->dismissWithClickedButtonIndex(0);
+        QCoreApplication::processEvents();
+
+        c->ui().saveButton->trigger();
+        dialog(QStringLiteral("save sheet"), ActionSheet::visibleSheet() ? ActionSheet::visibleSheet()->menu() : nullptr);
+        ActionSheet::visibleSheet()->clickButtonAtIndex(ActionSheet::visibleSheet()->cancelButtonIndex());
+        QCoreApplication::processEvents();
+
+        c->ui().helpButton->click();
+        QCoreApplication::processEvents();
+        Texts help;
+        collect(help, window);
+        for (const auto &[key, text] : help) {
+            run[QStringLiteral("help|") + key] = text;
+        }
+        c->ui().upBar->pressBack();
+        QCoreApplication::processEvents();
+
+        delegate.reset();
+        return run;
+    }
+
+    std::unique_ptr<GoopixAppDelegate> delegate;
+    Texts run;
+    QStringList tooWide;
+};
+
+} // namespace
+
+TEST_F(GermanInterfaceTest, NoVisibleTextStaysEnglishAndNoDialogIsWiderThanTheWindow)
+{
+    useLanguage("en");
+    const Texts english = walk();
+    tooWide.clear();
+    useLanguage("de");
+    const Texts german = walk();
+
+    ASSERT_GT(english.size(), 80u) << "the walk sees the interface";
+    QStringList untranslated;
+    int compared = 0;
+    for (const auto &[key, text] : german) {
+        const auto it = english.find(key);
+        if (it == english.end()) {
+            continue;
+        }
+        ++compared;
+        const bool hasWords = text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}")));
+        if (it->second == text && hasWords && !kSameInGerman.contains(text)) {
+            untranslated << QStringLiteral("%1  (%2)").arg(text, key);
+        }
+    }
+    EXPECT_GT(compared, 80);
+    EXPECT_TRUE(untranslated.isEmpty()) << "English under German:\n" << untranslated.join(u'\n').toStdString();
+    EXPECT_TRUE(tooWide.isEmpty()) << "wider than the main window: " << tooWide.join(QStringLiteral(", ")).toStdString();
+
+    // A few that matter most, spelled out.
+    bool edit = false;
+    for (const auto &[key, text] : german) {
+        edit = edit || text == QStringLiteral("Rückgängig: Ziehen");
+    }
+    EXPECT_TRUE(edit) << "the Edit menu names the step in German";
+}
