@@ -11,11 +11,13 @@
 #include "Classes/engine/tools/MeltingZoomTool.h"
 #include "Classes/view/EAGLView.h"
 #include "platform/foundation/DocumentWriter.h"
+#include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gl/EAGLContext.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QPointer>
 
 #include <typeinfo>
@@ -26,6 +28,8 @@ const QString kMeshFile = QStringLiteral("mesh_data.dat");
 const QString kTextureFile = QStringLiteral("temp_meltingData.dat");
 // The melt is written at most this often, so a long flow costs one small write a second.
 constexpr double kAutosaveInterval = 1.0;
+// A kept photo larger than this is not held in memory for undoing a new picture.
+constexpr qint64 kMaxKeptPhotoInHistory = UndoHistory::kDefaultBudget / 2;
 
 enum ToolBit : unsigned { kMove = 1, kZoom = 2, kSwirl = 4, kBrush = 8 };
 
@@ -132,12 +136,15 @@ void GoopixViewController::installEngine(std::shared_ptr<Goopix> engine)
         mMelter->resetTouches();
         mMelter->removeObserver(mSpeedObserver);
         mSpeedObserver = 0;
-        // The photo kept for it goes with it into the history.
-        if (auto parts = KeptPhoto::parts()) {
-            mMelter->setKeptParts(std::make_shared<const KeptPhoto::Parts>(std::move(*parts)));
-        } else {
-            mMelter->setKeptParts(nullptr);
+        // The photo kept for it goes with it into the history, unless it alone would fill it;
+        // the engine then comes back with its texture only.
+        KeptPhoto::waitForWrites(); // its photo may still be on its way to disk
+        const QFileInfo keptFile(DocumentsDirectory::filePath(DocumentsDirectory::path(), QLatin1String(KeptPhoto::kDataFile)));
+        std::optional<KeptPhoto::Parts> parts;
+        if (keptFile.exists() && keptFile.size() <= kMaxKeptPhotoInHistory) {
+            parts = KeptPhoto::parts();
         }
+        mMelter->setKeptParts(parts ? std::make_shared<const KeptPhoto::Parts>(std::move(*parts)) : nullptr);
     }
     mGestureActive = false;
     mMelter = std::move(engine);

@@ -30,7 +30,15 @@ bool DialogFitter::fit(QWidget *dialog) const
     if (dialog->width() <= limit) {
         return false;
     }
-    for (QLabel *label : dialog->findChildren<QLabel *>()) {
+    // Texts wrap; a file dialog's list of places goes when there is no room (the folder box
+    // above still reaches them).
+    if (qobject_cast<QFileDialog *>(dialog)) {
+        if (QWidget *sidebar = dialog->findChild<QWidget *>(QStringLiteral("sidebar"))) {
+            sidebar->hide();
+        }
+    }
+    const QList<QLabel *> labels = dialog->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
         label->setWordWrap(true);
     }
     if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
@@ -42,6 +50,16 @@ bool DialogFitter::fit(QWidget *dialog) const
         dialog->setMinimumWidth(0);
         const int height = dialog->hasHeightForWidth() ? std::max(dialog->height(), dialog->heightForWidth(limit)) : dialog->height();
         dialog->resize(limit, height);
+        // A label in a row of fields gets only the row's height: give it the lines it wraps to.
+        if (dialog->layout()) {
+            dialog->layout()->activate();
+        }
+        for (QLabel *label : labels) {
+            const int needed = label->heightForWidth(label->width());
+            if (label->isVisible() && needed > label->height()) {
+                label->setMinimumHeight(needed);
+            }
+        }
     }
     const QRect area = mMainWindow->geometry();
     dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));

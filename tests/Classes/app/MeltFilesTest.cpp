@@ -409,3 +409,34 @@ TEST_F(MeltFilesTest, RecentFilesAndTheRememberedFolder)
     EXPECT_TRUE(entries().isEmpty());
     EXPECT_TRUE(RecentFiles::files().isEmpty());
 }
+
+// Undoing a new picture brings back the photo kept for the one before, with its texture, so the
+// full-resolution photo on disk always belongs to the picture on screen.
+TEST_F(MeltFilesTest, UndoingANewPictureBringsItsKeptPhotoBack)
+{
+    const QString first = photoFile(QStringLiteral("first.jpg"), Qt::magenta);
+    const QString second = photoFile(QStringLiteral("second.jpg"), Qt::cyan);
+    // Each picture is on screen, its texture made, before the next comes.
+    auto shown = [&] {
+        return QTest::qWaitFor([&] { return controller()->melter()->textureDirectory().count() > 0; }, 5000);
+    };
+    ASSERT_TRUE(delegate->openFile(first));
+    ASSERT_TRUE(shown());
+    ASSERT_TRUE(delegate->openFile(second));
+    ASSERT_TRUE(shown());
+    auto keptNow = [&] {
+        EXPECT_TRUE(shown());
+        controller()->flushAutosave();
+        KeptPhoto::waitForWrites();
+        const auto parts = KeptPhoto::parts();
+        QString why;
+        const bool belongs = KeptPhoto::load(&why).has_value();
+        EXPECT_TRUE(belongs) << why.toStdString();
+        return parts ? parts->data : QByteArray();
+    };
+    EXPECT_EQ(keptNow(), bytesOf(second));
+    ASSERT_TRUE(controller()->undoLastStep());
+    EXPECT_EQ(keptNow(), bytesOf(first));
+    ASSERT_TRUE(controller()->redoNextStep());
+    EXPECT_EQ(keptNow(), bytesOf(second));
+}
