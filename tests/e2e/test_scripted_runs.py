@@ -129,8 +129,19 @@ class ScriptedRunsTest(unittest.TestCase):
         self.assertEqual(len(list(storage.glob("*.jpg"))), 1)
         self.assertIn("http%3A%2F%2F127.0.0.1", link.group(1).replace("http://", "http%3A%2F%2F"))
 
+    def test_undo_and_redo_in_a_script_give_the_pictures_back_exactly(self):
+        self.play("capture start.png\n" + DRAG + "capture melted.png\nundo\ncapture undone.png\nredo\n"
+                  "capture redone.png\nundo\nredo\nquit\n")
+        self.assertNotEqual(self.picture("start.png"), self.picture("melted.png"))
+        self.assertEqual(self.picture("undone.png"), self.picture("start.png"))
+        self.assertEqual(self.picture("redone.png"), self.picture("melted.png"))
+        melted = self.session.mesh()
+        self.play(DRAG + "quit\n", session=Session(self.session.root / "plain"))
+        self.assertEqual(Session(self.session.root / "plain").mesh(), melted, "the melt saved is the one redone")
+
     def test_script_errors_name_their_line_and_fail(self):
-        cases = [("wait 1\nfly away\n", "line 2"), ("wait 0.5\nanswer 0\n", "line 2"),
+        cases = [("wait 1\nfly away\n", "line 2"), ("wait 0.5\nanswer 0\n", "line 2"), ("undo\n", "line 1"),
+                 (DRAG + "undo\nundo\n", "line 10"),
                  ("begin 1:10,x\n", "line 1"), ("open /no/such/picture.jpg\n", "line 1")]
         for script, where in cases:
             with self.subTest(script=script):

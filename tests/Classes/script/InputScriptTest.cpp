@@ -65,12 +65,26 @@ TEST(InputScriptTest, ErrorsNameTheLine)
         {"open\n", "line 1: “open” needs"},
         {"begin 1:1,1 1:2,2\n", "line 1: finger 1 is listed twice"},
         {"# fine\n\nquit now\n", "line 3: “quit” takes nothing"},
+        {"undo 2\n", "line 1: “undo” takes nothing"},
+        {"wait 1\nredo all\n", "line 2: “redo” takes nothing"},
     };
     for (const Bad &bad : cases) {
         QString error;
         EXPECT_FALSE(InputScript::parse(QString::fromUtf8(bad.script), &error)) << bad.script;
         EXPECT_TRUE(error.startsWith(QString::fromUtf8(bad.message))) << bad.script << " gave " << error.toStdString();
     }
+}
+
+TEST(InputScriptTest, UndoAndRedoReadAndWriteBack)
+{
+    QString error;
+    auto script = InputScript::parse(QStringLiteral("undo\nredo   # again\n"), &error);
+    ASSERT_TRUE(script) << error.toStdString();
+    ASSERT_EQ(script->commands().size(), 2u);
+    EXPECT_EQ(script->commands()[0].kind, InputScript::Kind::Undo);
+    EXPECT_EQ(script->commands()[1].kind, InputScript::Kind::Redo);
+    EXPECT_EQ(InputScript::format(script->commands()[0]), QStringLiteral("undo"));
+    EXPECT_EQ(InputScript::format(script->commands()[1]), QStringLiteral("redo"));
 }
 
 TEST(InputScriptTest, FormattedCommandsReadBackExactly)
