@@ -145,7 +145,7 @@ void ScriptRecorder::hookControls()
     connect(controller, &GoopixViewController::stepUndone, this, edit(InputScript::Kind::Undo));
     connect(controller, &GoopixViewController::stepRedone, this, edit(InputScript::Kind::Redo));
 
-        controller->renderView()->setTouchObserver([this](TouchView::Phase phase, const TouchSet &touches) {
+    controller->renderView()->setTouchObserver([this](TouchView::Phase phase, const TouchSet &touches) {
         InputScript::Command c;
         c.kind = phase == TouchView::Phase::Began   ? InputScript::Kind::Begin
                  : phase == TouchView::Phase::Moved ? InputScript::Kind::Move
