@@ -24,7 +24,7 @@ std::optional<QImage> texturePicture(const MeshSnapshot &mesh, QString *error)
     const PropertyList *data = texture ? texture->value(QStringLiteral("TextureData")) : nullptr;
     const QByteArray bytes = data ? data->toData() : QByteArray();
     if (bytes.size() != Goopix::kTextureBytes) {
-        *error = tr("The melt's picture could not be read.");
+        *error = QCoreApplication::translate("PictureExport", "The melt's picture could not be read.");
         return std::nullopt;
     }
     const QImage square(reinterpret_cast<const uchar *>(bytes.constData()), Goopix::kTextureSide, Goopix::kTextureSide,

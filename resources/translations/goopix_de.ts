@@ -4,7 +4,7 @@
 <context>
     <name>GoopixAppDelegate</name>
     <message>
-        <location filename="../../Classes/app/GoopixAppDelegate.cpp" line="+147"/>
+        <location filename="../../Classes/app/GoopixAppDelegate.cpp" line="+143"/>
         <location filename="../../Classes/app/GoopixAppDelegateDocuments.cpp" line="+41"/>
         <source>Goopix</source>
         <translation>Goopix</translation>
@@ -80,12 +80,17 @@
         <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+66"/>
+        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+68"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+12"/>
+        <source>&amp;Export…</source>
+        <translation>&amp;Exportieren …</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>&amp;Preferences…</source>
         <translation>&amp;Einstellungen …</translation>
     </message>
@@ -136,6 +141,16 @@
     </message>
     <message>
         <location line="+2"/>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Full Screen</source>
+        <translation>&amp;Vollbild</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>&amp;Device</source>
         <translation>&amp;Gerät</translation>
     </message>
@@ -300,7 +315,7 @@
         <translation>Sichern oder teilen (Strg+S)</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/GoopixViewControllerHistory.cpp" line="+66"/>
+        <location filename="../../Classes/app/GoopixViewControllerHistory.cpp" line="+70"/>
         <source>Drag</source>
         <translation>Ziehen</translation>
     </message>
@@ -385,12 +400,71 @@
         <translation>Sichern in …</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location filename="../../Classes/app/GoopixViewControllerExport.cpp" line="+45"/>
+        <source>PNG picture (*.png)</source>
+        <translation>PNG-Bild (*.png)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>JPEG picture (*.jpg *.jpeg)</source>
+        <translation>JPEG-Bild (*.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>WebP picture (*.webp)</source>
+        <translation>WebP-Bild (*.webp)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+14"/>
+        <location line="+21"/>
+        <location line="+32"/>
+        <source>Export Picture</source>
+        <translation>Bild exportieren</translation>
+    </message>
+    <message>
+        <location line="-66"/>
+        <source>Melted photo</source>
+        <translation>Geschmolzenes Foto</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Quality (1 to 100):</source>
+        <translation>Qualität (1 bis 100):</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <location filename="../../Classes/app/GoopixViewControllerSharing.cpp" line="+0"/>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
+        <source>Exporting the picture at full resolution…</source>
+        <translation>Das Bild wird in voller Auflösung exportiert …</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>The picture was exported.</source>
+        <translation>Das Bild wurde exportiert.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>The picture could not be exported.</source>
+        <translation>Das Bild konnte nicht exportiert werden.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>“%1” does not name a PNG, JPEG or WebP file.</source>
+        <translation>„%1“ ist keine PNG-, JPEG- oder WebP-Datei.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>There is no melt to export.</source>
+        <translation>Es gibt keine Schmelze zum Exportieren.</translation>
+    </message>
+    <message>
+        <location filename="../../Classes/app/GoopixViewControllerSharing.cpp" line="+1"/>
         <source>Device</source>
         <translation>Gerät</translation>
     </message>
@@ -485,6 +559,83 @@
         <location line="+13"/>
         <source>The photo kept in the melt is damaged or belongs to another picture.</source>
         <translation>Das in der Schmelze aufbewahrte Foto ist beschädigt oder gehört zu einem anderen Bild.</translation>
+    </message>
+</context>
+<context>
+    <name>PictureExport</name>
+    <message>
+        <location filename="../../Classes/engine/PictureExport.cpp" line="+27"/>
+        <source>The melt&apos;s picture could not be read.</source>
+        <translation>Das Bild der Schmelze ließ sich nicht lesen.</translation>
+    </message>
+    <message>
+        <location line="+58"/>
+        <source>The export was cancelled; no file was written.</source>
+        <translation>Das Exportieren wurde abgebrochen; es wurde keine Datei geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>There is no melt to export.</source>
+        <translation>Es gibt keine Schmelze zum Exportieren.</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>The photo is larger than the renderer can draw, so it was exported at %1 × %2 pixels.</source>
+        <translation>Das Foto ist größer, als der Renderer zeichnen kann, deshalb wurde es mit %1 × %2 Pixeln exportiert.</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>The picture could not be encoded: %1.</source>
+        <translation>Das Bild ließ sich nicht kodieren: %1.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <location line="+5"/>
+        <source>“%1” could not be written: %2.</source>
+        <translation>„%1“ konnte nicht geschrieben werden: %2.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>No full-resolution photo is kept for this melt, so it was exported at %1 × %2 pixels. %3</source>
+        <translation>Für diese Schmelze ist kein Foto in voller Auflösung aufbewahrt, deshalb wurde sie mit %1 × %2 Pixeln exportiert. %3</translation>
+    </message>
+</context>
+<context>
+    <name>PictureRenderer</name>
+    <message>
+        <location filename="../../Classes/engine/PictureRenderer.cpp" line="+30"/>
+        <source>The picture cannot be drawn: %1</source>
+        <translation>Das Bild lässt sich nicht zeichnen: %1</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>The picture is empty or larger than the renderer can take.</source>
+        <translation>Das Bild ist leer oder größer, als der Renderer verarbeiten kann.</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>The renderer has no room for a picture of %1 × %2 pixels.</source>
+        <translation>Der Renderer hat keinen Platz für ein Bild mit %1 × %2 Pixeln.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>There is no melt to draw.</source>
+        <translation>Es gibt keine Schmelze zum Zeichnen.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>The renderer cannot draw offscreen.</source>
+        <translation>Der Renderer kann nicht im Hintergrund zeichnen.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>There is not enough memory for a picture of %1 × %2 pixels.</source>
+        <translation>Für ein Bild mit %1 × %2 Pixeln reicht der Speicher nicht.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>The renderer failed while drawing the picture.</source>
+        <translation>Der Renderer ist beim Zeichnen des Bildes gescheitert.</translation>
     </message>
 </context>
 <context>

@@ -36,6 +36,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -278,6 +279,18 @@ protected:
         dialog(QStringLiteral("save sheet"), ActionSheet::visibleSheet() ? ActionSheet::visibleSheet()->menu() : nullptr);
         ActionSheet::visibleSheet()->clickButtonAtIndex(ActionSheet::visibleSheet()->cancelButtonIndex());
         QCoreApplication::processEvents();
+
+        // Export asks with a dialog of its own, run modally: looked at while it runs.
+        bool exportSeen = false;
+        QTimer::singleShot(300, [&] {
+            if (auto *d = visible<QFileDialog>()) {
+                exportSeen = true;
+                dialog(QStringLiteral("export"), d);
+                d->reject();
+            }
+        });
+        c->exportPicture();
+        EXPECT_TRUE(exportSeen);
 
         c->ui().helpButton->click();
         QCoreApplication::processEvents();
