@@ -139,6 +139,24 @@ class ScriptedRunsTest(unittest.TestCase):
         self.play(DRAG + "quit\n", session=Session(self.session.root / "plain"))
         self.assertEqual(Session(self.session.root / "plain").mesh(), melted, "the melt saved is the one redone")
 
+    def test_undo_and_redo_are_recorded_and_replay_to_the_same_mesh(self):
+        script = self.session.root / "edit.goopix"
+        script.write_text(DRAG + "undo\nredo\nundo\nquit\n")
+        recording = self.session.root / "edit-recorded.goopix"
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", DBUS_SESSION_BUS_ADDRESS="disabled:")
+        env.pop("DISPLAY", None)
+        subprocess.run([str(GOOPIX), "--play", str(script), "--record", str(recording), "--documents",
+                        str(self.session.documents), "--settings", str(self.session.settings)],
+                       env=env, check=True, capture_output=True, timeout=120)
+        lines = [line.split("#")[0].strip() for line in recording.read_text().splitlines()]
+        self.assertEqual([line for line in lines if line in ("undo", "redo")], ["undo", "redo", "undo"])
+        replay = Session()
+        self.addCleanup(replay.cleanup)
+        subprocess.run([str(GOOPIX), "--play", str(recording), "--documents", str(replay.documents),
+                        "--settings", str(replay.settings)], env=env, check=True, capture_output=True, timeout=120)
+        self.assertEqual((replay.documents / "mesh_data.dat").read_bytes(),
+                         (self.session.documents / "mesh_data.dat").read_bytes())
+
     def test_script_errors_name_their_line_and_fail(self):
         cases = [("wait 1\nfly away\n", "line 2"), ("wait 0.5\nanswer 0\n", "line 2"), ("undo\n", "line 1"),
                  (DRAG + "undo\nundo\n", "line 10"),
