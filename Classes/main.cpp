@@ -120,10 +120,14 @@ int main(int argc, char **argv)
     std::unique_ptr<InstanceHandoff> handoff;
     if (!script && !parser.isSet(record)) {
         handoff = std::make_unique<InstanceHandoff>(DocumentsDirectory::path());
-        if (handoff->handToRunning(parser.positionalArguments())) {
-            return 0;
+        switch (handoff->handToRunning(parser.positionalArguments())) {
+        case InstanceHandoff::Handoff::Taken: return 0;
+        case InstanceHandoff::Handoff::NoneRunning: handoff->listen(); break;
+        case InstanceHandoff::Handoff::NoAnswer:
+            // One is there but stuck: this one runs on its own rather than take its socket.
+            std::fprintf(stderr, "goopix: a running Goopix did not answer; starting another one\n");
+            break;
         }
-        handoff->listen();
     }
 
     GoopixAppDelegate delegate;

@@ -37,24 +37,24 @@ InstanceHandoff::InstanceHandoff(const QString &documentsDirectory, QObject *par
 
 InstanceHandoff::~InstanceHandoff() = default;
 
-bool InstanceHandoff::handToRunning(const QStringList &files, int timeoutMs) const
+InstanceHandoff::Handoff InstanceHandoff::handToRunning(const QStringList &files, int timeoutMs) const
 {
     QLocalSocket socket;
     socket.connectToServer(mName);
     if (!socket.waitForConnected(timeoutMs)) {
-        return false;
+        return Handoff::NoneRunning;
     }
     socket.write(message(files.mid(0, kMaxFiles)));
     if (!socket.waitForBytesWritten(timeoutMs)) {
-        return false;
+        return Handoff::NoAnswer;
     }
     // The running one answers once it has the files.
     while (!socket.canReadLine()) {
         if (!socket.waitForReadyRead(timeoutMs)) {
-            return false;
+            return Handoff::NoAnswer;
         }
     }
-    return socket.readLine().trimmed() == "ok";
+    return socket.readLine().trimmed() == "ok" ? Handoff::Taken : Handoff::NoAnswer;
 }
 
 bool InstanceHandoff::listen()

@@ -20,8 +20,10 @@ public:
     explicit InstanceHandoff(const QString &documentsDirectory, QObject *parent = nullptr);
     ~InstanceHandoff() override;
 
-    // True when a running Goopix took the files (an empty list just brings it to the front).
-    bool handToRunning(const QStringList &files, int timeoutMs = 3000) const;
+    enum class Handoff { Taken, NoneRunning, NoAnswer };
+    // Taken when a running Goopix took the files (an empty list just brings it to the front);
+    // NoAnswer when one is there but did not answer in time (its socket is then left alone).
+    Handoff handToRunning(const QStringList &files, int timeoutMs = 3000) const;
     // Listens for later instances, replacing a socket left by one that was killed.
     bool listen();
 
