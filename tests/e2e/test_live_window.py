@@ -26,15 +26,21 @@ def wait_for(condition, seconds=60.0, step=0.1):
 
 
 class Display:
-    """An Xvfb server of its own, on the first free display number."""
+    """A private X server on a display nobody uses, once it answers."""
 
     def __init__(self):
-        read, write = os.pipe()
-        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                       pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as pipe:
-            self.name = ":" + pipe.readline().strip()
+        for number in range(240, 340):
+            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                continue
+            self.name = f":{number}"
+            self.server = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if wait_for(lambda: self.server.poll() is not None or self.run("xdotool", "getdisplaygeometry").returncode == 0,
+                        seconds=20, step=0.2) and self.server.poll() is None:
+                return
+            self.server.kill()
+            self.server.wait()
+        raise RuntimeError("no X server could be started")
 
     def run(self, *command):
         env = dict(os.environ, DISPLAY=self.name)
