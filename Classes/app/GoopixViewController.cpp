@@ -233,7 +233,7 @@ void GoopixViewController::saveTerminationData()
 void GoopixViewController::setShakeSensitivity(double sensitivity)
 {
     // Compared before the value is narrowed: the stored "0.05" is then not above 0.05.
-    shakeSensitivity = sensitivity > 0.05 ? static_cast<float>(sensitivity) : 0.4f;
+    mShakeDetector.setSensitivity(sensitivity > 0.05 ? static_cast<float>(sensitivity) : 0.4f);
 }
 
 void GoopixViewController::hideBars(bool hide)

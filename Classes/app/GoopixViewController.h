@@ -12,6 +12,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/input/AccelerationSample.h"
 #include "platform/input/AccelerometerDelegate.h"
+#include "platform/input/ShakeDetector.h"
 #include "platform/ui/ActionSheetDelegate.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/ImagePickerControllerDelegate.h"
@@ -157,9 +158,9 @@ public:
     Ui::GoopixViewController &ui() const { return *mUi; }
     bool rotationLocked() const { return rotationProtection; }
     bool areBarsHidden() const { return barsHidden; }
-    float sensitivity() const { return shakeSensitivity; }
-    int shakes() const { return numShakes; }
-    int shakeAxis() const { return shakeDirection; }
+    float sensitivity() const { return mShakeDetector.sensitivity(); }
+    int shakes() const { return mShakeDetector.shakes(); }
+    int shakeAxis() const { return mShakeDetector.axis(); }
     double wobbleStep() const { return animationStep; }
     bool wobbleStopped() const { return invalidateTimer; }
     bool restoreRunning() const { return undoTimer != nullptr; }
@@ -244,24 +245,19 @@ private:
     QAction *undoButton = nullptr;
     QAction *animationButton = nullptr;
     QAction *saveButton = nullptr;
-    int numShakes = 0;
     QToolBar *downBar = nullptr;
     NavigationBar *upBar = nullptr;
     QAbstractButton *accelerometerButton = nullptr;
     QAbstractButton *rotationProtectorButton = nullptr;
     WebView *flickrWebView = nullptr;
     ActivityIndicator *mActivity = nullptr;
-    bool downShake = false;
     double animationStep = 0.13;
     bool invalidateTimer = true;
     bool webViewActive = false;
     std::atomic<bool> uploadInProgress{false};
-    double noShakeTime = 0.0;
-    double lastShakeTime = 0.0;
     std::shared_ptr<Timer> animationTimer;
     std::shared_ptr<Timer> undoTimer;
     std::shared_ptr<Timer> speedViewTimer;
-    int shakeDirection = 0;
     std::shared_ptr<FlickrTransmitter> mFlickrTransmitter;
     bool allowEdit = false;
     bool barsHidden = false;
@@ -269,9 +265,9 @@ private:
     bool rotationProtection = true;
     bool helpDisplayed = false;
     double lastPushTime = 0.0;
-    float shakeSensitivity = 0.4f;
     std::unique_ptr<AlertView> undoDialog;
     std::unique_ptr<AlertView> uploadCompleteDialog;
+    ShakeDetector mShakeDetector;
     std::array<QLabel *, 8> speedBars{};
     std::array<QLabel *, 8> mSpeedbars{};
     QWidget *speedView = nullptr;

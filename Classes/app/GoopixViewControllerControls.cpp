@@ -22,7 +22,6 @@
 namespace {
 
 constexpr float kFilteringFactor = 0.1f;
-constexpr double kQuietTimeLimit = 0.2;
 constexpr double kWobbleInterval = 0.04;
 constexpr double kSpeedBarsShown = 1.4;
 constexpr double kSpeedBarsFade = 0.7;
@@ -80,56 +79,9 @@ void GoopixViewController::accelerometerDidAccelerate(Accelerometer *, const Acc
         return;
     }
 
-    float a = 0.0f;
-    if (numShakes == 0) {
-        a = f32(sample.y);
-        shakeDirection = 1;
-        if (std::fabs(sample.x) > std::fabs(static_cast<double>(a))) {
-            a = f32(sample.x);
-            shakeDirection = 0;
-        }
-        if (std::fabs(sample.z) > std::fabs(static_cast<double>(a))) {
-            a = f32(sample.z);
-            shakeDirection = 2;
-        }
-    } else {
-        switch (shakeDirection) {
-        case 0:
-            a = f32(sample.x);
-            break;
-        case 1:
-            a = f32(sample.y);
-            break;
-        case 2:
-            a = f32(sample.z);
-            break;
-        default:
-            a = 0.0f;
-            break;
-        }
+    if (mShakeDetector.addSample(sample)) {
+        presentUndoDialog();
     }
-
-    if (std::fabs(a) < shakeSensitivity) {
-        noShakeTime += sample.timestamp - lastShakeTime;
-        if (noShakeTime > kQuietTimeLimit) {
-            numShakes = 0;
-            downShake = false;
-        }
-    }
-    if (a > shakeSensitivity && !downShake) {
-        downShake = true;
-        noShakeTime = 0.0;
-    }
-    if (a < -shakeSensitivity && downShake) {
-        downShake = false;
-        ++numShakes;
-        noShakeTime = 0.0;
-        if (numShakes > 2) {
-            numShakes = 0;
-            presentUndoDialog();
-        }
-    }
-    lastShakeTime = sample.timestamp;
 }
 
 void GoopixViewController::setAccelerometerModus(bool on)

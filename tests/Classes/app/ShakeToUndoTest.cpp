@@ -9,11 +9,10 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 
-#include <vector>
 
 namespace {
 
-class ShakeDetectorTest : public ControllerFixture {
+class ShakeToUndoTest : public ControllerFixture {
 protected:
     void SetUp() override
     {
@@ -48,7 +47,7 @@ protected:
 
 } // namespace
 
-TEST_F(ShakeDetectorTest, GravityFilterMatchesTheWeightToTheBit)
+TEST_F(ShakeToUndoTest, GravityFilterMatchesTheWeightToTheBit)
 {
     // New value = old · 0.8999999985098839 + sample · 0.10000000149011612, in double, rounded.
     engine()->setOrientation(Vertex{0.0f, 0.0f, 0.0f, 0.0f});
@@ -70,7 +69,7 @@ TEST_F(ShakeDetectorTest, GravityFilterMatchesTheWeightToTheBit)
     }
 }
 
-TEST_F(ShakeDetectorTest, GravityFilterRunsInWaveMode)
+TEST_F(ShakeToUndoTest, GravityFilterRunsInWaveMode)
 {
     engine()->setOrientation(Vertex{0.0f, 0.0f, 0.0f, 0.0f});
     controller->setAccelerometerModus(true);
@@ -79,7 +78,7 @@ TEST_F(ShakeDetectorTest, GravityFilterRunsInWaveMode)
     EXPECT_EQ(engine()->orientation().y, 0.10000000149011612f);
 }
 
-TEST_F(ShakeDetectorTest, ThreeShakesVibrateAndAskToUndo)
+TEST_F(ShakeToUndoTest, ThreeShakesVibrateAndAskToUndo)
 {
     const int vibrations = Vibration::count();
     shakeX();
@@ -104,7 +103,7 @@ TEST_F(ShakeDetectorTest, ThreeShakesVibrateAndAskToUndo)
     EXPECT_EQ(alert->delegate(), static_cast<AlertViewDelegate *>(controller.get()));
 }
 
-TEST_F(ShakeDetectorTest, TheKeyboardShakeOpensTheDialogAtEveryTilt)
+TEST_F(ShakeToUndoTest, TheKeyboardShakeOpensTheDialogAtEveryTilt)
 {
     struct Tilt {
         double sideways, forwards;
@@ -126,67 +125,7 @@ TEST_F(ShakeDetectorTest, TheKeyboardShakeOpensTheDialogAtEveryTilt)
     accelerometer->keyboard().layFlat();
 }
 
-TEST_F(ShakeDetectorTest, ADownSwingAloneCountsNothing)
-{
-    sample(-0.9, 0.0, 0.0);
-    sample(-0.9, 0.0, 0.0);
-    EXPECT_EQ(controller->shakes(), 0);
-    sample(0.9, 0.0, 0.0);
-    EXPECT_EQ(controller->shakes(), 0);
-    sample(-0.9, 0.0, 0.0);
-    EXPECT_EQ(controller->shakes(), 1);
-}
-
-TEST_F(ShakeDetectorTest, SwingsMustPassTheSensitivity)
-{
-    controller->setShakeSensitivity(1.2f);
-    for (int i = 0; i < 3; ++i) {
-        shakeX(1.0);
-    }
-    EXPECT_EQ(controller->shakes(), 0);
-    shakeX(1.25);
-    EXPECT_EQ(controller->shakes(), 1);
-}
-
-TEST_F(ShakeDetectorTest, QuietTimeOverTwoTenthsEndsTheSequence)
-{
-    // Binary fractions keep the sums exact.
-    struct Case {
-        std::vector<double> quietGaps;
-        int shakesAfter;
-    };
-    const Case cases[] = {
-        {{0.125, 0.0625}, 1},        // 0.1875 s: still one sequence
-        {{0.125, 0.0625, 0.0625}, 0}, // 0.25 s: over
-        {{0.5}, 0},
-    };
-    for (const Case &c : cases) {
-        sampleAt(time + 1.0, 0.0, 0.0, 0.0); // a fresh start
-        sampleAt(time + 1.0, 0.0, 0.0, 0.0);
-        ASSERT_EQ(controller->shakes(), 0);
-        sampleAt(time + 0.0625, 0.5, 0.0, 0.0);
-        sampleAt(time + 0.0625, -0.5, 0.0, 0.0);
-        ASSERT_EQ(controller->shakes(), 1);
-        for (double gap : c.quietGaps) {
-            sampleAt(time + gap, 0.1, 0.0, 0.0);
-        }
-        EXPECT_EQ(controller->shakes(), c.shakesAfter);
-    }
-}
-
-TEST_F(ShakeDetectorTest, ASwingClearsTheQuietTime)
-{
-    sampleAt(3000.0, 0.5, 0.0, 0.0);
-    sampleAt(3000.125, 0.0, 0.0, 0.0); // quiet 0.125
-    sampleAt(3000.25, -0.5, 0.0, 0.0); // one shake; quiet cleared
-    sampleAt(3000.375, 0.0, 0.0, 0.0); // quiet 0.125
-    sampleAt(3000.5, 0.5, 0.0, 0.0);   // cleared again
-    sampleAt(3000.625, 0.0, 0.0, 0.0); // quiet 0.125
-    sampleAt(3000.75, -0.5, 0.0, 0.0);
-    EXPECT_EQ(controller->shakes(), 2);
-}
-
-TEST_F(ShakeDetectorTest, AGapWithoutExaminedSamplesCountsAsQuiet)
+TEST_F(ShakeToUndoTest, AGapWithoutExaminedSamplesCountsAsQuiet)
 {
     sampleAt(4000.0, 0.5, 0.0, 0.0);
     sampleAt(4000.01, -0.5, 0.0, 0.0);
@@ -201,7 +140,7 @@ TEST_F(ShakeDetectorTest, AGapWithoutExaminedSamplesCountsAsQuiet)
     EXPECT_EQ(controller->shakes(), 0);
 }
 
-TEST_F(ShakeDetectorTest, WaveModeSuspendsTheDetector)
+TEST_F(ShakeToUndoTest, WaveModeSuspendsTheDetector)
 {
     controller->setAccelerometerModus(true);
     for (int i = 0; i < 4; ++i) {
@@ -216,43 +155,7 @@ TEST_F(ShakeDetectorTest, WaveModeSuspendsTheDetector)
     EXPECT_TRUE(controller->undoDialogShown());
 }
 
-TEST_F(ShakeDetectorTest, AxisChoiceTakesYThenXThenZOnEqualMagnitudes)
-{
-    struct Case {
-        double x, y, z;
-        int axis;
-    };
-    const Case cases[] = {
-        {0.5, -0.5, 0.1, 1},  // |y| = |x|: y stays
-        {0.5, 0.25, 0.1, 0},  // x larger
-        {-0.5, 0.25, 0.5, 0}, // |x| = |z|: x stays
-        {0.1, 0.5, -0.5, 1},  // |y| = |z|: y stays
-        {0.1, 0.2, -0.3, 2},  // z larger
-        {0.0, 0.0, 0.0, 1},   // all zero: y
-    };
-    for (const Case &c : cases) {
-        sample(c.x, c.y, c.z);
-        EXPECT_EQ(controller->shakeAxis(), c.axis) << c.x << " " << c.y << " " << c.z;
-        EXPECT_EQ(controller->shakes(), 0);
-        sampleAt(time + 1.0, 0.0, 0.0, 0.0); // forget any half-swing
-    }
-}
-
-TEST_F(ShakeDetectorTest, TheAxisStaysFixedFromTheFirstShake)
-{
-    shakeX();
-    ASSERT_EQ(controller->shakeAxis(), 0);
-    // Big swings on y now outweigh x, but the sequence follows x only.
-    sample(0.0, 0.9, 0.0);
-    sample(0.0, -0.9, 0.0);
-    EXPECT_EQ(controller->shakes(), 1);
-    EXPECT_EQ(controller->shakeAxis(), 0);
-    sample(0.45, 0.9, 0.9);
-    sample(-0.45, -0.9, -0.9);
-    EXPECT_EQ(controller->shakes(), 2);
-}
-
-TEST_F(ShakeDetectorTest, AThirdShakeWhileTheDialogIsUpOnlyResetsTheCount)
+TEST_F(ShakeToUndoTest, AThirdShakeWhileTheDialogIsUpOnlyResetsTheCount)
 {
     for (int i = 0; i < 3; ++i) {
         shakeX();
