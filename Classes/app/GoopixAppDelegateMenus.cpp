@@ -112,7 +112,12 @@ void GoopixAppDelegate::buildMenus()
         {tr("Tilt &Back"), Qt::Key_Down}, {tr("Lay &Flat"), Qt::Key_Space}, {tr("&Shake"), Qt::Key_K},
     };
     for (const auto &[text, key] : tiltKeys) {
-        addPictureKey(device, picture, text, QKeySequence(key), [accelerometer, key = key] { accelerometer->handleKey(key); });
+        // The phone is tilted and shaken only while the main screen shows, never under a page.
+        addPictureKey(device, picture, text, QKeySequence(key), [c, accelerometer, key = key] {
+            if (c->isMainScreenShowing()) {
+                accelerometer->handleKey(key);
+            }
+        });
     }
     device->addSeparator();
     addItem(device, tr("&Turn Left"), QKeySequence(Qt::CTRL | Qt::Key_Left), [this] { mDeviceOrientation->turnLeft(); });

@@ -75,7 +75,9 @@ GoopixViewController::GoopixViewController(QWidget *parent)
                                .arg(bar));
     flickrWebView->hide();
     connect(flickrWebView, &WebView::escapePressed, upBar, &NavigationBar::pressBack);
+    // Whoever gives the screen the focus gives it to the picture, whose keys melt.
     setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(glView);
     // The layout has given the render view its frame: the direct projection is for that frame.
     glView->resetOrientation();
     // The speed bars rest invisible until the speed changes.
@@ -262,6 +264,8 @@ void GoopixViewController::showAnimationSlider(bool show)
     }
     CrossFade::run(this, QStringLiteral("AnimationSliderTransition"), before, 0.4);
 }
+
+bool GoopixViewController::isMainScreenShowing() const { return flickrWebView->isHidden() && !blockUndo; }
 
 bool GoopixViewController::shouldAutorotateToInterfaceOrientation(int orientation)
 {

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -118,7 +119,9 @@ public:
 
     // --- Save and share, help ---
     void actionSheetClickedButtonAtIndex(ActionSheet *sheet, int buttonIndex) override;
-    bool checkAuthenticationAtFlickr();
+    // Checks the stored token away from the interface thread; without a valid one it fetches a
+    // frob there and opens the authorisation page. The upload follows when the check passes.
+    void checkAuthenticationAtFlickr();
     // The body of the background upload thread.
     void uploadToFlickr(FlickrUploadThread &upload);
     bool navigationBarShouldPopItem(NavigationBar *bar);
@@ -169,7 +172,11 @@ public:
     bool pickerBlocksUndo() const { return blockUndo; }
     bool isHelpDisplayed() const { return helpDisplayed; }
     bool isUploadInProgress() const { return uploadInProgress; }
+    // A token check, a frob or a token request is under way in the background.
+    bool isAuthorising() const { return mAuthorisation != nullptr; }
     bool isWebViewActive() const { return webViewActive; }
+    // No page, picker or camera over the main screen: its keys, tilts and shakes act.
+    bool isMainScreenShowing() const;
     FlickrTransmitter *flickrTransmitter() const { return mFlickrTransmitter.get(); }
     ImagePickerController *picker() const { return imagePickerController.get(); }
 
@@ -210,7 +217,15 @@ private:
     // The three picture sources share everything but the platform source type.
     void openImagePicker(int sourceType);
     // Save and share, help.
-    void showAlert(const QString &messageKey, const QString &buttonKey);
+    // A sharing message; one whose moment has passed (the one before it) goes when it comes.
+    AlertView *showAlert(const QString &messageKey, const QString &buttonKey);
+    void showAlertText(const QString &message, const QString &button, const QStringList &others = {},
+                       std::function<void(int)> answered = {});
+    void supersedeSharingAlert();
+    // Runs a photo-service request away from the interface thread; then runs done here.
+    void runAuthorisationStep(std::function<bool(FlickrTransmitter &)> request, std::function<void(bool)> done);
+    void authorisationChecked(bool authorised);
+    void returnedFromAuthorisation();
     void showSavedAlert(const QString &file);
     void presentWebView(const QString &title);
     void startUpload();
@@ -284,6 +299,9 @@ private:
     bool mGestureActive = false;
     bool mFlowActive = false;
 
-    // The running upload; last, so that it ends first, before anything it reaches goes.
+    QPointer<AlertView> mSharingAlert;
+    // The running authorisation request and upload; last, so that they end first, before
+    // anything they reach goes.
+    std::unique_ptr<FlickrUploadThread> mAuthorisation;
     std::unique_ptr<FlickrUploadThread> mUpload;
 };

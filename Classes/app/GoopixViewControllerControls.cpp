@@ -74,8 +74,8 @@ void GoopixViewController::accelerometerDidAccelerate(Accelerometer *, const Acc
         mMelter->setOrientation(orientation);
     }
 
-    // In wave mode tilting is the point, and a picker owns the screen.
-    if ((mMelter && mMelter->accelerometerMode()) || blockUndo) {
+    // In wave mode tilting is the point, and a picker or a page owns the screen.
+    if ((mMelter && mMelter->accelerometerMode()) || !isMainScreenShowing()) {
         return;
     }
 

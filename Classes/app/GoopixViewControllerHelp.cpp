@@ -4,6 +4,7 @@
 #include "Classes/app/GoopixViewController.h"
 
 #include "Classes/sharing/FlickrTransmitter.h"
+#include "Classes/view/EAGLView.h"
 #include "Classes/engine/Goopix.h"
 #include "platform/ui/CrossFade.h"
 #include "platform/ui/LocalizedStrings.h"
@@ -34,6 +35,11 @@ bool isNetworkLoad(const QUrl &url)
 
 void GoopixViewController::helpButtonPressed()
 {
+    // On a page the help control is hidden, and F1 does nothing: a second page would bury the
+    // first, and Return would abandon what it was for.
+    if (!flickrWebView->isHidden()) {
+        return;
+    }
     helpDisplayed = true;
     webViewActive = true;
     if (mMelter) {
@@ -53,20 +59,8 @@ bool GoopixViewController::navigationBarShouldPopItem(NavigationBar *)
     }
     webViewActive = false;
     if (!helpDisplayed) {
-        // Back from the authorisation page: the main thread waits for the token.
-        std::optional<QString> token;
-        if (mFlickrTransmitter) {
-            token = mFlickrTransmitter->getTokenWithCurrentFrob();
-        }
-        if (token) {
-            startUpload();
-        } else {
-            showAlert(QStringLiteral("AuthorizationFailed"), QStringLiteral("Ok"));
-            if (mMelter) {
-                mMelter->resetTouches();
-            }
-            setNetworkActivity(false);
-        }
+        // Back from the authorisation page: the token is asked for in the background.
+        returnedFromAuthorisation();
     }
     const QPixmap before = CrossFade::snapshot(this);
     saveButton->setText(tr("Save"));
@@ -74,6 +68,7 @@ bool GoopixViewController::navigationBarShouldPopItem(NavigationBar *)
     flickrWebView->hide();
     flickrWebView->loadRequest(pageUrl(QStringLiteral("LoadingScreen")));
     helpDisplayed = false;
+    glView->setFocus(Qt::OtherFocusReason);
     CrossFade::run(this, QStringLiteral("WebOutTransition"), before, 0.4);
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "Classes/view/EAGLView.h"
 #include "Classes/sharing/FlickrTransmitter.h"
+#include "Classes/sharing/ServiceSettings.h"
 #include "Classes/engine/Goopix.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ActionSheet.h"
@@ -16,10 +17,12 @@
 #include "platform/ui/NetworkActivityIndicator.h"
 #include "platform/web/WebView.h"
 
-#include <QFileInfo>
-#include <QDir>
 #include <QAction>
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QSlider>
 #include <QUrl>
 
@@ -88,8 +91,14 @@ void GoopixViewController::actionSheetClickedButtonAtIndex(ActionSheet *, int bu
     if (buttonIndex != 1) {
         return;
     }
+    // Without the service's settings no request can succeed: say so, and where they go.
+    if (!ServiceSettings::load().isComplete()) {
+        showAlertText(text("ServiceNotSetUp").arg(QDir::toNativeSeparators(ServiceSettings::settingsFilePath())),
+                      text("Ok"));
+        return;
+    }
     setNetworkActivity(true);
-    if (uploadInProgress) {
+    if (uploadInProgress || mAuthorisation) {
         // The running upload hides the sign when it ends.
         showAlert(QStringLiteral("AlreadyUploading"), QStringLiteral("Ok"));
         return;
@@ -97,32 +106,82 @@ void GoopixViewController::actionSheetClickedButtonAtIndex(ActionSheet *, int bu
     if (!mFlickrTransmitter) {
         mFlickrTransmitter = std::make_shared<FlickrTransmitter>(this);
     }
-    if (!checkAuthenticationAtFlickr()) {
-        return; // the authorisation page is up; the return from it goes on
-    }
-    startUpload();
+    checkAuthenticationAtFlickr();
 }
 
-bool GoopixViewController::checkAuthenticationAtFlickr()
+void GoopixViewController::runAuthorisationStep(std::function<bool(FlickrTransmitter &)> request,
+                                                std::function<void(bool)> done)
 {
     setNetworkActivity(true);
-    if (!mFlickrTransmitter || mFlickrTransmitter->checkAuthentication()) {
+    mAuthorisation = std::make_unique<FlickrUploadThread>(this, mFlickrTransmitter);
+    mAuthorisation->start([this, request = std::move(request), done = std::move(done)](FlickrUploadThread &job) {
+        // Background thread: only the client is touched here; the answer goes to the main thread.
+        const bool ok = job.client() && request(*job.client());
+        job.runOnMainThread([this, ok, done] {
+            mAuthorisation.reset(); // the thread has handed over its answer and ends now
+            done(ok);
+        });
+    });
+}
+
+void GoopixViewController::checkAuthenticationAtFlickr()
+{
+    if (!mFlickrTransmitter) {
+        startUpload();
+        return;
+    }
+    runAuthorisationStep([](FlickrTransmitter &client) { return client.checkAuthentication(); },
+                         [this](bool authorised) { authorisationChecked(authorised); });
+}
+
+void GoopixViewController::authorisationChecked(bool authorised)
+{
+    if (authorised) {
         setNetworkActivity(false);
-        return true;
+        startUpload();
+        return;
     }
-    if (!mFlickrTransmitter->authenticate()) {
-        // No frob: the upload starts all the same and reports its failure.
+    runAuthorisationStep([](FlickrTransmitter &client) { return client.getFrob().has_value(); },
+                         [this](bool gotFrob) {
+                             if (!gotFrob || !mFlickrTransmitter || !mFlickrTransmitter->frob()) {
+                                 // No frob: the upload starts all the same and reports its failure.
+                                 setNetworkActivity(false);
+                                 startUpload();
+                                 return;
+                             }
+                             // The page loads here, on the interface thread; its load handlers
+                             // hide the sign.
+                             webViewActive = true;
+                             mFlickrTransmitter->authenticateWithFrob(*mFlickrTransmitter->frob());
+                             showAlert(QStringLiteral("FlickrAuthentication"), QStringLiteral("Ok"));
+                             if (mMelter) {
+                                 mMelter->resetTouches();
+                             }
+                             presentWebView(tr("Authorization"));
+                         });
+}
+
+void GoopixViewController::returnedFromAuthorisation()
+{
+    const auto failed = [this] {
+        showAlert(QStringLiteral("AuthorizationFailed"), QStringLiteral("Ok"));
+        if (mMelter) {
+            mMelter->resetTouches();
+        }
         setNetworkActivity(false);
-        return true;
+    };
+    if (!mFlickrTransmitter || mAuthorisation) {
+        failed();
+        return;
     }
-    // The page is loading; its load handlers hide the sign.
-    webViewActive = true;
-    showAlert(QStringLiteral("FlickrAuthentication"), QStringLiteral("Ok"));
-    if (mMelter) {
-        mMelter->resetTouches();
-    }
-    presentWebView(tr("Authorization"));
-    return false;
+    runAuthorisationStep([](FlickrTransmitter &client) { return client.getTokenWithCurrentFrob().has_value(); },
+                         [this, failed](bool token) {
+                             if (token) {
+                                 startUpload();
+                             } else {
+                                 failed();
+                             }
+                         });
 }
 
 void GoopixViewController::presentWebView(const QString &title)
@@ -130,6 +189,7 @@ void GoopixViewController::presentWebView(const QString &title)
     const QPixmap before = CrossFade::snapshot(this);
     flickrWebView->show();
     flickrWebView->raise();
+    flickrWebView->setFocus(Qt::OtherFocusReason);
     upBar->pushItem(title, upBar->title());
     upBar->setBackItemTitle(tr("Return"));
     upBar->setShouldPopItem([this](NavigationBar *bar) { return navigationBarShouldPopItem(bar); });
@@ -186,6 +246,7 @@ void GoopixViewController::finishUpload(bool captured, const std::optional<QStri
     mActivity->stopAnimating();
     if (captured) {
         setNetworkActivity(false);
+        supersedeSharingAlert();
         if (address) {
             uploadCompleteDialog = std::make_unique<AlertView>(QString(), text("FlickrUploadComplete"), this, text("No"),
                                                                QStringList{text("Yes")}, this);
@@ -222,7 +283,15 @@ void GoopixViewController::openMailLink()
         return;
     }
     const QString link = mailLinkText(text("MailSubject"), text("MailBody1"), address, text("MailBody2"));
-    QDesktopServices::openUrl(QUrl::fromEncoded(link.toLatin1(), QUrl::StrictMode));
+    if (QDesktopServices::openUrl(QUrl::fromEncoded(link.toLatin1(), QUrl::StrictMode))) {
+        return;
+    }
+    // Nothing took the link: the user can still paste it into a mail by hand.
+    showAlertText(text("NoMailProgram"), text("Ok"), {text("CopyLink")}, [link](int button) {
+        if (button == 1) {
+            QGuiApplication::clipboard()->setText(link);
+        }
+    });
 }
 
 QString GoopixViewController::mailLinkText(const QString &subject, const QString &body1, const QString &photoAddress,
@@ -239,23 +308,41 @@ void GoopixViewController::showSavedAlert(const QString &file)
     // Where the picture went, and a way to it: a desktop user looks for the file.
     const QString message = LocalizedStrings::text(QStringLiteral("SavedMessage")) + QStringLiteral("\n")
                             + QDir::toNativeSeparators(file);
-    auto *alert = new AlertView(QString(), message, nullptr, LocalizedStrings::text(QStringLiteral("Ok")),
-                                {LocalizedStrings::text(QStringLiteral("ShowInFolder"))}, this);
     const QString folder = QFileInfo(file).absolutePath();
-    connect(alert, &AlertView::dismissed, alert, [alert, folder](int index) {
-        if (index == 1) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    showAlertText(message, LocalizedStrings::text(QStringLiteral("Ok")),
+                  {LocalizedStrings::text(QStringLiteral("ShowInFolder"))}, [folder](int index) {
+                      if (index == 1) {
+                          QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+                      }
+                  });
+}
+
+AlertView *GoopixViewController::showAlert(const QString &messageKey, const QString &buttonKey)
+{
+    showAlertText(LocalizedStrings::text(messageKey), LocalizedStrings::text(buttonKey));
+    return mSharingAlert;
+}
+
+void GoopixViewController::supersedeSharingAlert()
+{
+    if (mSharingAlert && mSharingAlert->isVisible()) {
+        mSharingAlert->dismissWithClickedButtonIndex(0);
+    }
+    mSharingAlert.clear();
+}
+
+void GoopixViewController::showAlertText(const QString &message, const QString &button, const QStringList &others,
+                                         std::function<void(int)> answered)
+{
+    supersedeSharingAlert();
+    auto *alert = new AlertView(QString(), message, nullptr, button, others, this);
+    // Nobody keeps an alert without a delegate: it goes when it is closed, or with the screen.
+    connect(alert, &AlertView::dismissed, alert, [alert, answered = std::move(answered)](int index) {
+        if (answered) {
+            answered(index);
         }
         alert->deleteLater();
     });
-    alert->show();
-}
-
-void GoopixViewController::showAlert(const QString &messageKey, const QString &buttonKey)
-{
-    auto *alert = new AlertView(QString(), LocalizedStrings::text(messageKey), nullptr,
-                                LocalizedStrings::text(buttonKey), {}, this);
-    // Nobody keeps an alert without a delegate: it goes when it is closed, or with the screen.
-    connect(alert, &AlertView::dismissed, alert, &QObject::deleteLater);
+    mSharingAlert = alert;
     alert->show();
 }

@@ -5,6 +5,7 @@
 #include "Classes/app/GoopixViewController.h"
 
 #include "Classes/engine/Goopix.h"
+#include "Classes/view/EAGLView.h"
 #include "platform/ui/ImagePickerController.h"
 
 #include <QImage>
@@ -88,6 +89,7 @@ void GoopixViewController::imagePickerControllerDidFinishPickingImage(ImagePicke
     }
     imagePickerController.reset();
     blockUndo = false;
+    glView->setFocus(Qt::OtherFocusReason);
 }
 
 void GoopixViewController::imagePickerControllerDidCancel(ImagePickerController *)
@@ -97,4 +99,5 @@ void GoopixViewController::imagePickerControllerDidCancel(ImagePickerController 
     }
     imagePickerController.reset();
     blockUndo = false;
+    glView->setFocus(Qt::OtherFocusReason);
 }

@@ -116,4 +116,7 @@ private:
     std::optional<QString> mPhotoURL;
     std::int32_t mCurrentElement = TokenElement;
     bool mWritePermission = false;
+    // Whether the reply being read is one of the service's: its first element decides.
+    enum ReplyReading { ReplyStart, ReplyRead, ReplyIgnored };
+    ReplyReading mReadingReply = ReplyStart;
 };

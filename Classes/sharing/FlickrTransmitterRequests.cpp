@@ -78,14 +78,26 @@ void FlickrTransmitter::readResponse(const QByteArray &body)
 {
     if (body.isEmpty())
         return;
+    // Only the service's own replies are read: an error page of a proxy, or a reply that says
+    // it failed, would otherwise hand its text to the token or the frob in those states.
+    mReadingReply = ReplyStart;
     XmlParser parser(body);
     parser.setDelegate(this);
     parser.parse();
+    mReadingReply = ReplyStart;
 }
 
 void FlickrTransmitter::parserDidStartElement(XmlParser &, const QString &elementName, const QString &,
                                               const QString &, const QHash<QString, QString> &attributes)
 {
+    if (mReadingReply == ReplyStart) {
+        const bool ours = elementName == QLatin1String("rsp")
+            && attributes.value(QStringLiteral("stat"), QStringLiteral("ok")) != QLatin1String("fail");
+        mReadingReply = ours ? ReplyRead : ReplyIgnored;
+    }
+    if (mReadingReply == ReplyIgnored) {
+        return;
+    }
     if (elementName == QLatin1String("token")) {
         mCurrentElement = TokenElement;
     } else if (elementName == QLatin1String("frob")) {
@@ -107,6 +119,9 @@ void FlickrTransmitter::parserDidStartElement(XmlParser &, const QString &elemen
 
 void FlickrTransmitter::parserFoundCharacters(XmlParser &, const QString &string)
 {
+    if (mReadingReply != ReplyRead) {
+        return;
+    }
     switch (mCurrentElement) {
     case TokenElement:
         if (string.size() > 5)

@@ -3,6 +3,8 @@
 
 #include "platform/ui/ResourceImages.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
@@ -23,8 +25,10 @@ NavigationBar::NavigationBar(QWidget *parent)
         "QToolButton { color: white; background: rgba(255,255,255,40); border: 1px solid rgba(255,255,255,90);"
         " border-radius: 6px; padding: 3px 10px; }"
         "QToolButton:pressed { background: rgba(255,255,255,80); }"));
-    mBack->setShortcut(QKeySequence(Qt::Key_Escape));
+    mBack->setFocusPolicy(Qt::NoFocus);
+    mBack->setToolTip(tr("Go back (Esc, Alt+Left)"));
     mBack->hide();
+    qApp->installEventFilter(this);
     connect(mBack, &QToolButton::clicked, this, &NavigationBar::pressBack);
     relayout();
 }
@@ -39,6 +43,9 @@ void NavigationBar::setTitle(const QString &title)
 
 void NavigationBar::pushItem(const QString &title, const QString &backTitle)
 {
+    if (mTitles.size() == 1) {
+        showRootControls(false);
+    }
     mTitles << title;
     mBackTitles << backTitle;
     mTitle->setText(title);
@@ -60,6 +67,9 @@ void NavigationBar::popItem()
         mBack->setText(mBackTitles.last());
     }
     relayout();
+    if (mTitles.size() == 1) {
+        showRootControls(true);
+    }
     emit itemPopped();
 }
 
@@ -88,6 +98,61 @@ void NavigationBar::pressBack()
         return;
     }
     popItem();
+}
+
+void NavigationBar::showRootControls(bool show)
+{
+    if (!show) {
+        mHiddenRootControls.clear();
+        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child != mTitle && child != mBack && !child->isHidden()) {
+                mHiddenRootControls << child;
+                child->hide();
+            }
+        }
+        return;
+    }
+    for (const QPointer<QWidget> &child : std::as_const(mHiddenRootControls)) {
+        if (child) {
+            child->show();
+        }
+    }
+    mHiddenRootControls.clear();
+}
+
+bool NavigationBar::isBackKeyForUs(QObject *watched, QEvent *event) const
+{
+    if (mTitles.size() <= 1 || !isVisible()) {
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
+        return false;
+    }
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    const bool back = (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier)
+        || (key->key() == Qt::Key_Left && modifiers == Qt::AltModifier);
+    if (!back) {
+        return false;
+    }
+    // Only keys meant for this window: a dialog over it keeps its own Escape.
+    // Key events reach the window's handle first and then a widget; the widget's turn counts.
+    auto *widget = qobject_cast<QWidget *>(watched);
+    return widget && widget->window() == window();
+}
+
+bool NavigationBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!isBackKeyForUs(watched, event)) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Claimed before any shortcut or page sees it; the key press follows.
+        event->accept();
+        return true;
+    }
+    pressBack();
+    return true;
 }
 
 void NavigationBar::paintEvent(QPaintEvent *)

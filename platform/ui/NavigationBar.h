@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -10,7 +12,9 @@ class QLabel;
 class QToolButton;
 
 // The top bar: a title and, once an item has been pushed, a back button with the item's back
-// title. Pressing back asks the delegate first; the item is popped only when it agrees.
+// title. Pressing back asks the delegate first; the item is popped only when it agrees. The
+// bar's other controls belong to the root item: they hide while an item is pushed. While one
+// is, Escape and Alt+Left press back from anywhere in the window, whatever has the focus.
 class NavigationBar : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString title READ title WRITE setTitle)
@@ -40,12 +44,16 @@ signals:
     void itemPopped();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void relayout();
+    void showRootControls(bool show);
+    bool isBackKeyForUs(QObject *watched, QEvent *event) const;
     QStringList mTitles;
+    QList<QPointer<QWidget>> mHiddenRootControls;
     QStringList mBackTitles;
     QLabel *mTitle;
     QToolButton *mBack;

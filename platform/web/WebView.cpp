@@ -15,6 +15,7 @@
 
 WebView::WebView(QWidget *parent) : QWidget(parent)
 {
+    setFocusPolicy(Qt::StrongFocus);
     // A page would keep Escape for itself; here it means "go back" (the bar's "Return").
     qApp->installEventFilter(this);
 }
@@ -59,6 +60,8 @@ void WebView::ensureView()
     mView = new QWebEngineView(this);
     mView->setGeometry(rect());
     mView->show();
+    // The page takes the keyboard when the view is given the focus.
+    setFocusProxy(mView);
     // The page's loading info carries the address of each load, also of a link followed inside
     // the page, before the view's own address has changed to it.
     connect(mView->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {

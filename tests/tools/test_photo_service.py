@@ -226,6 +226,33 @@ class PhotoServiceTest(unittest.TestCase):
         with urllib.request.urlopen(self.base + "/_standin/log") as reply:
             self.assertEqual(json.loads(reply.read())[-1]["error"], 0)
 
+    def test_log_keeps_the_raw_request_line_and_headers(self):
+        # The address in the order it was sent, which the parameter dictionary loses.
+        query = "api_key=%s&method=flickr.auth.getFrob&api_sig=%s" % (
+            KEY, sign({"method": "flickr.auth.getFrob", "api_key": KEY}))
+        status, _ = self.post("/services/rest/?" + query, headers={"X-Extra": "1"})
+        self.assertEqual(status, 200)
+        with urllib.request.urlopen(self.base + "/_standin/log") as reply:
+            entry = json.loads(reply.read())[-1]
+        self.assertEqual(entry["request_line"], "POST /services/rest/?%s HTTP/1.1" % query)
+        self.assertIn(["X-Extra", "1"], entry["headers"])
+
+    def test_delay_holds_every_answer_but_the_stand_ins_own(self):
+        status, body = self.post("/_standin/delay?seconds=0.6")
+        self.assertEqual((status, body), (200, b"delay 0.600\n"))
+        try:
+            started = time.monotonic()
+            self.rest("flickr.auth.getFrob")
+            self.assertGreaterEqual(time.monotonic() - started, 0.6)
+            started = time.monotonic()
+            with urllib.request.urlopen(self.base + "/_standin/log") as reply:
+                reply.read()
+            self.assertLess(time.monotonic() - started, 0.5)
+        finally:
+            self.assertEqual(self.post("/_standin/delay?seconds=0")[0], 200)
+        for bad in ("-1", "61", "x", ""):
+            self.assertEqual(self.post("/_standin/delay?seconds=" + bad)[0], 400, bad)
+
 
 class LifetimeTest(unittest.TestCase):
     def test_bounded_lifetime_ends_cleanly(self):

@@ -86,7 +86,8 @@ class ServiceState:
         self.tokens = {}     # token -> perms
         self.photos = {}     # photo id -> {"path": str, "fields": dict}
         self.next_photo_id = first_photo_id
-        self.log = []        # one entry per request: method, path, params
+        self.log = []        # one entry per request: method, path, params, raw request line, headers
+        self.delay = 0.0     # seconds every answer waits, to play a slow service
 
     def new_frob(self):
         frob = "%d-%s-%d" % (72157600000000000 + secrets.randbelow(10**9), secrets.token_hex(8),
@@ -146,6 +147,11 @@ class Handler(BaseHTTPRequestHandler):
 
     def reply(self, status, body, content_type="text/xml; charset=utf-8"):
         data = body.encode("utf-8") if isinstance(body, str) else body
+        if not urllib.parse.urlsplit(self.path).path.startswith("/_standin/"):
+            with self.state.lock:
+                delay = self.state.delay
+            if delay > 0:
+                time.sleep(delay)
         self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(data)))
@@ -155,7 +161,9 @@ class Handler(BaseHTTPRequestHandler):
 
     def record(self, path, params):
         # The entry's "error" is filled in when the request has been answered: 0 for success.
-        self.log_entry = {"method": self.command, "path": path, "params": params, "error": None}
+        # The raw request line and header fields as they came, for checks of the request's form.
+        self.log_entry = {"method": self.command, "path": path, "params": params, "error": None,
+                          "request_line": self.requestline, "headers": [[k, v] for k, v in self.headers.items()]}
         with self.state.lock:
             self.state.log.append(self.log_entry)
 
@@ -220,13 +228,28 @@ class Handler(BaseHTTPRequestHandler):
                 self.photo(url.path)
             elif url.path == "/_standin/log":
                 with self.state.lock:
-                    self.reply(200, json.dumps(self.state.log), "application/json")
+                    log = json.dumps(self.state.log)
+                self.reply(200, log, "application/json")
+            elif url.path == "/_standin/delay" and self.command == "POST":
+                self.set_delay(url.query)
             else:
                 self.reply(404, "not found\n", "text/plain")
             self.settle(0)
         except RequestError as e:
             self.settle(e.error[0])
             self.reply(200, xml_fail(e.error, *e.args_for_message))
+
+    def set_delay(self, query):
+        try:
+            seconds = float(dict(urllib.parse.parse_qsl(query)).get("seconds", ""))
+        except ValueError:
+            seconds = -1.0
+        if not 0.0 <= seconds <= 60.0:
+            self.reply(400, "seconds: a number from 0 to 60\n", "text/plain")
+            return
+        with self.state.lock:
+            self.state.delay = seconds
+        self.reply(200, "delay %.3f\n" % seconds, "text/plain")
 
     # --- REST methods ---
 
@@ -435,6 +458,8 @@ def main(argv=None):
                         help="write an application settings file for this service (mode 0600)")
     parser.add_argument("--lifetime", type=float, default=0, help="stop after this many seconds (0: run until stopped)")
     parser.add_argument("--first-photo-id", type=int, default=FIRST_PHOTO_ID)
+    parser.add_argument("--delay", type=float, default=0.0,
+                        help="seconds every answer waits, to play a slow service (default 0)")
     parser.add_argument("--auto-approve", action="store_true",
                         help="treat every frob as approved by the user (for scripted, unattended runs)")
     args = parser.parse_args(argv)
@@ -442,6 +467,10 @@ def main(argv=None):
     storage = args.storage or tempfile.mkdtemp(prefix="photo_service_")
     os.makedirs(storage, exist_ok=True)
     state = ServiceState(args.api_key, args.shared_secret, storage, args.first_photo_id, args.auto_approve)
+    if not 0.0 <= args.delay <= 60.0:
+        print("photo_service: --delay must be from 0 to 60 seconds", file=sys.stderr)
+        return 2
+    state.delay = args.delay
     try:
         server = make_server(args.host, args.port, state)
     except (ValueError, OSError) as e:

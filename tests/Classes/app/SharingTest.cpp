@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
+#include <QMessageBox>
 #include <QToolButton>
 #include <QUrlQuery>
 #include <QWebEnginePage>
@@ -31,6 +32,23 @@ const char *const kEnvironment[] = {"GOOPIX_SERVICE_SETTINGS", "GOOPIX_SERVICE_A
 
 QString text(const char *key) { return LocalizedStrings::text(QString::fromLatin1(key)); }
 
+// Every message box that comes on screen, in order, also those that went again before a check.
+class ShownMessages : public QObject {
+public:
+    QStringList messages;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+                messages << box->text();
+            }
+        }
+        return false;
+    }
+};
+
 class SharingTest : public ControllerFixture {
 protected:
     void SetUp() override
@@ -42,6 +60,7 @@ protected:
         CredentialStore().remove(FlickrTransmitter::kTokenKey);
         NetworkActivityIndicator::shared()->setVisible(false);
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
+        qApp->installEventFilter(&shown);
         relaunch();
     }
     void relaunch()
@@ -55,6 +74,7 @@ protected:
     }
     void TearDown() override
     {
+        qApp->removeEventFilter(&shown);
         ControllerFixture::TearDown();
         QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
         CredentialStore().remove(FlickrTransmitter::kTokenKey);
@@ -114,6 +134,7 @@ protected:
         }
         return nullptr;
     }
+    bool wasShown(const char *key) const { return shown.messages.contains(text(key)); }
     bool waitForAlert(const char *key, int milliseconds = 20000)
     {
         return spinUntil([&] { return alertSaying(key) != nullptr; }, milliseconds);
@@ -146,6 +167,7 @@ protected:
 
     std::unique_ptr<FlickrTestService> service;
     MailCatcher mail;
+    ShownMessages shown;
     WebView *web = nullptr;
     NavigationBar *bar = nullptr;
     QAction *save = nullptr;
@@ -251,6 +273,10 @@ TEST_F(SharingTest, AuthorisationInTheWebViewThenUploadAndMailLink)
 {
     choose(1);
     ASSERT_NE(controller->flickrTransmitter(), nullptr);
+    EXPECT_TRUE(controller->isAuthorising());
+    EXPECT_TRUE(signVisible()) << "the sign shows while the requests run";
+    ASSERT_TRUE(waitForAlert("FlickrAuthentication"));
+    EXPECT_FALSE(controller->isAuthorising());
     EXPECT_TRUE(controller->isWebViewActive());
     EXPECT_FALSE(controller->isHelpDisplayed());
     EXPECT_EQ(alertMessages(), QStringList{text("FlickrAuthentication")});
@@ -276,17 +302,21 @@ TEST_F(SharingTest, AuthorisationInTheWebViewThenUploadAndMailLink)
     EXPECT_TRUE(web->isHidden());
     EXPECT_EQ(bar->title(), "Goopix");
     EXPECT_EQ(bar->depth(), 1);
-    EXPECT_EQ(requestsTo("flickr.auth.getToken").size(), 1);
-    EXPECT_TRUE(controller->isUploadInProgress());
-    EXPECT_TRUE(activity->isAnimating());
     EXPECT_TRUE(signVisible());
-    EXPECT_NE(alertSaying("ReadyForFlickrUpload"), nullptr);
-    EXPECT_EQ(alertSaying("ReadyForFlickrUpload")->buttonTitles(), QStringList{text("OkWait")});
+    ASSERT_TRUE(spinUntil([&] { return wasShown("ReadyForFlickrUpload"); }));
+    EXPECT_EQ(requestsTo("flickr.auth.getToken").size(), 1);
+    if (AlertView *ready = alertSaying("ReadyForFlickrUpload")) {
+        EXPECT_EQ(ready->buttonTitles(), QStringList{text("OkWait")});
+        EXPECT_TRUE(controller->isUploadInProgress());
+        EXPECT_TRUE(activity->isAnimating());
+        EXPECT_TRUE(signVisible());
+    }
 
     ASSERT_TRUE(waitForAlert("FlickrUploadComplete"));
     EXPECT_FALSE(controller->isUploadInProgress());
     EXPECT_FALSE(activity->isAnimating());
     EXPECT_FALSE(signVisible());
+    EXPECT_EQ(alertMessages(), QStringList{text("FlickrUploadComplete")}) << "the waiting message has had its moment";
     AlertView *complete = alertSaying("FlickrUploadComplete");
     EXPECT_EQ(complete->buttonTitles(), (QStringList{text("No"), text("Yes")}));
 
@@ -318,6 +348,7 @@ TEST_F(SharingTest, ARefusedAuthorisationEndsWithAuthorizationFailed)
     dismissAll();
 
     bar->pressBack(); // without approving
+    ASSERT_TRUE(waitForAlert("AuthorizationFailed"));
     EXPECT_EQ(alertMessages(), QStringList{text("AuthorizationFailed")});
     EXPECT_FALSE(signVisible());
     EXPECT_FALSE(controller->isUploadInProgress());
@@ -332,10 +363,10 @@ TEST_F(SharingTest, AStoredTokenUploadsWithoutThePageAndNoOpensNothing)
     storeGrantedToken();
     const qsizetype pagesBefore = requestsTo("/services/auth/").size();
     choose(1);
+    ASSERT_TRUE(waitForAlert("FlickrUploadComplete"));
     EXPECT_TRUE(web->isHidden());
     EXPECT_EQ(bar->depth(), 1);
-    EXPECT_EQ(alertMessages(), QStringList{text("ReadyForFlickrUpload")});
-    ASSERT_TRUE(waitForAlert("FlickrUploadComplete"));
+    EXPECT_EQ(shown.messages, (QStringList{text("ReadyForFlickrUpload"), text("FlickrUploadComplete")}));
     EXPECT_EQ(requestsTo("/services/auth/").size(), pagesBefore);
     EXPECT_TRUE(requestsTo("flickr.auth.getFrob").size() == 1); // only the earlier run's
 
@@ -349,8 +380,14 @@ TEST_F(SharingTest, OnlyOneUploadAtATime)
 {
     storeGrantedToken();
     choose(1);
-    ASSERT_TRUE(controller->isUploadInProgress());
-    // The upload waits for the main thread's capture; it cannot have ended yet.
+    // A second request while the token is checked is refused as well.
+    ASSERT_TRUE(controller->isAuthorising());
+    choose(1);
+    EXPECT_NE(alertSaying("AlreadyUploading"), nullptr);
+    // The upload starts when the check ends: it waits for the main thread's capture, so it cannot
+    // have ended before this test's next line.
+    ASSERT_TRUE(spinUntil([&] { return controller->isUploadInProgress(); }));
+    EXPECT_EQ(alertSaying("AlreadyUploading"), nullptr) << "the earlier message has had its moment";
     choose(1);
     EXPECT_NE(alertSaying("AlreadyUploading"), nullptr);
     EXPECT_EQ(alertSaying("AlreadyUploading")->buttonTitles(), QStringList{text("Ok")});
@@ -365,9 +402,10 @@ TEST_F(SharingTest, WithoutTheServiceTheUploadStartsAndFails)
 {
     service->stop();
     choose(1);
-    EXPECT_TRUE(web->isHidden()); // no frob, so no page
-    EXPECT_EQ(alertMessages(), QStringList{text("ReadyForFlickrUpload")});
     ASSERT_TRUE(waitForAlert("FlickrUploadFailed"));
+    EXPECT_TRUE(web->isHidden()); // no frob, so no page
+    EXPECT_EQ(shown.messages, (QStringList{text("ReadyForFlickrUpload"), text("FlickrUploadFailed")}));
+    EXPECT_EQ(alertMessages(), QStringList{text("FlickrUploadFailed")});
     EXPECT_EQ(alertSaying("FlickrUploadFailed")->buttonTitles(), QStringList{text("Oh")});
     EXPECT_FALSE(controller->isUploadInProgress());
     EXPECT_FALSE(signVisible());

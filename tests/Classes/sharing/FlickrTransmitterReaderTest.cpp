@@ -147,20 +147,54 @@ TEST_F(FlickrTransmitterReader, MediumRule)
 
 TEST_F(FlickrTransmitterReader, FailuresChangeNothing)
 {
-    transmitter->readResponse("<rsp><frob>kept-frob-1</frob></rsp>");
-    transmitter->readResponse(QString::fromLatin1(kCheckReply).arg("write").toUtf8());
-    const auto token = transmitter->token();
-    const auto frob = transmitter->frob();
-    const auto state = transmitter->currentElement();
-    for (const QByteArray &reply :
-         {QByteArray(), QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<rsp stat=\"fail\">\n"
-                                   "\t<err code=\"108\" msg=\"Invalid frob\" />\n</rsp>\n"),
-          QByteArray("<html><body>502 Bad Gateway</body></html>"), QByteArray("\x00\x01\x02garbage", 10)}) {
-        transmitter->readResponse(reply);
-        EXPECT_EQ(transmitter->token(), token);
-        EXPECT_EQ(transmitter->frob(), frob);
-        EXPECT_TRUE(transmitter->writePermission());
-        EXPECT_EQ(transmitter->currentElement(), state);
+    // In every reader state: a failed request's reply, an error page of something in between,
+    // nothing at all, or bytes that are no XML.
+    struct State {
+        const char *name;
+        const char *reply; // ends in this state
+        std::int32_t state;
+    };
+    const State states[] = {
+        {"token", "<rsp stat=\"ok\"><auth><token>kept-token-1</token></auth></rsp>", FlickrTransmitter::TokenElement},
+        {"frob", "<rsp stat=\"ok\"><frob>kept-frob-1</frob></rsp>", FlickrTransmitter::FrobElement},
+        {"auth", "<rsp stat=\"ok\"><auth></auth></rsp>", FlickrTransmitter::AuthElement},
+        {"perms", "<rsp stat=\"ok\"><perms>write</perms></rsp>", FlickrTransmitter::PermsElement},
+        {"photoid", "<rsp stat=\"ok\"><photoid>5000000001</photoid></rsp>", FlickrTransmitter::PhotoIdElement},
+        {"size", "<rsp stat=\"ok\"><sizes><size label=\"Medium\" source=\"http://h/m.jpg\"/></sizes></rsp>",
+         FlickrTransmitter::SizeElement},
+    };
+    const QByteArray failures[] = {
+        QByteArray(),
+        QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<rsp stat=\"fail\">\n"
+                   "\t<err code=\"108\" msg=\"Invalid frob\" />\n</rsp>\n"),
+        QByteArray("<rsp stat=\"fail\"><err code=\"98\">Invalid auth token 12345678</err></rsp>"),
+        QByteArray("<html><body>502 Bad Gateway</body></html>"),
+        QByteArray("<html><body><frob>fake-frob-123</frob><size label=\"Medium\" source=\"http://evil/\"/></body></html>"),
+        QByteArray("\x00\x01\x02garbage", 10),
+    };
+    for (const State &start : states) {
+        SCOPED_TRACE(start.name);
+        auto client = this->client(ServiceSettings());
+        FlickrTransmitter &fresh = *client;
+        fresh.readResponse("<rsp stat=\"ok\"><auth><token>kept-token-1</token><perms>write</perms></auth></rsp>");
+        fresh.readResponse("<rsp stat=\"ok\"><frob>kept-frob-1</frob><photoid>5000000001</photoid>"
+                           "<size label=\"Medium\" source=\"http://h/m.jpg\"/></rsp>");
+        fresh.readResponse(start.reply);
+        ASSERT_EQ(fresh.currentElement(), start.state);
+        const auto token = fresh.token();
+        const auto frob = fresh.frob();
+        const auto photo = fresh.getURL();
+        ASSERT_TRUE(token && frob && photo && fresh.writePermission());
+        for (const QByteArray &reply : failures) {
+            SCOPED_TRACE(reply.toStdString());
+            fresh.readResponse(reply);
+            EXPECT_EQ(fresh.token(), token);
+            EXPECT_EQ(fresh.frob(), frob);
+            EXPECT_EQ(fresh.getURL(), photo);
+            EXPECT_EQ(fresh.photoID(), 5000000001);
+            EXPECT_TRUE(fresh.writePermission());
+            EXPECT_EQ(fresh.currentElement(), start.state);
+        }
     }
 }
 

@@ -223,3 +223,59 @@ TEST_F(FlickrTransmitterService, TokenHoldingTheBoundaryIsNotUploaded)
 }
 
 } // namespace
+
+TEST_F(FlickrTransmitterService, RequestsGoOutInTheirExactFormWithNoHeaderOfTheirOwnButTheUploadsType)
+{
+    FetchingPageLoader loader;
+    auto transmitter = client(service->settings(), &loader);
+    authorise(*transmitter, loader);
+    const QString token = *transmitter->token();
+    ASSERT_TRUE(transmitter->checkAuthentication());
+    ASSERT_TRUE(transmitter->uploadImage(picture()).has_value());
+
+    // What the client must send, in the order it must send it; the signature is checked by the
+    // service, so only its place is looked at here.
+    const QString key = FlickrTestService::kKey;
+    const QString frob = *transmitter->frob();
+    const QString id = QString::number(transmitter->photoID());
+    struct Expected {
+        QString start; // the request line up to the signature
+        QStringList ownHeaders;
+    };
+    const QString rest = "POST /services/rest/?method=";
+    const QList<Expected> expected = {
+        {rest + "flickr.auth.getFrob&api_key=" + key + "&api_sig=", {}},
+        {rest + "flickr.auth.getToken&api_key=" + key + "&frob=" + frob + "&api_sig=", {}},
+        {rest + "flickr.auth.checkToken&api_key=" + key + "&auth_token=" + token + "&api_sig=", {}},
+        {rest + "flickr.auth.checkToken&api_key=" + key + "&auth_token=" + token + "&api_sig=", {}}, // the upload's own
+        {"POST /services/upload/ HTTP/1.1", {"Content-Type: multipart/form-data; boundary=" + QString::fromLatin1(FlickrTransmitter::kBoundary)}},
+        {rest + "flickr.photos.getSizes&api_key=" + key + "&photo_id=" + id + "&api_sig=", {}},
+    };
+    // Host and Content-Length belong to the protocol and Accept to the HTTP library.
+    const QStringList protocol = {"host", "content-length", "accept"};
+    QList<QJsonObject> sent;
+    for (const QJsonValue &entry : service->log()) {
+        const QJsonObject request = entry.toObject();
+        if (request.value("path").toString() != "/services/auth/" && request.value("path").toString() != "/services/auth/approve") {
+            sent << request;
+        }
+    }
+    ASSERT_EQ(sent.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].start.toStdString());
+        const QString line = sent[i].value("request_line").toString();
+        EXPECT_TRUE(line.startsWith(expected[i].start)) << line.toStdString();
+        if (expected[i].start.contains("api_sig=")) {
+            static const QRegularExpression tail("&api_sig=[0-9A-Fa-f]{32} HTTP/1\\.1$");
+            EXPECT_TRUE(tail.match(line).hasMatch()) << line.toStdString();
+        }
+        QStringList own;
+        for (const QJsonValue &header : sent[i].value("headers").toArray()) {
+            const QString name = header.toArray().at(0).toString();
+            if (!protocol.contains(name.toLower())) {
+                own << name + ": " + header.toArray().at(1).toString();
+            }
+        }
+        EXPECT_EQ(own, expected[i].ownHeaders);
+    }
+}
