@@ -10,6 +10,7 @@
 #include "platform/ui/ResourceImages.h"
 #include "platform/ui/StatusBar.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -105,6 +106,8 @@ void GoopixAppDelegate::buildWindow()
             &GoopixAppDelegate::deviceOrientationDidChange);
     mDeviceOrientation->startSensor();
 
+    connect(mViewController.data(), &GoopixViewController::turnStateChanged, this, &GoopixAppDelegate::showTurnState);
+
     mMemoryMonitor = new MemoryPressureMonitor(this);
     connect(mMemoryMonitor, &MemoryPressureMonitor::memoryWarning, mViewController.data(),
             &GoopixViewController::didReceiveMemoryWarning);
@@ -123,6 +126,7 @@ void GoopixAppDelegate::applicationDidFinishLaunching(QApplication *)
 
     const auto defaults = UserDefaults::open();
     mViewController->setShakeSensitivity(defaults->value(QStringLiteral("shake_sensitivity"), 0.0).toDouble());
+    showTurnState();
 }
 
 void GoopixAppDelegate::applicationWillTerminate(QApplication *)
@@ -166,4 +170,57 @@ void GoopixAppDelegate::deviceOrientationDidChange(int orientation)
     }
     layOut(isLandscape(orientation));
     mViewController->willAnimateSecondHalfOfRotationFromInterfaceOrientation(from, 0.3);
+    showTurnState();
+}
+
+void GoopixAppDelegate::turnScreen(bool left)
+{
+    if (!mViewController) {
+        return;
+    }
+    // A quarter turn from where the screen is, whatever the phone did while the screen was held.
+    const int from = static_cast<int>(mViewController->interfaceOrientation());
+    requestOrientation(left ? DeviceOrientation::turnedLeft(from) : DeviceOrientation::turnedRight(from));
+}
+
+void GoopixAppDelegate::requestOrientation(int orientation)
+{
+    if (!mViewController) {
+        return;
+    }
+    const QString refusal = mViewController->turnRefusal(orientation);
+    if (!refusal.isEmpty()) {
+        mStatusBar->showMessage(refusal);
+        showTurnState();
+        return;
+    }
+    mDeviceOrientation->setOrientation(orientation);
+    deviceOrientationDidChange(orientation); // also when the phone already stood so
+    showTurnState();
+}
+
+void GoopixAppDelegate::showTurnState()
+{
+    if (!mViewController) {
+        return;
+    }
+    const int now = static_cast<int>(mViewController->interfaceOrientation());
+    for (const auto &[orientation, item] : std::as_const(mOrientationItems)) {
+        item->setChecked(orientation == now);
+    }
+    if (mRotationLockItem) {
+        mRotationLockItem->setChecked(mViewController->rotationLocked());
+    }
+}
+
+void GoopixAppDelegate::applyPreferences()
+{
+    if (!mViewController) {
+        return;
+    }
+    // The sensitivity and the move-and-scale step take effect now; the start picture only
+    // decides what the next launch shows.
+    const auto defaults = UserDefaults::open();
+    mViewController->setShakeSensitivity(defaults->value(QStringLiteral("shake_sensitivity"), 0.0).toDouble());
+    mViewController->setAllowsImageEditing(defaults->value(QStringLiteral("move_scale"), false).toBool());
 }

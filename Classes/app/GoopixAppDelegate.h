@@ -3,12 +3,16 @@
 
 #include <QObject>
 #include <QMainWindow>
+#include <QList>
 #include <QPointer>
 #include <QSize>
+
+#include <utility>
 
 class DeviceOrientation;
 class GoopixViewController;
 class MemoryPressureMonitor;
+class QAction;
 class QApplication;
 class QMenu;
 class QMenuBar;
@@ -51,6 +55,12 @@ public:
 
     // The phone turned to a new orientation; the screen follows when the controller allows it.
     void deviceOrientationDidChange(int orientation);
+    // The user asks for a quarter turn (the Device menu, Ctrl+Left / Ctrl+Right) or for one
+    // orientation: the screen turns there, or the status strip says why it does not.
+    void turnScreen(bool left);
+    void requestOrientation(int orientation);
+    // The preferences were saved: what can change at once does.
+    void applyPreferences();
 
 private:
     void buildWindow();
@@ -62,6 +72,7 @@ private:
     void layOut(bool landscape);
     void placeWindow();
     void rememberWindow();
+    void showTurnState();
 
     QPointer<QMainWindow> mWindow;
     QPointer<GoopixViewController> mViewController;
@@ -72,4 +83,7 @@ private:
     WindowSizing mSizing = WindowSizing::Desktop;
     QSize mFixedContent;
     QMenu *mRecentMenu = nullptr;
+    // The Device menu's orientation items (by orientation number) and the rotation lock item.
+    QList<std::pair<int, QAction *>> mOrientationItems;
+    QAction *mRotationLockItem = nullptr;
 };

@@ -7,10 +7,12 @@
 #include "Classes/engine/Goopix.h"
 #include "platform/input/Accelerometer.h"
 #include "platform/input/DeviceOrientation.h"
+#include "platform/ui/LocalizedStrings.h"
 #include "platform/ui/PreferencesDialog.h"
 #include "ui_GoopixViewController.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <algorithm>
 #include <QApplication>
 #include <QMainWindow>
@@ -82,6 +84,7 @@ void GoopixAppDelegate::buildMenus()
     addItem(file, tr("&Preferences…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), [this] {
         auto *dialog = new PreferencesDialog(mWindow);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dialog, &QDialog::accepted, this, &GoopixAppDelegate::applyPreferences);
         dialog->open();
     });
     file->addSeparator();
@@ -96,7 +99,6 @@ void GoopixAppDelegate::buildMenus()
     addPictureKey(melt, picture, tr("Wobble &Slower"), QKeySequence(Qt::Key_Minus), [c] { changeWobbleSpeed(c, -0.1f); });
     melt->addSeparator();
     addPictureKey(melt, picture, tr("Wa&ve Mode"), QKeySequence(Qt::Key_W), [&ui] { ui.accelerometerButton->click(); });
-    addPictureKey(melt, picture, tr("Rotation &Lock"), QKeySequence(Qt::Key_L), [&ui] { ui.rotationProtectorButton->click(); });
     addPictureKey(melt, picture, tr("Hide or Show &Bars"), QKeySequence(Qt::Key_B), [c] { c->hideBars(!c->areBarsHidden()); });
 
     QMenu *view = bar->addMenu(tr("&View"));
@@ -120,8 +122,31 @@ void GoopixAppDelegate::buildMenus()
         });
     }
     device->addSeparator();
-    addItem(device, tr("&Turn Left"), QKeySequence(Qt::CTRL | Qt::Key_Left), [this] { mDeviceOrientation->turnLeft(); });
-    addItem(device, tr("T&urn Right"), QKeySequence(Qt::CTRL | Qt::Key_Right), [this] { mDeviceOrientation->turnRight(); });
+    addItem(device, tr("&Turn Left"), QKeySequence(Qt::CTRL | Qt::Key_Left), [this] { turnScreen(true); })
+        ->setObjectName(QStringLiteral("turnLeftItem"));
+    addItem(device, tr("T&urn Right"), QKeySequence(Qt::CTRL | Qt::Key_Right), [this] { turnScreen(false); })
+        ->setObjectName(QStringLiteral("turnRightItem"));
+    // Where the screen stands and whether it may turn, as checkable items.
+    device->addSeparator();
+    auto *orientations = new QActionGroup(device);
+    orientations->setExclusive(true);
+    const std::pair<const char *, int> standings[] = {
+        {"Portrait", 1}, {"Landscape, turned left", 3}, {"Landscape, turned right", 4}};
+    for (const auto &[name, orientation] : standings) {
+        QAction *item = addItem(device, LocalizedStrings::text(QString::fromLatin1(name)), {},
+                                [this, orientation = orientation] { requestOrientation(orientation); });
+        item->setCheckable(true);
+        item->setObjectName(QStringLiteral("orientationItem%1").arg(orientation));
+        orientations->addAction(item);
+        mOrientationItems.append({orientation, item});
+    }
+    mRotationLockItem = addPictureKey(device, picture, LocalizedStrings::text(QStringLiteral("Rotation Lock")),
+                                      QKeySequence(Qt::Key_L), [&ui] { ui.rotationProtectorButton->click(); });
+    mRotationLockItem->setCheckable(true);
+    mRotationLockItem->setObjectName(QStringLiteral("rotationLockItem"));
+    // A refused choice leaves the check marks where the screen really stands.
+    connect(device, &QMenu::aboutToShow, this, &GoopixAppDelegate::showTurnState);
+    connect(orientations, &QActionGroup::triggered, this, [this] { showTurnState(); });
 
     QMenu *help = bar->addMenu(tr("&Help"));
     addItem(help, tr("Goopix &Help"), QKeySequence::HelpContents, [&ui] { ui.helpButton->click(); });

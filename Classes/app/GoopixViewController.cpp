@@ -22,6 +22,7 @@
 #include "ui_GoopixViewController.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QLabel>
 #include <QSlider>
 #include <QToolBar>
@@ -71,8 +72,32 @@ GoopixViewController::GoopixViewController(QWidget *parent)
                                           "QToolButton { border: none; padding: 4px; border-radius: 6px; }"
                                           "QToolButton:hover { background: rgba(255,255,255,28); }"
                                           "QToolButton:pressed { background: rgba(255,255,255,60); }"
+                                          "QToolButton:checked { background: rgba(255,214,102,90); border: 1px solid rgba(255,214,102,200); }"
                                           "QToolButton:disabled { opacity: 0.4; }")
                                .arg(bar));
+    // The modes' controls show whether their mode is on; each tip names its key.
+    animationButton->setCheckable(true);
+    accelerometerButton->setCheckable(true);
+    rotationProtectorButton->setCheckable(true);
+    const std::pair<QObject *, const char *> tips[] = {
+        {photoButton, "CameraTip"},    {rollButton, "RollTip"},  {libButton, "LibraryTip"},
+        {undoButton, "UndoTip"},       {animationButton, "WobbleTip"}, {saveButton, "SaveTip"},
+        {mUi->helpButton, "HelpTip"},  {accelerometerButton, "WaveTip"}, {rotationProtectorButton, "TurnTip"},
+    };
+    for (const auto &[control, key] : tips) {
+        const QString tip = LocalizedStrings::text(QString::fromLatin1(key));
+        if (auto *action = qobject_cast<QAction *>(control)) {
+            action->setToolTip(tip);
+        } else if (auto *widget = qobject_cast<QWidget *>(control)) {
+            widget->setToolTip(tip);
+        }
+    }
+    // The round knobs and the help control draw their own look and never take the keyboard
+    // from the picture: no focus frame, no square behind them.
+    for (QAbstractButton *knob : {accelerometerButton, rotationProtectorButton, static_cast<QAbstractButton *>(mUi->helpButton)}) {
+        knob->setFocusPolicy(Qt::NoFocus);
+        knob->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
+    }
     flickrWebView->hide();
     connect(flickrWebView, &WebView::escapePressed, upBar, &NavigationBar::pressBack);
     // Whoever gives the screen the focus gives it to the picture, whose keys melt.
@@ -133,6 +158,13 @@ QString GoopixViewController::undoItemImageName() const
     return mMelter && mMelter->undo() ? QStringLiteral("undo_b.png") : QStringLiteral("undo_a.png");
 }
 
+void GoopixViewController::showKnobStates()
+{
+    animationButton->setChecked(mMelter && mMelter->animationMode());
+    accelerometerButton->setChecked(mMelter && mMelter->accelerometerMode());
+    rotationProtectorButton->setChecked(rotationProtection);
+}
+
 void GoopixViewController::viewDidLoad()
 {
     if (!ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera)) {
@@ -172,6 +204,7 @@ void GoopixViewController::viewDidLoad()
     const auto defaults = UserDefaults::open();
     allowEdit = defaults->value(QStringLiteral("move_scale"), false).toBool();
 
+    showKnobStates();
     if (mMelter) {
         glView->setMelter(mMelter);
         return;
@@ -273,6 +306,20 @@ bool GoopixViewController::shouldAutorotateToInterfaceOrientation(int orientatio
         return false;
     }
     return !(mMelter && mMelter->accelerometerMode());
+}
+
+QString GoopixViewController::turnRefusal(int orientation) const
+{
+    if (orientation == static_cast<int>(InterfaceOrientation::PortraitUpsideDown)) {
+        return LocalizedStrings::text(QStringLiteral("NoUpsideDown"));
+    }
+    if (mMelter && mMelter->accelerometerMode()) {
+        return LocalizedStrings::text(QStringLiteral("WaveModeHoldsTurn"));
+    }
+    if (rotationProtection) {
+        return LocalizedStrings::text(QStringLiteral("RotationLocked"));
+    }
+    return QString();
 }
 
 void GoopixViewController::willAnimateSecondHalfOfRotationFromInterfaceOrientation(int, double)

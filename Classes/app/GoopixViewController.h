@@ -90,6 +90,8 @@ public:
     void hideBars(bool hide);
     void showAnimationSlider(bool show);
     bool shouldAutorotateToInterfaceOrientation(int orientation);
+    // Why the screen would not turn to this orientation now, for the user; empty when it would.
+    QString turnRefusal(int orientation) const;
     void willAnimateSecondHalfOfRotationFromInterfaceOrientation(int fromOrientation, double duration);
     void didReceiveMemoryWarning();
 
@@ -169,6 +171,8 @@ public:
     bool restoreRunning() const { return undoTimer != nullptr; }
     bool undoDialogShown() const { return undoDialog != nullptr; }
     bool editingAllowed() const { return allowEdit; }
+    // The move-and-scale step for pictures opened from now on.
+    void setAllowsImageEditing(bool allow) { allowEdit = allow; }
     bool pickerBlocksUndo() const { return blockUndo; }
     bool isHelpDisplayed() const { return helpDisplayed; }
     bool isUploadInProgress() const { return uploadInProgress; }
@@ -208,11 +212,15 @@ signals:
     void historyChanged();
     void stepUndone();
     void stepRedone();
+    // The rotation lock or wave mode changed: what the turn controls show follows.
+    void turnStateChanged();
 
 private:
     // Shows a named image on a control and remembers the name on it ("resourceName").
     static void setResourceImage(QObject *control, const QString &name);
     QString undoItemImageName() const;
+    // The wobble, wave and lock controls show as checked while their mode is on.
+    void showKnobStates();
     void stopWobbleForMenu();
     // The three picture sources share everything but the platform source type.
     void openImagePicker(int sourceType);

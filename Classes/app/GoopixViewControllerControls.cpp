@@ -101,11 +101,14 @@ void GoopixViewController::setAccelerometerModus(bool on)
                                                                 : QStringLiteral("undo_a.png"));
         setResourceImage(accelerometerButton, QStringLiteral("WaveKnob_off.png"));
     }
+    showKnobStates();
+    emit turnStateChanged();
 }
 
 void GoopixViewController::accelerometerButtonPressed()
 {
     if (undoTimer) {
+        showKnobStates(); // the click toggled the look; the mode stays
         return;
     }
     setAccelerometerModus(!(mMelter && mMelter->accelerometerMode()));
@@ -116,6 +119,7 @@ void GoopixViewController::rotationProtectorButtonPressed() { rotationProtectorB
 void GoopixViewController::rotationProtectorButtonPressed(QAbstractButton *sender)
 {
     if (mMelter && mMelter->accelerometerMode()) {
+        showKnobStates(); // the click toggled the look; wave mode keeps the lock on
         return;
     }
     rotationProtection = !rotationProtection;
@@ -123,6 +127,8 @@ void GoopixViewController::rotationProtectorButtonPressed(QAbstractButton *sende
         setResourceImage(sender, rotationProtection ? QStringLiteral("TurnKnob_on.png")
                                                     : QStringLiteral("TurnKnob_off.png"));
     }
+    showKnobStates();
+    emit turnStateChanged();
 }
 
 void GoopixViewController::animationButtonPressed()
@@ -149,6 +155,7 @@ void GoopixViewController::animationButtonPressed()
                 timer.invalidate();
             }
         });
+        showKnobStates();
         return;
     }
 
@@ -165,6 +172,7 @@ void GoopixViewController::animationButtonPressed()
         setResourceImage(undoButton, mMelter && mMelter->undo() ? QStringLiteral("undo_b.png")
                                                                 : QStringLiteral("undo_a.png"));
     }
+    showKnobStates();
 }
 
 void GoopixViewController::pushedUndo() { pushedUndo(undoButton); }

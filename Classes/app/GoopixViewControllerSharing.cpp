@@ -71,6 +71,7 @@ void GoopixViewController::stopWobbleForMenu()
         mMelter->setAnimationMode(false);
     }
     setResourceImage(undoButton, undoItemImageName());
+    showKnobStates();
 }
 
 void GoopixViewController::actionSheetClickedButtonAtIndex(ActionSheet *, int buttonIndex)
@@ -174,9 +175,12 @@ void GoopixViewController::returnedFromAuthorisation()
         failed();
         return;
     }
-    runAuthorisationStep([](FlickrTransmitter &client) { return client.getTokenWithCurrentFrob().has_value(); },
+    runAuthorisationStep([](FlickrTransmitter &client) { return client.fetchTokenWithCurrentFrob().has_value(); },
                          [this, failed](bool token) {
                              if (token) {
+                                 if (mFlickrTransmitter) {
+                                     mFlickrTransmitter->storeCurrentToken();
+                                 }
                                  startUpload();
                              } else {
                                  failed();

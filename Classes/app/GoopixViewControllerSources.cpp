@@ -63,6 +63,7 @@ void GoopixViewController::openImagePicker(int sourceType)
     }
     // A running wobble stops itself at its next tick.
     invalidateTimer = true;
+    showKnobStates();
     if (undoTimer) {
         // The restore is abandoned where it is; the mesh keeps its melted positions.
         undoTimer->invalidate();

@@ -92,6 +92,7 @@ void GoopixViewController::undoTimerFired(Timer *timer)
             mMelter->setAnimationValue(1.0f);
             mMelter->setAnimationMode(false);
         }
+        showKnobStates();
         if (timer) {
             timer->invalidate();
         }

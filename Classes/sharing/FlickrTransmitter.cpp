@@ -93,11 +93,22 @@ bool FlickrTransmitter::authenticateWithFrob(const QString &frob)
 
 std::optional<QString> FlickrTransmitter::getTokenWithCurrentFrob()
 {
-    sendRestRequest(QStringLiteral("flickr.auth.getToken"), {{"frob", mFrob.value_or(QString())}});
-    if (!mToken)
+    if (!fetchTokenWithCurrentFrob())
         return std::nullopt;
-    storeToken(*mToken);
+    storeCurrentToken();
     return mToken;
+}
+
+std::optional<QString> FlickrTransmitter::fetchTokenWithCurrentFrob()
+{
+    sendRestRequest(QStringLiteral("flickr.auth.getToken"), {{"frob", mFrob.value_or(QString())}});
+    return mToken;
+}
+
+void FlickrTransmitter::storeCurrentToken()
+{
+    if (mToken)
+        storeToken(*mToken);
 }
 
 bool FlickrTransmitter::checkAuthentication()

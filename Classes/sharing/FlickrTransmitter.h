@@ -58,6 +58,10 @@ public:
     std::optional<QString> getFrob();
     bool authenticateWithFrob(const QString &frob);
     std::optional<QString> getTokenWithCurrentFrob();
+    // The two halves of getTokenWithCurrentFrob: the request alone, which may run on any thread,
+    // and the keyring write, which belongs on the thread that made the client.
+    std::optional<QString> fetchTokenWithCurrentFrob();
+    void storeCurrentToken();
     void readFlickrData(const PropertyList &data);
 
     // --- Upload and photo link ---

@@ -70,13 +70,20 @@ void KeyboardTouchEmulator::moved()
 
 bool KeyboardTouchEmulator::key(QKeyEvent *event, QSizeF viewSize)
 {
-    if (!(event->modifiers() & Qt::AltModifier)) {
+    // Shift alone with the arrows moves the cursor: window managers keep Alt+Shift+arrows (and
+    // Ctrl+Alt+arrows) for themselves, so those would never arrive here.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool shift = modifiers == Qt::ShiftModifier;
+    if ((!(modifiers & Qt::AltModifier) && !shift) || modifiers == (Qt::AltModifier | Qt::ShiftModifier)) {
+        return false;
+    }
+    if (shift && event->key() != Qt::Key_Left && event->key() != Qt::Key_Right && event->key() != Qt::Key_Up
+        && event->key() != Qt::Key_Down) {
         return false;
     }
     if (mCursor.x() < 0.0) {
         mCursor = QPointF(viewSize.width() / 2.0, viewSize.height() / 2.0);
     }
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
     QPointF step;
     switch (event->key()) {
     case Qt::Key_Left: step = QPointF(-kStep, 0); break;

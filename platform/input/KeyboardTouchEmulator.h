@@ -11,7 +11,7 @@ class QKeyEvent;
 class QTimer;
 
 // Fingers for the keyboard alone, at a cursor on the picture: Alt+arrows drag one finger,
-// Alt+Shift+arrows move the cursor without touching, Alt+Page Up / Page Down spread or pinch two
+// Shift+arrows move the cursor without touching, Alt+Page Up / Page Down spread or pinch two
 // fingers around it, Alt+Home / End turn three, and Alt+Enter taps. The fingers lift after a
 // short pause, as the wheel's do.
 class KeyboardTouchEmulator : public QObject {

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -17,6 +18,61 @@ MouseTouchEmulator::MouseTouchEmulator(Sink sink, QObject *parent)
     mWheelIdle->setSingleShot(true);
     mWheelIdle->setInterval(kWheelIdleMs);
     connect(mWheelIdle, &QTimer::timeout, this, &MouseTouchEmulator::finish);
+}
+
+namespace {
+
+constexpr int kWheelNotchLimit = 6; // 1.25^6 ≈ 3.8, the last step below the engine's limit of 4
+constexpr float kWheelReach = 20.0f + MouseTouchEmulator::kWheelSpread;
+
+// Half the fingers' distance that gives a scale of kWheelZoom^notches: the engine scales by
+// (distance + 20) / (2 × reach), with reach = 20 + kWheelSpread at landing.
+double wheelHalfSpread(int notches)
+{
+    const double distance = std::pow(MouseTouchEmulator::kWheelZoom, notches) * 2.0 * kWheelReach - 20.0;
+    return std::max(1.0, distance / 2.0);
+}
+
+} // namespace
+
+float MouseTouchEmulator::reach(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    // The engine's reach: one finger 70 points; two fingers 20 more than half their distance;
+    // three fingers 20 more than their circle.
+    constexpr float kOneFinger = 70.0f;
+    constexpr float kThree = kTurnRadius + 20.0f;
+    if ((buttons & Qt::MiddleButton) || ((buttons & Qt::LeftButton) && (modifiers & Qt::ControlModifier))) {
+        return kThree;
+    }
+    if (buttons & Qt::RightButton) {
+        return 20.0f + kSpread;
+    }
+    if (buttons & Qt::LeftButton) {
+        return kOneFinger;
+    }
+    if (modifiers & Qt::ControlModifier) {
+        return kThree; // a Ctrl-drag would turn here
+    }
+    if (modifiers & Qt::ShiftModifier) {
+        return kThree; // Shift with the wheel turns here
+    }
+    return 0.0f;
+}
+
+float MouseTouchEmulator::activeReach() const
+{
+    switch (mMode) {
+    case Mode::TwoDrag:
+        return 20.0f + kSpread;
+    case Mode::TwoWheel:
+        return kWheelReach;
+    case Mode::ThreeDrag:
+    case Mode::ThreeWheel:
+        return kTurnRadius + 20.0f;
+    case Mode::None:
+        break;
+    }
+    return 0.0f;
 }
 
 TouchSet MouseTouchEmulator::fingersFor(QPointF pointer) const
@@ -38,16 +94,18 @@ TouchSet MouseTouchEmulator::fingersFor(QPointF pointer) const
         add(1, mAnchor - d);
         break;
     }
-    case Mode::TwoWheel:
-        add(0, mAnchor + QPointF(mWheelSpread, 0.0));
-        add(1, mAnchor - QPointF(mWheelSpread, 0.0));
+    case Mode::TwoWheel: {
+        // They land kWheelSpread apart each way; every later position gives the notches' scale.
+        const double spread = mWheelLanding ? kWheelSpread : wheelHalfSpread(mWheelNotches);
+        add(0, mAnchor + QPointF(spread, 0.0));
+        add(1, mAnchor - QPointF(spread, 0.0));
         break;
+    }
     case Mode::ThreeDrag:
     case Mode::ThreeWheel: {
         double angle = mWheelAngle;
         if (mMode == Mode::ThreeDrag) {
-            const QPointF d = pointer - mAnchor;
-            angle = std::hypot(d.x(), d.y()) > 4.0 ? std::atan2(d.y(), d.x()) : 0.0;
+            angle = (pointer.x() - mAnchor.x()) * kDragTurn;
         }
         for (int k = 0; k < 3; ++k) {
             const double a = angle + k * 2.0 * M_PI / 3.0;
@@ -65,8 +123,9 @@ void MouseTouchEmulator::begin(Mode mode, QPointF anchor, QPointF pointer)
 {
     mMode = mode;
     mAnchor = anchor;
-    mWheelSpread = kSpread;
+    mWheelNotches = 0;
     mWheelAngle = 0.0;
+    mWheelLanding = true;
     mSink.began(fingersFor(pointer));
 }
 
@@ -128,8 +187,10 @@ bool MouseTouchEmulator::wheel(QWheelEvent *event)
     if (turn) {
         mWheelAngle += notches * kWheelTurn;
     } else {
-        mWheelSpread = std::max(1.0f, mWheelSpread + notches * kWheelStep);
+        // Past a scale of 4 or 1/4 the engine stops; further notches would only be lost.
+        mWheelNotches = std::clamp(mWheelNotches + notches, -kWheelNotchLimit, kWheelNotchLimit);
     }
+    mWheelLanding = false;
     mSink.moved(fingersFor(event->position()));
     mWheelIdle->start();
     return true;

@@ -14,8 +14,10 @@ class QWheelEvent;
 
 // Two and three fingers for a mouse: the right button drags two fingers that spread or pinch
 // around the point where it went down; the middle button, or Ctrl with the left, turns three
-// fingers around that point; the wheel spreads or pinches two fingers around the pointer, and
-// Shift with the wheel turns three. (The plain left button is the view's own single finger.)
+// fingers around that point by the horizontal distance dragged (a quarter turn per 100 points,
+// to the right clockwise); the wheel spreads or pinches two fingers around the pointer, each
+// notch scaling the picture inside the fingers' reach by a quarter, and Shift with the wheel
+// turns three. (The plain left button is the view's own single finger.)
 class MouseTouchEmulator : public QObject {
     Q_OBJECT
 public:
@@ -36,11 +38,24 @@ public:
     // Lifts whatever fingers are down (the view is hidden, the window lost the mouse).
     void finish();
 
-    static constexpr float kSpread = 15.0f;    // half the distance between two fingers at rest
+    static constexpr float kSpread = 15.0f;     // half the distance between two fingers at rest
     static constexpr float kTurnRadius = 40.0f; // radius of the three-finger circle
-    static constexpr float kWheelStep = 4.0f;   // points per wheel notch
+    static constexpr double kDragTurn = 1.5707963267948966 / 100.0; // radians per point dragged sideways
+    // The wheel's two fingers land this far apart on each side, and each notch scales what lies
+    // between them by this factor. The engine's two-finger reach is 20 points more than half the
+    // fingers' distance, and its scale is (distance + 20) / (2 × reach at landing).
+    static constexpr float kWheelSpread = 40.0f;
+    static constexpr double kWheelZoom = 1.25;
     static constexpr double kWheelTurn = 0.17;  // radians per wheel notch
     static constexpr int kWheelIdleMs = 300;    // the wheel's fingers lift after this pause
+
+    // How far the engine's tool reaches around the pointer for what the mouse would do now,
+    // in points, or 0 when nothing would touch the picture.
+    static float reach(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    // The reach of the gesture that is running, or 0.
+    float activeReach() const;
+    // Where the running gesture is centred (the press point or the wheel's anchor).
+    QPointF anchor() const { return mAnchor; }
 
 private:
     enum class Mode { None, TwoDrag, ThreeDrag, TwoWheel, ThreeWheel };
@@ -51,7 +66,8 @@ private:
     Mode mMode = Mode::None;
     Qt::MouseButton mButton = Qt::NoButton;
     QPointF mAnchor;
-    float mWheelSpread = kSpread;
+    int mWheelNotches = 0;
+    bool mWheelLanding = false;
     double mWheelAngle = 0.0;
     QTimer *mWheelIdle;
 };

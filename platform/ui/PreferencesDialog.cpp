@@ -95,7 +95,7 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
     form->addRow(LocalizedStrings::text(QStringLiteral("Shake sensitivity")), sensitivityRow);
     form->addRow(QString(), hint);
 
-    auto *later = new QLabel(LocalizedStrings::text(QStringLiteral("Changes take effect the next time Goopix starts.")), this);
+    auto *later = new QLabel(LocalizedStrings::text(QStringLiteral("PreferencesApply")), this);
     later->setWordWrap(true);
 
     connect(mButtons, &QDialogButtonBox::accepted, this, &PreferencesDialog::accept);

@@ -12,7 +12,8 @@ class QSlider;
 // The preferences: the shake sensitivity, the move-and-scale step for new pictures and whether
 // a launch shows the start picture instead of the last melt. They are read from and written to
 // the user defaults ("shake_sensitivity", "move_scale", "tut_image"); OK writes all three,
-// Cancel writes nothing. Goopix reads them when it starts.
+// Cancel writes nothing. The window applies the sensitivity and the move-and-scale step at
+// once; the start picture choice only decides what the next launch shows.
 class PreferencesDialog : public QDialog {
     Q_OBJECT
 public:

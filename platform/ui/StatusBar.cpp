@@ -5,10 +5,17 @@
 
 #include <QPainter>
 #include <QTime>
+#include <QTimer>
 #include <QTimerEvent>
 
-StatusBar::StatusBar(QWidget *parent) : QWidget(parent)
+StatusBar::StatusBar(QWidget *parent) : QWidget(parent), mMessageTimer(new QTimer(this))
 {
+    mMessageTimer->setSingleShot(true);
+    connect(mMessageTimer, &QTimer::timeout, this, [this] {
+        mMessage.clear();
+        setAccessibleDescription(QString());
+        update();
+    });
     setFixedHeight(kHeight);
     setAccessibleName(QStringLiteral("Status"));
     mTimer = startTimer(1000);
@@ -31,6 +38,14 @@ void StatusBar::setNetworkActivityIndicatorVisible(bool visible)
     update();
 }
 
+void StatusBar::showMessage(const QString &message, int milliseconds)
+{
+    mMessage = message;
+    setAccessibleDescription(message);
+    mMessageTimer->start(milliseconds);
+    update();
+}
+
 void StatusBar::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == mTimer) {
@@ -49,8 +64,15 @@ void StatusBar::paintEvent(QPaintEvent *)
     font.setPixelSize(12);
     font.setBold(true);
     painter.setFont(font);
-    painter.drawText(rect().adjusted(8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Goopix"));
-    painter.drawText(rect(), Qt::AlignCenter, QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    if (!mMessage.isEmpty()) {
+        const QRect room = rect().adjusted(8, 0, -28, 0);
+        painter.setPen(QColor(255, 214, 102));
+        painter.drawText(room, Qt::AlignVCenter | Qt::AlignLeft,
+                         painter.fontMetrics().elidedText(mMessage, Qt::ElideRight, room.width()));
+    } else {
+        painter.drawText(rect().adjusted(8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Goopix"));
+        painter.drawText(rect(), Qt::AlignCenter, QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    }
     if (mNetworkActivity) {
         // A small spinner, as the phone shows while it talks to the network.
         const QPointF centre(width() - 14, height() / 2.0);

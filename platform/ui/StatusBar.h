@@ -3,8 +3,11 @@
 
 #include <QWidget>
 
+class QTimer;
+
 // The strip above the main screen: the app's name, the clock and the network activity sign,
-// which follows NetworkActivityIndicator::shared().
+// which follows NetworkActivityIndicator::shared(). A short message (why a key did nothing,
+// say) takes the place of the name and the clock for a few seconds.
 class StatusBar : public QWidget {
     Q_OBJECT
 public:
@@ -13,7 +16,12 @@ public:
     bool isNetworkActivityIndicatorVisible() const { return mNetworkActivity; }
     void setNetworkActivityIndicatorVisible(bool visible);
 
+    void showMessage(const QString &message, int milliseconds = kMessageMs);
+    // The message on show, or empty.
+    QString message() const { return mMessage; }
+
     static constexpr int kHeight = 20;
+    static constexpr int kMessageMs = 4000;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -23,4 +31,6 @@ private:
     bool mNetworkActivity = false;
     int mPhase = 0;
     int mTimer = 0;
+    QString mMessage;
+    QTimer *mMessageTimer;
 };

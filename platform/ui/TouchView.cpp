@@ -5,6 +5,7 @@
 #include "platform/input/MouseTouchEmulator.h"
 
 #include <QDateTime>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTouchEvent>
@@ -20,7 +21,10 @@ TouchView::TouchView(QWidget *parent)
     : QWidget(parent),
       mEmulator(new MouseTouchEmulator({[this](const TouchSet &t) { sendTouchesBegan(t); },
                                         [this](const TouchSet &t) { sendTouchesMoved(t); },
-                                        [this](const TouchSet &t) { sendTouchesEnded(t); }},
+                                        [this](const TouchSet &t) {
+                                            sendTouchesEnded(t);
+                                            update(); // the gesture's reach ring goes
+                                        }},
                                        this)),
       mKeyboard(new KeyboardTouchEmulator({[this](const TouchSet &t) { sendTouchesBegan(t); },
                                            [this](const TouchSet &t) { sendTouchesMoved(t); },
@@ -30,7 +34,54 @@ TouchView::TouchView(QWidget *parent)
     connect(mKeyboard, &KeyboardTouchEmulator::cursorChanged, this, qOverload<>(&QWidget::update));
     setAttribute(Qt::WA_AcceptTouchEvents, true);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
-    setMouseTracking(false);
+    // Hover moves place the reach ring; they deliver no touches.
+    setMouseTracking(true);
+}
+
+TouchView::ReachRing TouchView::reachRing() const
+{
+    ReachRing ring;
+    if (mEmulator->isActive()) {
+        ring.centre = mEmulator->anchor();
+        ring.radius = mEmulator->activeReach();
+    } else if (mPointerInside || mFingers.contains(kMouseFinger)) {
+        ring.centre = mPointer;
+        ring.radius = MouseTouchEmulator::reach(mButtons, mModifiers);
+    }
+    return ring;
+}
+
+void TouchView::notePointer(QPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    mPointer = position;
+    mPointerInside = rect().contains(widgetPoint(position).toPoint());
+    mButtons = buttons;
+    mModifiers = modifiers;
+    const ReachRing ring = reachRing();
+    if (ring.radius != mShownRing.radius || (ring.radius > 0.0f && ring.centre != mShownRing.centre)) {
+        update();
+    }
+}
+
+void TouchView::noteModifiers(Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers != mModifiers) {
+        mModifiers = modifiers;
+        update();
+    }
+}
+
+void TouchView::keyReleaseEvent(QKeyEvent *event)
+{
+    noteModifiers(event->modifiers());
+    QWidget::keyReleaseEvent(event);
+}
+
+void TouchView::leaveEvent(QEvent *event)
+{
+    mPointerInside = false;
+    update();
+    QWidget::leaveEvent(event);
 }
 
 void TouchView::setFrameImage(const QImage &frame)
@@ -255,6 +306,7 @@ QWheelEvent inContent(const QWheelEvent *event, QPointF position)
 void TouchView::mousePressEvent(QMouseEvent *event)
 {
     QMouseEvent mapped = inContent(event, contentPoint(event->position()));
+    notePointer(mapped.position(), event->buttons(), event->modifiers());
     if (event->source() == Qt::MouseEventNotSynthesized && !mFingers.contains(kMouseFinger) &&
         mEmulator->press(&mapped)) {
         return;
@@ -270,6 +322,7 @@ void TouchView::mousePressEvent(QMouseEvent *event)
 void TouchView::mouseMoveEvent(QMouseEvent *event)
 {
     QMouseEvent mapped = inContent(event, contentPoint(event->position()));
+    notePointer(mapped.position(), event->buttons(), event->modifiers());
     if (event->source() == Qt::MouseEventNotSynthesized && mEmulator->move(&mapped)) {
         return;
     }
@@ -287,7 +340,9 @@ void TouchView::mouseMoveEvent(QMouseEvent *event)
 void TouchView::mouseReleaseEvent(QMouseEvent *event)
 {
     QMouseEvent mapped = inContent(event, contentPoint(event->position()));
+    notePointer(mapped.position(), event->buttons(), event->modifiers());
     if (event->source() == Qt::MouseEventNotSynthesized && mEmulator->release(&mapped)) {
+        update();
         return;
     }
     if (event->source() != Qt::MouseEventNotSynthesized || event->button() != Qt::LeftButton ||
@@ -302,6 +357,8 @@ void TouchView::wheelEvent(QWheelEvent *event)
 {
     QWheelEvent mapped = inContent(event, contentPoint(event->position()));
     if (!mFingers.contains(kMouseFinger) && mEmulator->wheel(&mapped)) {
+        notePointer(mapped.position(), event->buttons(), event->modifiers());
+        update();
         event->accept();
         return;
     }
@@ -310,6 +367,7 @@ void TouchView::wheelEvent(QWheelEvent *event)
 
 void TouchView::keyPressEvent(QKeyEvent *event)
 {
+    noteModifiers(event->modifiers());
     if (mKeyboard->key(event, contentSize())) {
         event->accept();
         return;
@@ -325,6 +383,7 @@ void TouchView::focusOutEvent(QFocusEvent *event)
 
 void TouchView::hideEvent(QHideEvent *event)
 {
+    mPointerInside = false;
     mEmulator->finish();
     mKeyboard->finish();
     QWidget::hideEvent(event);
@@ -355,5 +414,18 @@ void TouchView::paintEvent(QPaintEvent *)
         painter.drawEllipse(c, 9.0, 9.0);
         painter.drawLine(c - QPointF(4, 0), c + QPointF(4, 0));
         painter.drawLine(c - QPointF(0, 4), c + QPointF(0, 4));
+    }
+    mShownRing = reachRing();
+    if (mShownRing.radius > 0.0f) {
+        // How far the mouse's tool reaches: thin, light over dark, so it shows on any picture.
+        // The ring is in content points; the widget may show the content scaled.
+        const QPointF centre = widgetPoint(mShownRing.centre);
+        const double r = mShownRing.radius * QLineF(widgetPoint(QPointF(0, 0)), widgetPoint(QPointF(1, 0))).length();
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(0, 0, 0, 140), 2.5));
+        painter.drawEllipse(centre, r, r);
+        painter.setPen(QPen(QColor(255, 255, 255, 220), 1.0));
+        painter.drawEllipse(centre, r, r);
     }
 }

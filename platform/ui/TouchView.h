@@ -50,6 +50,14 @@ public:
     // Fingers currently down, in landing order.
     TouchSet activeTouches() const;
 
+    // The thin ring that shows how far the mouse's tool reaches, in content points: while a
+    // button or Ctrl or Shift is held over the view, or a wheel gesture runs. Radius 0: no ring.
+    struct ReachRing {
+        QPointF centre;
+        float radius = 0.0f;
+    };
+    ReachRing reachRing() const;
+
 protected:
     virtual void touchesBegan(const TouchSet &touches, const TouchEvent &event);
     virtual void touchesMoved(const TouchSet &touches, const TouchEvent &event);
@@ -64,6 +72,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -78,6 +88,8 @@ private:
     Touch land(int id, QPointF position);
     Touch follow(int id, QPointF position, bool *moved);
     Touch lift(int id, QPointF position);
+    void notePointer(QPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    void noteModifiers(Qt::KeyboardModifiers modifiers);
 
     static constexpr int kMouseFinger = -1;
     QHash<int, Finger> mFingers;
@@ -87,4 +99,9 @@ private:
     MouseTouchEmulator *mEmulator;
     KeyboardTouchEmulator *mKeyboard;
     std::function<void(Phase, const TouchSet &)> mObserver;
+    QPointF mPointer;
+    bool mPointerInside = false;
+    Qt::MouseButtons mButtons;
+    Qt::KeyboardModifiers mModifiers;
+    ReachRing mShownRing;
 };

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QToolButton>
 #include <QUrlQuery>
@@ -439,19 +440,36 @@ TEST_F(SharingTest, ClosingTheScreenDuringAnUploadEndsItCleanly)
     storeGrantedToken();
     // Gone while the upload waits for the capture: the thread wakes up and ends.
     choose(1);
-    ASSERT_TRUE(controller->isUploadInProgress());
+    ASSERT_TRUE(spinUntil([&] { return controller->isUploadInProgress(); }));
     controller.reset();
     EXPECT_TRUE(requestsTo("/services/upload/").isEmpty());
 
-    // Gone just after the capture, while the requests are under way: the screen waits for
-    // them, and nothing is delivered to it afterwards.
+    // Gone while the upload's request is under way: the screen waits for its answer, and
+    // nothing is delivered to it afterwards.
     relaunch();
-    const int framesBefore = view()->framesPresented();
     choose(1);
-    ASSERT_TRUE(spinUntil([&] { return view()->framesPresented() > framesBefore + 1; }));
+    ASSERT_TRUE(spinUntil([&] { return controller->isUploadInProgress(); }));
+    ASSERT_TRUE(service->setDelay(1.0));
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/services/upload/").size() == 1; }));
+    const qsizetype messagesBefore = shown.messages.size();
+    QElapsedTimer clock;
+    clock.start();
     controller.reset();
+    const qint64 waited = clock.elapsed();
+    ASSERT_TRUE(service->setDelay(0.0));
+    EXPECT_GE(waited, 500) << "the screen waited for the request under way";
     spinUntil([] { return false; }, 300);
-    EXPECT_LE(requestsTo("/services/upload/").size(), 1);
+    const QJsonArray log = service->log();
+    QList<QJsonObject> uploads;
+    for (const QJsonValue &entry : log) {
+        if (entry.toObject().value("path").toString() == "/services/upload/") {
+            uploads << entry.toObject();
+        }
+    }
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_EQ(uploads.first().value("error").toInt(-1), 0) << "the request was answered, not cut off";
+    EXPECT_EQ(shown.messages.size(), messagesBefore) << shown.messages.join(" | ").toStdString();
+    EXPECT_TRUE(mail.urls.isEmpty());
 }
 
 TEST(MailLink, PiecesAreEscapedAndComeBackWhole)

@@ -54,6 +54,15 @@ public:
         return QJsonDocument::fromJson(HttpClient::send(r).body).array();
     }
 
+    // Every answer from now on waits this long (the service stays reachable for its log).
+    bool setDelay(double seconds) const
+    {
+        HttpRequest r;
+        r.url = QUrl(baseUrl() + "/_standin/delay?seconds=" + QString::number(seconds));
+        r.method = "POST";
+        return HttpClient::send(r).status == 200;
+    }
+
     static HttpResponse get(const QUrl &url)
     {
         HttpRequest r;

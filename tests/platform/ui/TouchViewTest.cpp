@@ -119,19 +119,38 @@ TEST_F(TouchViewTest, TheRightButtonDragsTwoFingersMirroredAroundThePressPoint)
     EXPECT_EQ(view.events[2].phase, 'e');
 }
 
-TEST_F(TouchViewTest, CtrlDragTurnsThreeFingersAroundThePressPoint)
+TEST_F(TouchViewTest, CtrlDragTurnsThreeFingersAroundThePressPointByTheSidewaysDistance)
 {
-    QTest::mousePress(&view, Qt::LeftButton, Qt::ControlModifier, QPoint(160, 200));
-    QTest::mouseMove(&view, QPoint(160, 260));
-    QTest::mouseRelease(&view, Qt::LeftButton, Qt::ControlModifier, QPoint(160, 260));
-    ASSERT_EQ(view.events.size(), 3u);
-    ASSERT_EQ(view.events[0].touches.size(), 3u);
-    for (const Touch &t : view.events[1].touches) {
-        EXPECT_NEAR(std::hypot(t.x - 160.0f, t.y - 200.0f), MouseTouchEmulator::kTurnRadius, 1e-3);
+    // Only the horizontal distance turns: 100 points are a quarter turn, to the right clockwise
+    // (the view's y grows downwards), whatever the vertical part of the drag.
+    struct Case {
+        QPoint to;
+        float firstX, firstY; // where the first finger ends, from (200, 200) at rest
+    };
+    const Case cases[] = {
+        {QPoint(160, 260), 200.0f, 200.0f}, // straight down: no turn
+        {QPoint(260, 200), 160.0f, 240.0f}, // a quarter turn clockwise
+        {QPoint(260, 120), 160.0f, 240.0f}, // the same, with the vertical part ignored
+        {QPoint(60, 300), 160.0f, 160.0f},  // a quarter turn the other way
+        {QPoint(360, 200), 120.0f, 200.0f}, // half a turn
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.to.x() << "," << c.to.y());
+        view.events.clear();
+        QTest::mousePress(&view, Qt::LeftButton, Qt::ControlModifier, QPoint(160, 200));
+        QMouseEvent move(QEvent::MouseMove, QPointF(c.to), view.mapToGlobal(QPointF(c.to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::ControlModifier);
+        QApplication::sendEvent(&view, &move);
+        QTest::mouseRelease(&view, Qt::LeftButton, Qt::ControlModifier, c.to);
+        ASSERT_EQ(view.events.size(), 3u);
+        ASSERT_EQ(view.events[0].touches.size(), 3u);
+        EXPECT_NEAR(view.events[0].touches[0].x, 200.0f, 1e-3) << "at rest the first finger is right of the centre";
+        for (const Touch &t : view.events[1].touches) {
+            EXPECT_NEAR(std::hypot(t.x - 160.0f, t.y - 200.0f), MouseTouchEmulator::kTurnRadius, 1e-3);
+        }
+        EXPECT_NEAR(view.events[1].touches[0].x, c.firstX, 1e-3);
+        EXPECT_NEAR(view.events[1].touches[0].y, c.firstY, 1e-3);
     }
-    // Pointing straight down puts the first finger below the centre.
-    EXPECT_NEAR(view.events[1].touches[0].x, 160.0f, 1e-3);
-    EXPECT_NEAR(view.events[1].touches[0].y, 240.0f, 1e-3);
 }
 
 TEST_F(TouchViewTest, TheWheelSpreadsTwoFingersAndLiftsThemAfterAPause)
@@ -146,8 +165,15 @@ TEST_F(TouchViewTest, TheWheelSpreadsTwoFingersAndLiftsThemAfterAPause)
     wheel(-120, {});
     ASSERT_EQ(view.events.size(), 4u);
     EXPECT_EQ(view.events[0].phase, 'b');
-    EXPECT_FLOAT_EQ(view.events[2].touches[0].x - 100.0f, MouseTouchEmulator::kSpread + 2 * MouseTouchEmulator::kWheelStep);
-    EXPECT_FLOAT_EQ(view.events[3].touches[0].x - 100.0f, MouseTouchEmulator::kSpread + MouseTouchEmulator::kWheelStep);
+    EXPECT_FLOAT_EQ(view.events[0].touches[0].x - 100.0f, MouseTouchEmulator::kWheelSpread) << "they land wide apart";
+    // Each notch scales by 1.25 under the engine's rule: (distance + 20) / (2 × (20 + 40)).
+    auto scale = [&](size_t k) {
+        const TouchSet &t = view.events[k].touches;
+        return (std::hypot(t[0].x - t[1].x, t[0].y - t[1].y) + 20.0) / (2.0 * (20.0 + MouseTouchEmulator::kWheelSpread));
+    };
+    EXPECT_NEAR(scale(1), 1.25, 1e-5);
+    EXPECT_NEAR(scale(2), 1.5625, 1e-5);
+    EXPECT_NEAR(scale(3), 1.25, 1e-5);
     QTest::qWait(MouseTouchEmulator::kWheelIdleMs + 200);
     ASSERT_EQ(view.events.size(), 5u);
     EXPECT_EQ(view.events[4].phase, 'e');
@@ -171,7 +197,9 @@ TEST_F(TouchViewTest, TheKeyboardAloneDragsSpreadsTurnsAndTaps)
     ASSERT_EQ(view.events.size(), 4u);
     EXPECT_EQ(view.events[3].phase, 'e');
 
-    // Alt+Shift moves the cursor without touching.
+    // Shift moves the cursor without touching; Alt+Shift, which window managers keep, does nothing.
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(view.events.size(), 4u);
     QTest::keyClick(&view, Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier);
     EXPECT_EQ(view.events.size(), 4u);
 
