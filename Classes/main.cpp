@@ -8,6 +8,7 @@
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/foundation/QtRunLoop.h"
 #include "platform/input/Accelerometer.h"
+#include "platform/foundation/ConsoleFilter.h"
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/TerminationSignals.h"
 #include "platform/foundation/UserDefaults.h"
@@ -60,6 +61,15 @@ int main(int argc, char **argv)
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // The libraries' start-up chatter stays off the terminal unless asked for.
+    const bool verbose = hasOption(argc, argv, "--verbose");
+    ConsoleFilter::install(verbose);
+    if (!verbose) {
+        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        if (!flags.contains("--log-level")) {
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + ' ' + ConsoleFilter::webEngineLogFlags(false)).trimmed());
+        }
+    }
     WebView::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Goopix"));
@@ -83,6 +93,8 @@ int main(int argc, char **argv)
                               QStringLiteral("Give the window this fixed size, status strip included (scripts: 320x480)."),
                               QStringLiteral("WIDTHxHEIGHT"));
     parser.addOption(window);
+    QCommandLineOption verboseOption(QStringLiteral("verbose"), QStringLiteral("Show the libraries' start-up messages too."));
+    parser.addOption(verboseOption);
     parser.addOption(documents);
     parser.addOption(settings);
     parser.addOption(play);

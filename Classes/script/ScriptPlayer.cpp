@@ -42,6 +42,20 @@ void ScriptPlayer::wait(double seconds)
     }
 }
 
+void ScriptPlayer::settleAuthorisation()
+{
+    // The service's token check, frob and token requests run in the background in real time;
+    // a script's next step sees their outcome, as it would once a person has waited for it.
+    GoopixViewController *controller = mDelegate->viewController();
+    QElapsedTimer clock;
+    clock.start();
+    while (controller->isAuthorising() && clock.elapsed() < kBackgroundLimitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    QCoreApplication::processEvents();
+}
+
 void ScriptPlayer::settleBackgroundWork()
 {
     // An upload runs on its own thread in real time; a wait lets it finish, so that a script
@@ -49,7 +63,7 @@ void ScriptPlayer::settleBackgroundWork()
     GoopixViewController *controller = mDelegate->viewController();
     QElapsedTimer clock;
     clock.start();
-    while (controller->isUploadInProgress() && clock.elapsed() < kBackgroundLimitMs) {
+    while ((controller->isUploadInProgress() || controller->isAuthorising()) && clock.elapsed() < kBackgroundLimitMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }
@@ -62,6 +76,7 @@ bool ScriptPlayer::play(const InputScript &script, QString *error, bool *quitReq
     for (const InputScript::Command &command : script.commands()) {
         QString why;
         QCoreApplication::processEvents();
+        settleAuthorisation();
         if (!perform(command, &why, &quit)) {
             if (error) {
                 *error = QStringLiteral("line %1: %2").arg(command.line).arg(why);

@@ -31,6 +31,7 @@ public:
 private:
     static constexpr int kBackgroundLimitMs = 60000;
     void settleBackgroundWork();
+    void settleAuthorisation();
     bool perform(const InputScript::Command &command, QString *error, bool *quit);
     bool tap(const QString &control, QString *error);
     bool answer(int index, QString *error);

@@ -9,6 +9,8 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import urllib.parse
+import urllib.request
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from goopix_run import GOOPIX, SOURCE_DIR, Session, mean_difference, read_png  # noqa: E402
@@ -122,12 +124,43 @@ class ScriptedRunsTest(unittest.TestCase):
         self.addCleanup(service.wait, 10)
         self.addCleanup(service.terminate)
         self.assertIn("listening on", service.stdout.readline())
-        out = self.play(DRAG + "tap save\nanswer 1\nanswer 0\ntap return\nwait 0.1\nanswer 1\nanswer 0\nquit\n",
+        # Flickr; OK to the authorisation note; Return from the page; Yes to the mail. The waiting
+        # message has gone by itself when the upload's answer came.
+        out = self.play(DRAG + "tap save\nanswer 1\nanswer 0\ntap return\nwait 0.1\nanswer 1\nquit\n",
                         env={"GOOPIX_SERVICE_SETTINGS": str(settings)})
         link = re.search(r"^mail link: (mailto:\S+)$", out, re.M)
         self.assertIsNotNone(link, out)
-        self.assertEqual(len(list(storage.glob("*.jpg"))), 1)
-        self.assertIn("http%3A%2F%2F127.0.0.1", link.group(1).replace("http://", "http%3A%2F%2F"))
+        stored = list(storage.glob("*.jpg"))
+        self.assertEqual(len(stored), 1)
+        raw = link.group(1)
+        # The link is one escaped address: nothing in it that a mail program would cut it at, and
+        # exactly a subject and a body.
+        for ch in ' "<>\\^`{|}#':
+            self.assertNotIn(ch, raw)
+        self.assertRegex(raw, r"^mailto:\?subject=[^&]+&body=[^&]+$")
+        # Read back by Python's own URL parser, the body holds the address of the very photo the
+        # service stored, and that address serves its bytes.
+        query = urllib.parse.parse_qs(urllib.parse.urlsplit(raw).query, strict_parsing=True)
+        self.assertEqual(sorted(query), ["body", "subject"])
+        photo = re.search(r'<img src="(http://127\.0\.0\.1:\d+/photos/(\d+)\.jpg)" alt="Melted Image" />',
+                          query["body"][0])
+        self.assertIsNotNone(photo, query["body"][0])
+        self.assertEqual(photo.group(2) + ".jpg", stored[0].name)
+        with urllib.request.urlopen(photo.group(1), timeout=10) as reply:
+            self.assertEqual(reply.read(), stored[0].read_bytes())
+
+    def test_the_console_stays_quiet_unless_verbose(self):
+        # Help starts the web engine, whose start-up is the noisiest part.
+        script = "tap help\nwait 0.5\ntap return\nquit\n"
+        noise = ["propagateSizeHints()", "This plugin does not support", "GL Type:", "Init Parameters:",
+                 "No suitable graphics backend found", "Sandboxing disabled by user."]
+        code, _, err = self.session.play(script)
+        self.assertEqual(code, 0, err[-3000:])
+        for line in noise:
+            self.assertNotIn(line, err)
+        code, _, loud = self.session.play(script, args=["--verbose"])
+        self.assertEqual(code, 0, loud[-3000:])
+        self.assertTrue(any(line in loud for line in noise), loud[-3000:])
 
     def test_undo_and_redo_in_a_script_give_the_pictures_back_exactly(self):
         self.play("capture start.png\n" + DRAG + "capture melted.png\nundo\ncapture undone.png\nredo\n"

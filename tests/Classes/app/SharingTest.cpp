@@ -37,6 +37,8 @@ QString text(const char *key) { return LocalizedStrings::text(QString::fromLatin
 class ShownMessages : public QObject {
 public:
     QStringList messages;
+    // Told of each message as it comes on screen, inside the call that shows it.
+    std::function<void(const QString &)> onShow;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -44,6 +46,9 @@ protected:
         if (event->type() == QEvent::Show) {
             if (auto *box = qobject_cast<QMessageBox *>(watched)) {
                 messages << box->text();
+                if (onShow) {
+                    onShow(box->text());
+                }
             }
         }
         return false;
@@ -438,10 +443,18 @@ TEST_F(SharingTest, TheMailLinkSurvivesAMemoryWarningAndANewClientReadsTheToken)
 TEST_F(SharingTest, ClosingTheScreenDuringAnUploadEndsItCleanly)
 {
     storeGrantedToken();
-    // Gone while the upload waits for the capture: the thread wakes up and ends.
+    // Gone while the upload waits for the capture: the thread wakes up and ends. The screen
+    // goes in an event queued as the upload's first message shows, so before the thread can
+    // have asked for the capture.
+    shown.onShow = [this](const QString &message) {
+        if (message == text("ReadyForFlickrUpload")) {
+            QMetaObject::invokeMethod(qApp, [this] { controller.reset(); }, Qt::QueuedConnection);
+        }
+    };
     choose(1);
-    ASSERT_TRUE(spinUntil([&] { return controller->isUploadInProgress(); }));
-    controller.reset();
+    ASSERT_TRUE(spinUntil([&] { return controller == nullptr; }));
+    shown.onShow = nullptr;
+    spinUntil([] { return false; }, 300);
     EXPECT_TRUE(requestsTo("/services/upload/").isEmpty());
 
     // Gone while the upload's request is under way: the screen waits for its answer, and
