@@ -22,7 +22,7 @@ MouseTouchEmulator::MouseTouchEmulator(Sink sink, QObject *parent)
 
 namespace {
 
-constexpr int kWheelNotchLimit = 6; // 1.25^6 ≈ 3.8, the last step below the engine's limit of 4
+constexpr int kWheelNotchLimit = 5; // 1.3^5 ≈ 3.7, the last step below the engine's limit of 4
 constexpr float kWheelReach = 20.0f + MouseTouchEmulator::kWheelSpread;
 
 // Half the fingers' distance that gives a scale of kWheelZoom^notches: the engine scales by

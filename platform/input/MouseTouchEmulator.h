@@ -16,7 +16,7 @@ class QWheelEvent;
 // around the point where it went down; the middle button, or Ctrl with the left, turns three
 // fingers around that point by the horizontal distance dragged (a quarter turn per 100 points,
 // to the right clockwise); the wheel spreads or pinches two fingers around the pointer, each
-// notch scaling the picture inside the fingers' reach by a quarter, and Shift with the wheel
+// notch scaling the picture inside the fingers' reach (70 points, as one finger's) by 1.3, and Shift with the wheel
 // turns three. (The plain left button is the view's own single finger.)
 class MouseTouchEmulator : public QObject {
     Q_OBJECT
@@ -44,8 +44,8 @@ public:
     // The wheel's two fingers land this far apart on each side, and each notch scales what lies
     // between them by this factor. The engine's two-finger reach is 20 points more than half the
     // fingers' distance, and its scale is (distance + 20) / (2 × reach at landing).
-    static constexpr float kWheelSpread = 40.0f;
-    static constexpr double kWheelZoom = 1.25;
+    static constexpr float kWheelSpread = 50.0f;
+    static constexpr double kWheelZoom = 1.3;
     static constexpr double kWheelTurn = 0.17;  // radians per wheel notch
     static constexpr int kWheelIdleMs = 300;    // the wheel's fingers lift after this pause
 

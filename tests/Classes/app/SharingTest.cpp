@@ -16,6 +16,9 @@
 #include "platform/web/WebView.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
@@ -517,3 +520,80 @@ TEST(MailLink, PiecesAreEscapedAndComeBackWhole)
     EXPECT_TRUE(GoopixViewController::mailLinkText("a b", "", "x", "").startsWith("mailto:?subject=a%20b&body="));
 }
 
+
+TEST_F(SharingTest, TheWindowKeepsRunningWhileASlowServiceAuthorises)
+{
+    // The service takes its time over every answer; the interface thread must not wait for it.
+    ASSERT_TRUE(service->setDelay(1.0));
+    int ticksWhileAuthorising = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] { ticksWhileAuthorising += controller->isAuthorising() ? 1 : 0; });
+    tick.start();
+
+    choose(1); // the frob request
+    EXPECT_TRUE(controller->isAuthorising());
+    EXPECT_TRUE(signVisible()) << "the sign shows while the request runs";
+    EXPECT_TRUE(visibleAlerts().isEmpty());
+    ASSERT_TRUE(waitForAlert("FlickrAuthentication"));
+    EXPECT_GE(ticksWhileAuthorising, 10) << "the event loop turned while the frob was on its way";
+
+    ASSERT_TRUE(waitForPage("/services/auth/"));
+    dismissAll();
+    ticksWhileAuthorising = 0;
+    bar->pressBack(); // the token request, without approval
+    EXPECT_TRUE(web->isHidden()) << "the page goes at once";
+    EXPECT_TRUE(controller->isAuthorising());
+    EXPECT_TRUE(signVisible());
+    ASSERT_TRUE(waitForAlert("AuthorizationFailed"));
+    EXPECT_GE(ticksWhileAuthorising, 10) << "the event loop turned while the token was asked for";
+    EXPECT_FALSE(signVisible());
+    ASSERT_TRUE(service->setDelay(0.0));
+}
+
+TEST_F(SharingTest, WithoutServiceSettingsItSaysSoAndWhereBeforeAnyRequest)
+{
+    const char *const required[] = {"GOOPIX_SERVICE_API_KEY", "GOOPIX_SERVICE_SHARED_SECRET", "GOOPIX_SERVICE_API_ADDRESS",
+                                    "GOOPIX_SERVICE_WEB_ADDRESS"};
+    const QString file = QDir(documents.path()).filePath("no-such-service.conf");
+    for (const char *missing : required) {
+        SCOPED_TRACE(missing);
+        useService(service->baseUrl());
+        qunsetenv(missing);
+        choose(1);
+        const QString expected = text("ServiceNotSetUp").arg(QDir::toNativeSeparators(file));
+        EXPECT_EQ(alertMessages(), QStringList{expected});
+        EXPECT_TRUE(expected.contains(file));
+        EXPECT_NE(text("ServiceNotSetUp"), "ServiceNotSetUp");
+        EXPECT_EQ(controller->flickrTransmitter(), nullptr);
+        EXPECT_FALSE(controller->isAuthorising());
+        EXPECT_FALSE(signVisible());
+        EXPECT_FALSE(wasShown("ReadyForFlickrUpload"));
+        dismissAll();
+    }
+    EXPECT_TRUE(service->log().isEmpty()) << "not one request went out";
+}
+
+TEST_F(SharingTest, WithoutAMailProgramItSaysSoAndOffersToCopyTheLink)
+{
+    // Nothing is registered for mail: the offscreen platform opens no program.
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    storeGrantedToken();
+    choose(1);
+    ASSERT_TRUE(waitForAlert("FlickrUploadComplete"));
+    const QString address = *controller->flickrTransmitter()->getURL();
+    alertSaying("FlickrUploadComplete")->dismissWithClickedButtonIndex(1);
+    QCoreApplication::processEvents();
+    AlertView *noMail = alertSaying("NoMailProgram");
+    ASSERT_NE(noMail, nullptr) << alertMessages().join(" | ").toStdString();
+    EXPECT_EQ(noMail->buttonTitles(), (QStringList{text("Ok"), text("CopyLink")}));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+    noMail->dismissWithClickedButtonIndex(1);
+    QCoreApplication::processEvents();
+    const QUrl copied = QUrl::fromEncoded(QGuiApplication::clipboard()->text().toLatin1(), QUrl::StrictMode);
+    ASSERT_TRUE(copied.isValid()) << QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(copied.scheme(), "mailto");
+    EXPECT_TRUE(QUrlQuery(copied).queryItemValue("body", QUrl::FullyDecoded).contains(address));
+    EXPECT_TRUE(visibleAlerts().isEmpty());
+}

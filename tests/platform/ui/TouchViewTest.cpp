@@ -166,14 +166,14 @@ TEST_F(TouchViewTest, TheWheelSpreadsTwoFingersAndLiftsThemAfterAPause)
     ASSERT_EQ(view.events.size(), 4u);
     EXPECT_EQ(view.events[0].phase, 'b');
     EXPECT_FLOAT_EQ(view.events[0].touches[0].x - 100.0f, MouseTouchEmulator::kWheelSpread) << "they land wide apart";
-    // Each notch scales by 1.25 under the engine's rule: (distance + 20) / (2 × (20 + 40)).
+    // Each notch scales by 1.3 under the engine's rule: (distance + 20) / (2 × (20 + 50)).
     auto scale = [&](size_t k) {
         const TouchSet &t = view.events[k].touches;
         return (std::hypot(t[0].x - t[1].x, t[0].y - t[1].y) + 20.0) / (2.0 * (20.0 + MouseTouchEmulator::kWheelSpread));
     };
-    EXPECT_NEAR(scale(1), 1.25, 1e-5);
-    EXPECT_NEAR(scale(2), 1.5625, 1e-5);
-    EXPECT_NEAR(scale(3), 1.25, 1e-5);
+    EXPECT_NEAR(scale(1), 1.3, 1e-5);
+    EXPECT_NEAR(scale(2), 1.69, 1e-5);
+    EXPECT_NEAR(scale(3), 1.3, 1e-5);
     QTest::qWait(MouseTouchEmulator::kWheelIdleMs + 200);
     ASSERT_EQ(view.events.size(), 5u);
     EXPECT_EQ(view.events[4].phase, 'e');
