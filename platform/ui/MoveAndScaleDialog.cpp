@@ -26,6 +26,7 @@ MoveAndScaleDialog::MoveAndScaleDialog(const Image &image, const QString &backTe
     title->setFont(font);
 
     auto *hint = new QLabel(LocalizedStrings::text(QStringLiteral("Drag to move, wheel to scale (or arrow keys, + and -).")), this);
+    hint->setObjectName(QStringLiteral("moveScaleHint"));
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
 

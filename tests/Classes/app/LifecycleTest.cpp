@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ControllerFixture.h"
+#include "EventLoopWait.h"
 
 #include "Classes/engine/Goopix.h"
 #include "platform/foundation/PropertyList.h"
@@ -167,10 +168,30 @@ TEST_F(LifecycleTest, NoPictureKeepsTheEngineAndAMemoryWarningKeepsTheScreen)
     const Goopix *before = engine().get();
     controller->setNewImage(std::nullopt);
     EXPECT_EQ(engine().get(), before);
+
+    // A photo-service client made by choosing the service (its settings point at a closed port,
+    // so its requests fail at once); the warning drops it, and the screen and the melt stay.
+    const QByteArray closed = "http://127.0.0.1:9";
+    const std::pair<const char *, QByteArray> settings[] = {
+        {"GOOPIX_SERVICE_SETTINGS", QDir(documents.path()).filePath("no-such-service.conf").toUtf8()},
+        {"GOOPIX_SERVICE_API_KEY", "0123456789abcdef0123456789abcdef"}, {"GOOPIX_SERVICE_SHARED_SECRET", "fedcba9876543210"},
+        {"GOOPIX_SERVICE_API_ADDRESS", closed}, {"GOOPIX_SERVICE_WEB_ADDRESS", closed}};
+    for (const auto &[name, value] : settings) {
+        qputenv(name, value);
+    }
+    controller->actionSheetClickedButtonAtIndex(nullptr, 1);
+    ASSERT_NE(controller->flickrTransmitter(), nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !controller->isAuthorising() && !controller->isUploadInProgress(); }));
+    ASSERT_NE(controller->flickrTransmitter(), nullptr);
     controller->didReceiveMemoryWarning();
     EXPECT_EQ(engine().get(), before);
     EXPECT_EQ(controller->flickrTransmitter(), nullptr);
     EXPECT_TRUE(controller->isVisible());
+    EXPECT_TRUE(view()->isVisible());
+    EXPECT_FALSE(controller->areBarsHidden());
+    for (const auto &[name, value] : settings) {
+        qunsetenv(name);
+    }
 }
 
 TEST_F(LifecycleTest, ANewPictureReplacesTheEngineAndListensToItsSpeed)

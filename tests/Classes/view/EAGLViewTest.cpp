@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 class CountingTaps final : public TapReceiver {
@@ -292,15 +294,41 @@ TEST_F(EAGLViewTest, SavesToTheAlbumWithoutOverwriting)
 
 TEST_F(EAGLViewTest, CaptureOfTheTurnedViewIsLandscape)
 {
+    // Four quadrants (each red value odd, so that every one counts as picture) show whether the
+    // turned capture comes out upright, unmirrored and whole.
+    const QColor topLeft(201, 41, 41), topRight(41, 201, 41), bottomLeft(41, 41, 201), bottomRight(201, 201, 41);
+    QImage picture(460, 320, QImage::Format_RGB32);
+    QPainter paint(&picture);
+    paint.fillRect(0, 0, 230, 160, topLeft);
+    paint.fillRect(230, 0, 230, 160, topRight);
+    paint.fillRect(0, 160, 230, 160, bottomLeft);
+    paint.fillRect(230, 160, 230, 160, bottomRight);
+    paint.end();
     view->layoutSubviews();
-    engineFor(solid(460, 320, QColor(201, 101, 51)));
+    engineFor(picture);
     view->resize(460, 320);
     view->orientationChanged();
     auto image = view->getUIImage();
     ASSERT_TRUE(image);
-    EXPECT_LE(image->width(), 460);
-    EXPECT_LE(image->height(), 320);
-    EXPECT_GT(image->width(), image->height());
+    ASSERT_NEAR(image->width(), 460, 2);
+    ASSERT_NEAR(image->height(), 320, 2);
+    // Every sampled pixel away from the seams shows its own quadrant's colour.
+    int wrong = 0;
+    for (int y = 4; y < image->height() - 4; y += 9) {
+        for (int x = 4; x < image->width() - 4; x += 9) {
+            const double fx = double(x) / image->width(), fy = double(y) / image->height();
+            if (std::abs(fx - 0.5) < 0.02 || std::abs(fy - 0.5) < 0.03) {
+                continue;
+            }
+            const QColor expected = fy < 0.5 ? (fx < 0.5 ? topLeft : topRight) : (fx < 0.5 ? bottomLeft : bottomRight);
+            const QColor seen = image->pixelColor(x, y);
+            if (std::abs(seen.red() - expected.red()) > 3 || std::abs(seen.green() - expected.green()) > 3 ||
+                std::abs(seen.blue() - expected.blue()) > 3) {
+                ++wrong;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(EAGLViewTest, ALargerViewShowsTheContentFrameScaledAndConvertsTouchesBack)
