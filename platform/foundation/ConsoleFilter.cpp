@@ -33,6 +33,7 @@ bool ConsoleFilter::isLibraryNoise(const char *category, const QString &message)
         QStringLiteral("No suitable graphics backend found"), // Qt Quick, before it falls back to software
         QStringLiteral("Sandboxing disabled by user."),
         QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"),
+        QStringLiteral("QGLXContext: Failed to create dummy context"), // X11 without GLX; we draw through EGL
     };
     for (const QString &start : routine) {
         if (message.startsWith(start) || message.contains(start)) {

@@ -14,6 +14,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NetworkActivityIndicator.h"
 #include "platform/web/WebView.h"
+#include "ui_GoopixViewController.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -298,6 +299,14 @@ TEST_F(SharingTest, AuthorisationInTheWebViewThenUploadAndMailLink)
     ASSERT_TRUE(waitForPage("/services/auth/")) << web->url().toString().toStdString();
     EXPECT_EQ(web->engineView()->title(), "Authorize Goopix");
     ASSERT_TRUE(spinUntil([&] { return !signVisible(); }));
+
+    // Help cannot bury the authorisation page: its control has gone with the root item, and a
+    // press of it (F1 from the menu does the same) changes nothing.
+    EXPECT_FALSE(controller->ui().helpButton->isVisible());
+    controller->ui().helpButton->click();
+    EXPECT_EQ(bar->depth(), 2);
+    EXPECT_EQ(bar->title(), "Authorization");
+    EXPECT_FALSE(controller->isHelpDisplayed());
     EXPECT_EQ(requestsTo("/services/upload/").size(), 0);
 
     // The person presses the page's button; the page posts the approval to the service.

@@ -17,6 +17,7 @@ TEST(ConsoleFilter, OnlyTheLibrariesRoutineNotesAreNoise)
         {"qt.webenginecontext", "\n\nGL Type: disabled\nSurface Type: DefaultRenderableType", true},
         {"default", "No suitable graphics backend found", true},
         {"default", "Sandboxing disabled by user.", true},
+        {"qt.glx", "QGLXContext: Failed to create dummy context", true},
         {"default", "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'", true},
         // Ours and anything else that tells of a fault stays.
         {"default", "failed to make complete framebuffer object 8cd6", false},
