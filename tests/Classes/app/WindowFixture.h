@@ -41,6 +41,7 @@ protected:
     void launch()
     {
         delegate = std::make_unique<GoopixAppDelegate>();
+        delegate->setWindowSizing(GoopixAppDelegate::WindowSizing::Phone); // the phone's screen, 320 × 460
         delegate->applicationDidFinishLaunching(qApp);
         window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
