@@ -7,7 +7,6 @@
 #include "Classes/engine/Goopix.h"
 #include "platform/input/Accelerometer.h"
 #include "platform/input/DeviceOrientation.h"
-#include "platform/ui/LocalizedStrings.h"
 #include "platform/ui/PreferencesDialog.h"
 #include "ui_GoopixViewController.h"
 
@@ -130,17 +129,16 @@ void GoopixAppDelegate::buildMenus()
     device->addSeparator();
     auto *orientations = new QActionGroup(device);
     orientations->setExclusive(true);
-    const std::pair<const char *, int> standings[] = {
-        {"Portrait", 1}, {"Landscape, turned left", 3}, {"Landscape, turned right", 4}};
+    const std::pair<QString, int> standings[] = {
+        {tr("&Portrait"), 1}, {tr("Landscape, Turned L&eft"), 3}, {tr("Landscape, Turned Ri&ght"), 4}};
     for (const auto &[name, orientation] : standings) {
-        QAction *item = addItem(device, LocalizedStrings::text(QString::fromLatin1(name)), {},
-                                [this, orientation = orientation] { requestOrientation(orientation); });
+        QAction *item = addItem(device, name, {}, [this, orientation = orientation] { requestOrientation(orientation); });
         item->setCheckable(true);
         item->setObjectName(QStringLiteral("orientationItem%1").arg(orientation));
         orientations->addAction(item);
         mOrientationItems.append({orientation, item});
     }
-    mRotationLockItem = addPictureKey(device, picture, LocalizedStrings::text(QStringLiteral("Rotation Lock")),
+    mRotationLockItem = addPictureKey(device, picture, tr("Rotation &Lock"),
                                       QKeySequence(Qt::Key_L), [&ui] { ui.rotationProtectorButton->click(); });
     mRotationLockItem->setCheckable(true);
     mRotationLockItem->setObjectName(QStringLiteral("rotationLockItem"));

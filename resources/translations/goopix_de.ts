@@ -4,7 +4,7 @@
 <context>
     <name>GoopixAppDelegate</name>
     <message>
-        <location filename="../../Classes/app/GoopixAppDelegate.cpp" line="+143"/>
+        <location filename="../../Classes/app/GoopixAppDelegate.cpp" line="+147"/>
         <location filename="../../Classes/app/GoopixAppDelegateDocuments.cpp" line="+41"/>
         <source>Goopix</source>
         <translation>Goopix</translation>
@@ -80,7 +80,7 @@
         <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+68"/>
+        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+69"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
@@ -95,7 +95,7 @@
         <translation>&amp;Einstellungen …</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>&amp;Quit</source>
         <translation>&amp;Beenden</translation>
     </message>
@@ -130,12 +130,12 @@
         <translation>W&amp;ellenmodus</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+41"/>
         <source>Rotation &amp;Lock</source>
         <translation>&amp;Drehsperre</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-40"/>
         <source>Hide or Show &amp;Bars</source>
         <translation>Leisten aus- oder ein&amp;blenden</translation>
     </message>
@@ -185,17 +185,32 @@
         <translation>&amp;Schütteln</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>&amp;Turn Left</source>
         <translation>Nach links &amp;drehen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>T&amp;urn Right</source>
         <translation>Nach rechts dr&amp;ehen</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+7"/>
+        <source>&amp;Portrait</source>
+        <translation>&amp;Hochformat</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Landscape, Turned L&amp;eft</source>
+        <translation>Querformat, nach l&amp;inks gedreht</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Landscape, Turned Ri&amp;ght</source>
+        <translation>Querformat, nach r&amp;echts gedreht</translation>
+    </message>
+    <message>
+        <location line="+16"/>
         <source>&amp;Help</source>
         <translation>&amp;Hilfe</translation>
     </message>
@@ -229,7 +244,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../Classes/app/GoopixViewControllerHelp.cpp" line="+43"/>
+        <location filename="../../Classes/app/GoopixViewControllerHelp.cpp" line="+49"/>
         <source>Help</source>
         <translation>Hilfe</translation>
     </message>
@@ -305,7 +320,7 @@
     </message>
     <message>
         <location line="+4"/>
-        <location filename="../../Classes/app/GoopixViewControllerHelp.cpp" line="+29"/>
+        <location filename="../../Classes/app/GoopixViewControllerHelp.cpp" line="+17"/>
         <source>Save</source>
         <translation>Sichern</translation>
     </message>
@@ -395,7 +410,7 @@
         <translation>Die Schmelze in dieser Datei ist beschädigt.</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/GoopixViewControllerSharing.cpp" line="+51"/>
+        <location filename="../../Classes/app/GoopixViewControllerSharing.cpp" line="+56"/>
         <source>Save to...</source>
         <translation>Sichern in …</translation>
     </message>
@@ -469,12 +484,12 @@
         <translation>Gerät</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+104"/>
         <source>Authorization</source>
         <translation>Anmeldung</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+37"/>
         <source>Return</source>
         <translation>Zurück</translation>
     </message>
@@ -562,6 +577,14 @@
     </message>
 </context>
 <context>
+    <name>NavigationBar</name>
+    <message>
+        <location filename="../../platform/ui/NavigationBar.cpp" line="+29"/>
+        <source>Go back (Esc, Alt+Left)</source>
+        <translation>Zurück (Esc, Alt+Links)</translation>
+    </message>
+</context>
+<context>
     <name>PictureExport</name>
     <message>
         <location filename="../../Classes/engine/PictureExport.cpp" line="+27"/>
@@ -613,12 +636,12 @@
         <translation>Das Bild ist leer oder größer, als der Renderer verarbeiten kann.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+40"/>
         <source>The renderer has no room for a picture of %1 × %2 pixels.</source>
         <translation>Der Renderer hat keinen Platz für ein Bild mit %1 × %2 Pixeln.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+20"/>
         <source>There is no melt to draw.</source>
         <translation>Es gibt keine Schmelze zum Zeichnen.</translation>
     </message>
@@ -628,7 +651,7 @@
         <translation>Der Renderer kann nicht im Hintergrund zeichnen.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>There is not enough memory for a picture of %1 × %2 pixels.</source>
         <translation>Für ein Bild mit %1 × %2 Pixeln reicht der Speicher nicht.</translation>
     </message>
@@ -641,7 +664,7 @@
 <context>
     <name>StatusBar</name>
     <message>
-        <location filename="../../platform/ui/StatusBar.cpp" line="+30"/>
+        <location filename="../../platform/ui/StatusBar.cpp" line="+37"/>
         <source>Network activity</source>
         <translation>Netzwerkaktivität</translation>
     </message>
