@@ -11,9 +11,11 @@ packages=(
   qtkeychain-qt6-dev
   libegl-dev libgles-dev libgles1 libegl-mesa0 libgl1-mesa-dri
   libcurl4-openssl-dev ca-certificates libexpat1-dev
+  libwebp-dev libgif-dev libimagequant-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libjpeg62-turbo-dev
   python3
   xvfb xauth x11-apps imagemagick libimage-exiftool-perl xdotool
+  webp ffmpeg
   librsvg2-bin
   gnome-keyring dbus dbus-x11 libsecret-tools
   fonts-dejavu-core

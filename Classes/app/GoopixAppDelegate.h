@@ -9,6 +9,7 @@
 
 #include <utility>
 
+class AnimationExporter;
 class DeviceOrientation;
 class GoopixViewController;
 class MemoryPressureMonitor;
@@ -41,6 +42,7 @@ public:
     GoopixViewController *viewController() const { return mViewController; }
     StatusBar *statusBar() const { return mStatusBar; }
     DeviceOrientation *deviceOrientation() const { return mDeviceOrientation; }
+    AnimationExporter *animationExporter() const { return mAnimationExporter; }
 
     // Melts the picture in this file; a file that cannot be read is explained in an alert.
     void openPicture(const QString &path);
@@ -79,6 +81,7 @@ private:
     StatusBar *mStatusBar = nullptr;
     DeviceOrientation *mDeviceOrientation = nullptr;
     MemoryPressureMonitor *mMemoryMonitor = nullptr;
+    AnimationExporter *mAnimationExporter = nullptr;
     bool mTerminated = false;
     WindowSizing mSizing = WindowSizing::Desktop;
     QSize mFixedContent;

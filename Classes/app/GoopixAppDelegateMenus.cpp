@@ -2,6 +2,7 @@
 // The window's menus and keyboard shortcuts. Letter keys act only while the picture has the
 // focus, so they never steal typing from a web page or a dialog.
 #include "Classes/view/EAGLView.h"
+#include "Classes/app/AnimationExporter.h"
 #include "Classes/app/GoopixAppDelegate.h"
 #include "Classes/app/GoopixViewController.h"
 #include "Classes/engine/Goopix.h"
@@ -79,6 +80,8 @@ void GoopixAppDelegate::buildMenus()
     file->addSeparator();
     file->addAction(ui.saveButton);
     addItem(file, tr("&Export…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [c] { c->exportPicture(); });
+    mAnimationExporter = new AnimationExporter(c);
+    addItem(file, tr("Export &Animation…"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] { mAnimationExporter->showDialog(); });
     file->addSeparator();
     addItem(file, tr("&Preferences…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), [this] {
         auto *dialog = new PreferencesDialog(mWindow);

@@ -6,6 +6,7 @@
 #include "Classes/sharing/FlickrTransmitter.h"
 #include "Classes/engine/Goopix.h"
 #include "platform/foundation/DocumentWriter.h"
+#include "Classes/engine/WobbleLoop.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/input/Accelerometer.h"
@@ -182,7 +183,7 @@ void GoopixViewController::viewDidLoad()
     }
 
     undoDialog.reset();
-    animationStep = 0.13;
+    animationStep = WobbleLoop::kStepPerTick;
     undoTimer.reset();
     blockUndo = false;
     uploadInProgress = false;

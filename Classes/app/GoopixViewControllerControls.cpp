@@ -5,6 +5,7 @@
 
 #include "Classes/engine/Float32.h"
 #include "Classes/engine/Goopix.h"
+#include "Classes/engine/WobbleLoop.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/FadeAnimator.h"
 
@@ -22,7 +23,7 @@
 namespace {
 
 constexpr float kFilteringFactor = 0.1f;
-constexpr double kWobbleInterval = 0.04;
+constexpr double kWobbleInterval = WobbleLoop::kTickSeconds;
 constexpr double kSpeedBarsShown = 1.4;
 constexpr double kSpeedBarsFade = 0.7;
 constexpr double kSpeedBarsAlpha = 0.4;

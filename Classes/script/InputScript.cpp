@@ -63,6 +63,21 @@ std::optional<InputScript> InputScript::parse(const QString &text, QString *erro
             c.kind = verb == QLatin1String("open") ? Kind::Open : verb == QLatin1String("capture") ? Kind::Capture : Kind::Export;
             // A file name may hold spaces: take the rest of the line.
             c.text = line.trimmed().mid(verb.size()).trimmed();
+        } else if (verb == QLatin1String("export-animation")) {
+            c.kind = Kind::ExportAnimation;
+            if (args.isEmpty()) {
+                return fail(QStringLiteral("“export-animation” needs a file name"));
+            }
+            QString rest = line.trimmed().mid(verb.size()).trimmed();
+            double seconds = 0.0;
+            if (args.size() >= 2 && number(args.last(), &seconds)) {
+                if (seconds <= 0.0) {
+                    return fail(QStringLiteral("the animation's length must be more than 0 seconds"));
+                }
+                c.seconds = seconds;
+                rest = rest.left(rest.size() - args.last().size()).trimmed();
+            }
+            c.text = rest;
         } else if (verb == QLatin1String("begin") || verb == QLatin1String("move") || verb == QLatin1String("end")) {
             c.kind = verb == QLatin1String("begin") ? Kind::Begin : verb == QLatin1String("move") ? Kind::Move : Kind::End;
             if (args.isEmpty()) {
@@ -173,6 +188,9 @@ QString InputScript::format(const Command &c)
     case Kind::Turn: return QStringLiteral("turn ") + c.text;
     case Kind::Capture: return QStringLiteral("capture ") + c.text;
     case Kind::Export: return QStringLiteral("export ") + c.text;
+    case Kind::ExportAnimation:
+        return QStringLiteral("export-animation ") + c.text +
+               (c.seconds > 0.0 ? QLatin1Char(' ') + formatDouble(c.seconds) : QString());
     case Kind::Quit: return QStringLiteral("quit");
     case Kind::Undo: return QStringLiteral("undo");
     case Kind::Redo: return QStringLiteral("redo");

@@ -26,19 +26,21 @@
 //   undo, redo                    the Edit menu's Undo and Redo
 //   capture FILE.png              capture the picture as the screen shows it, as PNG
 //   export FILE                   export the melt at full resolution (PNG, JPEG or WebP by name)
+//   export-animation FILE [SECONDS]  the wobble as a looping animation, format by extension
+//                                 (.webp, .gif, .mp4), one period or SECONDS long
 //   quit                          terminate as the app does, writing the mesh file
 class InputScript {
 public:
-    enum class Kind { Open, Begin, Move, End, Accel, Tap, Answer, Wait, Turn, Capture, Export, Quit, Undo, Redo };
+    enum class Kind { Open, Begin, Move, End, Accel, Tap, Answer, Wait, Turn, Capture, Export, ExportAnimation, Quit, Undo, Redo };
 
     struct Command {
         Kind kind = Kind::Quit;
         int line = 0;
-        QString text;          // open, tap, turn, capture, export: the argument
+        QString text;          // open, tap, turn, capture, export, export-animation: the argument
         TouchSet touches;      // begin, move, end
         AccelerationSample sample;
         bool hasTimestamp = false;
-        double seconds = 0.0;  // wait
+        double seconds = 0.0;  // wait; export-animation (0: one period at the wobble's speed)
         int index = 0;         // answer
     };
 

@@ -2,6 +2,7 @@
 #include "Classes/script/ScriptPlayer.h"
 
 #include "Classes/view/EAGLView.h"
+#include "Classes/app/AnimationExporter.h"
 #include "Classes/app/GoopixAppDelegate.h"
 #include "Classes/app/GoopixViewController.h"
 #include "platform/foundation/ManualRunLoop.h"
@@ -21,6 +22,7 @@
 #include <QImageWriter>
 
 #include <cmath>
+#include <cstdio>
 
 ScriptPlayer::ScriptPlayer(GoopixAppDelegate *delegate, std::shared_ptr<ManualRunLoop> loop)
     : mDelegate(delegate), mLoop(std::move(loop))
@@ -128,6 +130,7 @@ bool ScriptPlayer::perform(const InputScript::Command &c, QString *error, bool *
             return false;
         }
         return true;
+    case InputScript::Kind::ExportAnimation: return exportAnimation(c.text, c.seconds, error);
     case InputScript::Kind::Quit:
         mDelegate->applicationWillTerminate(qApp);
         *quit = true;
@@ -244,5 +247,40 @@ bool ScriptPlayer::capture(const QString &path, QString *error)
         *error = QStringLiteral("cannot write “%1”: %2").arg(path, writer.errorString());
         return false;
     }
+    return true;
+}
+
+bool ScriptPlayer::exportAnimation(const QString &path, double seconds, QString *error)
+{
+    const auto format = animation_format::fromFileName(path);
+    if (!format) {
+        *error = QStringLiteral("“%1” does not name an animation format: end it in .webp, .gif or .mp4").arg(path);
+        return false;
+    }
+    AnimationExportRequest request;
+    request.destination = QFileInfo(path).absoluteFilePath();
+    request.settings.format = *format;
+    request.seconds = seconds;
+    AnimationExporter *exporter = mDelegate->animationExporter();
+    if (!exporter->start(request, error)) {
+        return false;
+    }
+    // The export runs on its own thread in real time; the script goes on when it has ended, and
+    // an export that failed leaves its alert on screen to be answered.
+    QElapsedTimer clock;
+    clock.start();
+    while (exporter->isRunning() && clock.elapsed() < kExportLimitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    if (exporter->isRunning()) {
+        exporter->cancel();
+        *error = QStringLiteral("the export of “%1” did not end in %2 s").arg(path).arg(kExportLimitMs / 1000);
+        return false;
+    }
+    // Scripted runs say how each export ended, as they print the mail link.
+    std::printf("animation: %s\n", qPrintable(exporter->lastMessage()));
+    std::fflush(stdout);
+    QCoreApplication::processEvents();
     return true;
 }

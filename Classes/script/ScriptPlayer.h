@@ -30,6 +30,7 @@ public:
 
 private:
     static constexpr int kBackgroundLimitMs = 60000;
+    static constexpr int kExportLimitMs = 600000;
     void settleBackgroundWork();
     void settleAuthorisation();
     bool perform(const InputScript::Command &command, QString *error, bool *quit);
@@ -38,6 +39,7 @@ private:
     bool open(const QString &path, QString *error);
     bool capture(const QString &path, QString *error);
     bool exportPicture(const QString &path, QString *error);
+    bool exportAnimation(const QString &path, double seconds, QString *error);
 
     GoopixAppDelegate *mDelegate;
     std::shared_ptr<ManualRunLoop> mLoop;

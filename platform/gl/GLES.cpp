@@ -13,6 +13,7 @@ PFNGLDELETERENDERBUFFERSOESPROC glDeleteRenderbuffersOES = nullptr;
 PFNGLBINDRENDERBUFFEROESPROC glBindRenderbufferOES = nullptr;
 PFNGLRENDERBUFFERSTORAGEOESPROC glRenderbufferStorageOES = nullptr;
 PFNGLFRAMEBUFFERRENDERBUFFEROESPROC glFramebufferRenderbufferOES = nullptr;
+PFNGLFRAMEBUFFERTEXTURE2DOESPROC glFramebufferTexture2DOES = nullptr;
 PFNGLGETRENDERBUFFERPARAMETERIVOESPROC glGetRenderbufferParameterivOES = nullptr;
 PFNGLCHECKFRAMEBUFFERSTATUSOESPROC glCheckFramebufferStatusOES = nullptr;
 
@@ -37,6 +38,7 @@ bool loadFramebufferEntryPoints()
     ok &= load(glBindRenderbufferOES, "glBindRenderbufferOES");
     ok &= load(glRenderbufferStorageOES, "glRenderbufferStorageOES");
     ok &= load(glFramebufferRenderbufferOES, "glFramebufferRenderbufferOES");
+    ok &= load(glFramebufferTexture2DOES, "glFramebufferTexture2DOES");
     ok &= load(glGetRenderbufferParameterivOES, "glGetRenderbufferParameterivOES");
     ok &= load(glCheckFramebufferStatusOES, "glCheckFramebufferStatusOES");
     return ok;

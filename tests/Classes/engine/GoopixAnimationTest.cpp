@@ -422,3 +422,4 @@ TEST_F(GoopixAnimationTest, SwitchingOffWhenOffIsHarmless)
     EXPECT_FALSE(engine->hasAccelerometerTimer());
     EXPECT_EQ(loop->pendingTimers(), 0);
 }
+

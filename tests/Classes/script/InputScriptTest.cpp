@@ -67,6 +67,8 @@ TEST(InputScriptTest, ErrorsNameTheLine)
         {"# fine\n\nquit now\n", "line 3: “quit” takes nothing"},
         {"undo 2\n", "line 1: “undo” takes nothing"},
         {"wait 1\nredo all\n", "line 2: “redo” takes nothing"},
+        {"export-animation\n", "line 1: “export-animation” needs a file name"},
+        {"export-animation loop.gif 0\n", "line 1: the animation's length must be more than 0"},
     };
     for (const Bad &bad : cases) {
         QString error;
@@ -110,4 +112,35 @@ TEST(InputScriptTest, FormattedCommandsReadBackExactly)
     EXPECT_EQ(c[1].touches[0].x, 123.456789f);
     EXPECT_EQ(c[1].touches[0].y, 0.1f);
     EXPECT_EQ(c[2].seconds, 0.01);
+}
+
+// export-animation FILE [SECONDS]: the file may hold spaces; a last word that is a number is the
+// loop's length.
+TEST(InputScriptTest, ExportAnimationTakesAFileAndAnOptionalLength)
+{
+    struct Case {
+        const char *line;
+        const char *file;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"export-animation loop.webp", "loop.webp", 0.0},
+        {"export-animation loop.gif 2.5", "loop.gif", 2.5},
+        {"export-animation  my wobble.mp4   1", "my wobble.mp4", 1.0},
+        {"export-animation /tmp/a b/c.gif # a comment", "/tmp/a b/c.gif", 0.0},
+    };
+    for (const Case &c : cases) {
+        QString error;
+        auto script = InputScript::parse(QString::fromUtf8(c.line), &error);
+        ASSERT_TRUE(script) << c.line << ": " << error.toStdString();
+        ASSERT_EQ(script->commands().size(), 1u);
+        const InputScript::Command &command = script->commands().front();
+        EXPECT_EQ(command.kind, InputScript::Kind::ExportAnimation);
+        EXPECT_EQ(command.text, QString::fromUtf8(c.file));
+        EXPECT_EQ(command.seconds, c.seconds);
+        auto again = InputScript::parse(InputScript::format(command), &error);
+        ASSERT_TRUE(again) << error.toStdString();
+        EXPECT_EQ(again->commands().front().text, command.text);
+        EXPECT_EQ(again->commands().front().seconds, command.seconds);
+    }
 }

@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/export/AnimationExport.h"
+
+#include "Classes/engine/Goopix.h"
+#include "Classes/engine/KeptPhoto.h"
+#include "Classes/engine/WobbleLoop.h"
+#include "Classes/export/FrameQueue.h"
+#include "Classes/export/OffscreenMeshRenderer.h"
+#include "platform/media/AnimationWriter.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+AnimationExport::AnimationExport(AnimationSource source, AnimationExportRequest request, QObject *parent)
+    : QObject(parent), mSource(std::move(source)), mRequest(std::move(request))
+{
+}
+
+AnimationExport::~AnimationExport()
+{
+    mCancel = true;
+    wait();
+}
+
+void AnimationExport::start()
+{
+    if (mRunning || mThread.joinable()) {
+        return;
+    }
+    mCancel = false;
+    mRunning = true;
+    mThread = std::thread([this] { run(); });
+}
+
+void AnimationExport::wait()
+{
+    if (mThread.joinable()) {
+        mThread.join();
+    }
+}
+
+QSize AnimationExport::frameSizeFor(const AnimationSource &source, const AnimationExportRequest &request,
+                                    QSize contentPixels, QString *error)
+{
+    if (contentPixels.isEmpty()) {
+        *error = QStringLiteral("the picture is empty");
+        return {};
+    }
+    // Everything is measured against the screen: its content region in screen pixels.
+    double factor = 1.0; // output pixels per screen pixel
+    switch (request.sizing) {
+    case AnimationExportRequest::Sizing::Screen: break;
+    case AnimationExportRequest::Sizing::FullResolution:
+        if (!source.photo.isNull()) {
+            const Goopix::PictureArea area = Goopix::pictureAreaFor(
+                Size{static_cast<float>(source.photo.width()), static_cast<float>(source.photo.height())},
+                source.viewSize);
+            // The photo's width spans its area of the texture, laid over the screen's width.
+            const double shown = area.rect.width / Goopix::kTextureSide * source.screenPixels.width();
+            factor = source.photo.width() / shown;
+        }
+        break;
+    case AnimationExportRequest::Sizing::Width:
+        if (request.width < 2) {
+            *error = QStringLiteral("a width of %1 pixels is too small").arg(request.width);
+            return {};
+        }
+        factor = static_cast<double>(request.width) / contentPixels.width();
+        break;
+    }
+    QSize size(static_cast<int>(std::lround(contentPixels.width() * factor)),
+               static_cast<int>(std::lround(contentPixels.height() * factor)));
+    if (request.sizing == AnimationExportRequest::Sizing::Width) {
+        size.setWidth(request.width);
+    }
+    if (request.settings.format == AnimationFormat::Mp4) {
+        // H.264 in 4:2:0 needs even sides: the last odd row or column is left out.
+        size = QSize(size.width() & ~1, size.height() & ~1);
+    }
+    if (size.width() < 2 || size.height() < 2) {
+        *error = QStringLiteral("the picture would be smaller than 2 × 2 pixels");
+        return {};
+    }
+    if (size.width() > kLargestSide || size.height() > kLargestSide) {
+        *error = QStringLiteral("%1 × %2 pixels is larger than Goopix can export (at most %3 on a side)")
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(kLargestSide);
+        return {};
+    }
+    return size;
+}
+
+void AnimationExport::run()
+{
+    QString message;
+    bool cancelled = false;
+    const bool ok = produce(&message, &cancelled);
+    const Outcome outcome = ok ? Outcome::Written : cancelled ? Outcome::Cancelled : Outcome::Failed;
+    mRunning = false;
+    emit finished(outcome, message);
+}
+
+bool AnimationExport::produce(QString *message, bool *cancelled)
+{
+    const QString name = QFileInfo(mRequest.destination).fileName();
+    auto fail = [&](const QString &why) {
+        *message = QStringLiteral("“%1” was not saved: %2.").arg(name, why);
+        return false;
+    };
+    if (mSource.mesh.isEmpty()) {
+        return fail(QStringLiteral("there is no picture"));
+    }
+    const double seconds = mRequest.seconds > 0.0 ? mRequest.seconds : WobbleLoop::periodFor(mSource.animationSpeed);
+    const WobbleLoop loop(seconds, mRequest.settings.framesPerSecond);
+    const int total = loop.frameCount();
+
+    // The full-resolution photo is read here, away from the interface thread, when a size wants it.
+    const bool larger = mRequest.sizing != AnimationExportRequest::Sizing::Screen;
+    if (larger && mSource.photo.isNull() && mSource.keptPhoto) {
+        if (std::optional<KeptPhoto::Photo> kept = KeptPhoto::load()) {
+            mSource.photo = std::move(kept->pixels);
+        }
+    }
+
+    OffscreenMeshRenderer renderer;
+    QString why;
+    // The renderer takes the grid and the texture; this thread keeps what sizes the frame.
+    AnimationSource drawn = mSource;
+    mSource.mesh = MeshSnapshot();
+    mSource.texture = QImage();
+    if (!renderer.begin(std::move(drawn), &why)) {
+        return fail(why);
+    }
+    // The content in pixels of the screen's canvas, and of the content frame's own layout.
+    const QRect onCanvas = renderer.contentBounds();
+    const QRect content = onCanvas.translated(-mSource.screenOrigin);
+    AnimationSettings settings = mRequest.settings;
+    settings.size = frameSizeFor(mSource, mRequest, content.size(), &why);
+    if (settings.size.isEmpty()) {
+        return fail(why);
+    }
+    bool framed = false;
+    if (mRequest.sizing == AnimationExportRequest::Sizing::Screen || settings.size.width() == content.width()) {
+        // The screen's own canvas and layout: the frames are its pixels.
+        framed = renderer.setFrame(mSource.screenCanvas, QRect(mSource.screenOrigin, mSource.screenPixels),
+                                   QRect(onCanvas.topLeft(), settings.size), &why);
+    } else {
+        // A proportionally larger or smaller layout, of which the frame holds the content alone.
+        const double factor = static_cast<double>(settings.size.width()) / content.width();
+        const QSize layout(static_cast<int>(std::lround(mSource.screenPixels.width() * factor)),
+                           static_cast<int>(std::lround(mSource.screenPixels.height() * factor)));
+        const QPoint corner(static_cast<int>(std::lround(content.x() * factor)),
+                            static_cast<int>(std::lround(content.y() * factor)));
+        if (!mSource.photo.isNull() && !renderer.usePhoto(mSource.photo, &why)) {
+            return fail(why);
+        }
+        framed = renderer.setFrame(settings.size, QRect(-corner, layout), QRect(QPoint(0, 0), settings.size), &why);
+    }
+    mSource.photo = QImage();
+    if (!framed) {
+        return fail(why);
+    }
+
+    std::unique_ptr<AnimationWriter> writer = AnimationWriter::create(settings, &why);
+    if (!writer) {
+        return fail(why);
+    }
+    // Samples for encoders that choose colours first: spread over the half loop, which holds
+    // every shape the loop shows.
+    const int samples = writer->samplesWanted();
+    for (int k = 0; k < samples && !mCancel; ++k) {
+        const int frame = samples == 1 ? 0 : k * loop.restFrame() / (samples - 1);
+        writer->addSample(renderer.render(loop.valueAt(frame)));
+    }
+    if (mCancel) {
+        *cancelled = true;
+        *message = QStringLiteral("The export was cancelled; nothing was saved.");
+        return false;
+    }
+    if (!writer->open(mRequest.destination, &why)) {
+        return fail(why);
+    }
+    emit progressed(0, total);
+    // The encoder takes the frames on a thread of its own while the next ones are drawn here;
+    // the queue between them holds a couple of frames.
+    FrameQueue queue(kQueuedFrames);
+    QString encodeError;
+    bool encoded = true;
+    std::thread encoder([&] {
+        int done = 0;
+        while (std::optional<QImage> frame = queue.pop()) {
+            if (mCancel) {
+                break;
+            }
+            if (!writer->addFrame(*frame, &encodeError)) {
+                encoded = false;
+                break;
+            }
+            emit progressed(++done, total);
+        }
+        queue.stop();
+    });
+    for (int k = 0; k < total && !mCancel; ++k) {
+        if (!queue.push(renderer.render(loop.valueAt(k)))) {
+            break; // the encoder stopped
+        }
+    }
+    queue.close();
+    encoder.join();
+    if (mCancel) {
+        *cancelled = true;
+        *message = QStringLiteral("The export was cancelled; nothing was saved.");
+        return false; // the writer's temporary file goes with it
+    }
+    if (!encoded) {
+        return fail(encodeError);
+    }
+    if (!writer->finish(&why)) {
+        return fail(why);
+    }
+    *message = QStringLiteral("Saved “%1”: %2 × %3 pixels, %4 frames, %5 s.")
+                   .arg(name)
+                   .arg(settings.size.width())
+                   .arg(settings.size.height())
+                   .arg(total)
+                   .arg(loop.seconds(), 0, 'g', 4);
+    return true;
+}

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/media/AnimationFormat.h"
+
+#include <QFileInfo>
+
+namespace animation_format {
+
+std::optional<AnimationFormat> fromFileName(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("webp")) {
+        return AnimationFormat::WebP;
+    }
+    if (suffix == QLatin1String("gif")) {
+        return AnimationFormat::Gif;
+    }
+    if (suffix == QLatin1String("mp4") || suffix == QLatin1String("m4v")) {
+        return AnimationFormat::Mp4;
+    }
+    return std::nullopt;
+}
+
+QString extension(AnimationFormat format)
+{
+    switch (format) {
+    case AnimationFormat::WebP: return QStringLiteral("webp");
+    case AnimationFormat::Gif: return QStringLiteral("gif");
+    case AnimationFormat::Mp4: return QStringLiteral("mp4");
+    }
+    return {};
+}
+
+QString displayName(AnimationFormat format)
+{
+    switch (format) {
+    case AnimationFormat::WebP: return QStringLiteral("Animated WebP");
+    case AnimationFormat::Gif: return QStringLiteral("GIF");
+    case AnimationFormat::Mp4: return QStringLiteral("MP4 video");
+    }
+    return {};
+}
+
+QStringList fileDialogFilters()
+{
+    return {QStringLiteral("Animated WebP (*.webp)"), QStringLiteral("GIF (*.gif)"),
+            QStringLiteral("MP4 video (*.mp4)")};
+}
+
+} // namespace animation_format
