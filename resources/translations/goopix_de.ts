@@ -2,6 +2,141 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>AnimationExporter</name>
+    <message>
+        <location filename="../../Classes/app/AnimationExporter.cpp" line="+99"/>
+        <location line="+27"/>
+        <location line="+42"/>
+        <source>Export Animation</source>
+        <translation>Animation exportieren</translation>
+    </message>
+    <message>
+        <location line="-69"/>
+        <location line="+69"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="-44"/>
+        <source>Exporting “%1”…</source>
+        <translation>„%1“ wird exportiert …</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Frame %1 of %2</source>
+        <translation>Bild %1 von %2</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Cancelling…</source>
+        <translation>Wird abgebrochen …</translation>
+    </message>
+</context>
+<context>
+    <name>ExportAnimationDialog</name>
+    <message>
+        <location filename="../../Classes/app/ExportAnimationDialog.cpp" line="+24"/>
+        <location line="+96"/>
+        <source>Export Animation</source>
+        <translation>Animation exportieren</translation>
+    </message>
+    <message>
+        <location line="-89"/>
+        <source>&amp;Browse…</source>
+        <translation>&amp;Durchsuchen …</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&amp;File:</source>
+        <translation>&amp;Datei:</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>F&amp;ormat:</source>
+        <translation>F&amp;ormat:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>As on the &amp;screen</source>
+        <translation>Wie auf dem &amp;Bildschirm</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Full resolution (no photo is kept)</source>
+        <translation>&amp;Volle Auflösung (kein Foto aufbewahrt)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Full resolution of the photo (%1 × %2)</source>
+        <translation>&amp;Volle Auflösung des Fotos (%1 × %2)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>&amp;Width:</source>
+        <translation>&amp;Breite:</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source> pixels</source>
+        <translation> Pixel</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Size:</source>
+        <translation>Größe:</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>One wobble, from the melted picture to its rest shape and back</source>
+        <translation>Ein Wackeln, vom geschmolzenen Bild zu seiner Ruheform und zurück</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Length:</source>
+        <translation>&amp;Länge:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>25 frames a second</source>
+        <translation>25 Bilder pro Sekunde</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>30 frames a second</source>
+        <translation>30 Bilder pro Sekunde</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Rate:</source>
+        <translation>Bild&amp;rate:</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&amp;Quality:</source>
+        <translation>&amp;Qualität:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Lossless (larger)</source>
+        <translation>&amp;Verlustfrei (größer)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>&amp;Export</source>
+        <translation>&amp;Exportieren</translation>
+    </message>
+</context>
+<context>
     <name>GoopixAppDelegate</name>
     <message>
         <location filename="../../Classes/app/GoopixAppDelegate.cpp" line="+147"/>
@@ -80,7 +215,7 @@
         <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+69"/>
+        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+70"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
@@ -90,7 +225,7 @@
         <translation>&amp;Exportieren …</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>&amp;Preferences…</source>
         <translation>&amp;Einstellungen …</translation>
     </message>
@@ -140,7 +275,12 @@
         <translation>Leisten aus- oder ein&amp;blenden</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-20"/>
+        <source>Export &amp;Animation…</source>
+        <translation>&amp;Animation exportieren …</translation>
+    </message>
+    <message>
+        <location line="+22"/>
         <source>&amp;View</source>
         <translation>&amp;Ansicht</translation>
     </message>
