@@ -44,7 +44,7 @@ std::optional<AnimationSource> AnimationExporter::captureSource(QString *error) 
     EAGLView *view = mController->renderView();
     const std::shared_ptr<Goopix> &melter = mController->melter();
     if (!view || !view->context() || !melter || !melter->vertices()) {
-        *error = QStringLiteral("there is no picture to export");
+        *error = tr("there is no picture to export");
         return std::nullopt;
     }
     // A pending frame makes the texture first, and a sharper texture on its way is waited for:
@@ -60,7 +60,7 @@ std::optional<AnimationSource> AnimationExporter::captureSource(QString *error) 
     const int side = display ? melter->displayTextureSide() : Goopix::kTextureSide;
     source.texture = readTexture(display ? melter->displayTexture() : melter->imgTexture(), QSize(side, side));
     if (source.texture.isNull()) {
-        *error = QStringLiteral("the picture's texture could not be read");
+        *error = tr("the picture's texture could not be read");
         return std::nullopt;
     }
     source.mesh = MeshSnapshot::of(*melter);
@@ -107,13 +107,13 @@ void AnimationExporter::showDialog()
 bool AnimationExporter::start(const AnimationExportRequest &request, QString *error)
 {
     if (mExport) {
-        *error = QStringLiteral("An animation is being exported already.");
+        *error = tr("An animation is being exported already.");
         return false;
     }
     QString why;
     std::optional<AnimationSource> source = captureSource(&why);
     if (!source) {
-        *error = QStringLiteral("“%1” was not saved: %2.").arg(QFileInfo(request.destination).fileName(), why);
+        *error = tr("“%1” was not saved: %2.").arg(QFileInfo(request.destination).fileName(), why);
         return false;
     }
     mLastOutcome.reset();

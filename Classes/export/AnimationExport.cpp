@@ -44,7 +44,7 @@ QSize AnimationExport::frameSizeFor(const AnimationSource &source, const Animati
                                     QSize contentPixels, QString *error)
 {
     if (contentPixels.isEmpty()) {
-        *error = QStringLiteral("the picture is empty");
+        *error = tr("the picture is empty");
         return {};
     }
     // Everything is measured against the screen: its content region in screen pixels.
@@ -63,7 +63,7 @@ QSize AnimationExport::frameSizeFor(const AnimationSource &source, const Animati
         break;
     case AnimationExportRequest::Sizing::Width:
         if (request.width < 2) {
-            *error = QStringLiteral("a width of %1 pixels is too small").arg(request.width);
+            *error = tr("a width of %1 pixels is too small").arg(request.width);
             return {};
         }
         factor = static_cast<double>(request.width) / contentPixels.width();
@@ -79,11 +79,11 @@ QSize AnimationExport::frameSizeFor(const AnimationSource &source, const Animati
         size = QSize(size.width() & ~1, size.height() & ~1);
     }
     if (size.width() < 2 || size.height() < 2) {
-        *error = QStringLiteral("the picture would be smaller than 2 × 2 pixels");
+        *error = tr("the picture would be smaller than 2 × 2 pixels");
         return {};
     }
     if (size.width() > kLargestSide || size.height() > kLargestSide) {
-        *error = QStringLiteral("%1 × %2 pixels is larger than Goopix can export (at most %3 on a side)")
+        *error = tr("%1 × %2 pixels is larger than Goopix can export (at most %3 on a side)")
                      .arg(size.width())
                      .arg(size.height())
                      .arg(kLargestSide);
@@ -106,11 +106,11 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
 {
     const QString name = QFileInfo(mRequest.destination).fileName();
     auto fail = [&](const QString &why) {
-        *message = QStringLiteral("“%1” was not saved: %2.").arg(name, why);
+        *message = tr("“%1” was not saved: %2.").arg(name, why);
         return false;
     };
     if (mSource.mesh.isEmpty()) {
-        return fail(QStringLiteral("there is no picture"));
+        return fail(tr("there is no picture"));
     }
     const double seconds = mRequest.seconds > 0.0 ? mRequest.seconds : WobbleLoop::periodFor(mSource.animationSpeed);
     const WobbleLoop loop(seconds, mRequest.settings.framesPerSecond);
@@ -176,7 +176,7 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
     }
     if (mCancel) {
         *cancelled = true;
-        *message = QStringLiteral("The export was cancelled; nothing was saved.");
+        *message = tr("The export was cancelled; nothing was saved.");
         return false;
     }
     if (!writer->open(mRequest.destination, &why)) {
@@ -211,7 +211,7 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
     encoder.join();
     if (mCancel) {
         *cancelled = true;
-        *message = QStringLiteral("The export was cancelled; nothing was saved.");
+        *message = tr("The export was cancelled; nothing was saved.");
         return false; // the writer's temporary file goes with it
     }
     if (!encoded) {
@@ -220,7 +220,7 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
     if (!writer->finish(&why)) {
         return fail(why);
     }
-    *message = QStringLiteral("Saved “%1”: %2 × %3 pixels, %4 frames, %5 s.")
+    *message = tr("Saved “%1”: %2 × %3 pixels, %4 frames, %5 s.")
                    .arg(name)
                    .arg(settings.size.width())
                    .arg(settings.size.height())

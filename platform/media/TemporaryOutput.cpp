@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/media/TemporaryOutput.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -18,7 +19,7 @@ namespace {
 QString reason(int error)
 {
     if (error == ENOSPC || error == EDQUOT) {
-        return QStringLiteral("the disk is full");
+        return QCoreApplication::translate("TemporaryOutput", "the disk is full");
     }
     return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -33,10 +34,10 @@ QString TemporaryOutput::writeFailure() const
     QStorageInfo storage(QFileInfo(mDestination).absolutePath());
     storage.refresh();
     if (saved == ENOSPC || saved == EDQUOT || (storage.isValid() && storage.bytesAvailable() == 0)) {
-        return QStringLiteral("cannot write “%1”: the disk is full").arg(mDestination);
+        return QCoreApplication::translate("TemporaryOutput", "cannot write “%1”: the disk is full").arg(mDestination);
     }
     const QString why = mFile.error() != QFileDevice::NoError ? mFile.errorString() : reason(saved);
-    return QStringLiteral("cannot write “%1”: %2").arg(mDestination, why);
+    return QCoreApplication::translate("TemporaryOutput", "cannot write “%1”: %2").arg(mDestination, why);
 }
 
 bool TemporaryOutput::open(const QString &destination, QString *error)
@@ -45,11 +46,11 @@ bool TemporaryOutput::open(const QString &destination, QString *error)
     mDestination = QFileInfo(destination).absoluteFilePath();
     const QFileInfo target(mDestination);
     if (!target.dir().exists()) {
-        *error = QStringLiteral("the folder “%1” does not exist").arg(target.dir().path());
+        *error = QCoreApplication::translate("TemporaryOutput", "the folder “%1” does not exist").arg(target.dir().path());
         return false;
     }
     if (target.isDir()) {
-        *error = QStringLiteral("“%1” is a folder").arg(mDestination);
+        *error = QCoreApplication::translate("TemporaryOutput", "“%1” is a folder").arg(mDestination);
         return false;
     }
     // QTemporaryFile picks a fresh name without racing another writer; the file then lives on as
@@ -57,7 +58,7 @@ bool TemporaryOutput::open(const QString &destination, QString *error)
     QTemporaryFile probe(target.dir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(target.fileName())));
     probe.setAutoRemove(false);
     if (!probe.open()) {
-        *error = QStringLiteral("cannot write in “%1”: %2").arg(target.dir().path(), probe.errorString());
+        *error = QCoreApplication::translate("TemporaryOutput", "cannot write in “%1”: %2").arg(target.dir().path(), probe.errorString());
         return false;
     }
     const QString path = probe.fileName();
@@ -65,7 +66,7 @@ bool TemporaryOutput::open(const QString &destination, QString *error)
     mFile.setFileName(path);
     mActive = true;
     if (!mFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = QStringLiteral("cannot write “%1”: %2").arg(path, mFile.errorString());
+        *error = QCoreApplication::translate("TemporaryOutput", "cannot write “%1”: %2").arg(path, mFile.errorString());
         discard();
         return false;
     }
@@ -75,13 +76,13 @@ bool TemporaryOutput::open(const QString &destination, QString *error)
 bool TemporaryOutput::commit(QString *error)
 {
     if (!mActive) {
-        *error = QStringLiteral("nothing was written");
+        *error = QCoreApplication::translate("TemporaryOutput", "nothing was written");
         return false;
     }
     const QString path = mFile.fileName();
     if (mFile.isOpen()) {
         if (!mFile.flush()) {
-            *error = QStringLiteral("cannot write “%1”: %2").arg(mDestination, mFile.errorString());
+            *error = QCoreApplication::translate("TemporaryOutput", "cannot write “%1”: %2").arg(mDestination, mFile.errorString());
             discard();
             return false;
         }
@@ -95,7 +96,7 @@ bool TemporaryOutput::commit(QString *error)
         if (fd >= 0) {
             ::close(fd);
         }
-        *error = QStringLiteral("cannot write “%1”: %2").arg(mDestination, reason(saved));
+        *error = QCoreApplication::translate("TemporaryOutput", "cannot write “%1”: %2").arg(mDestination, reason(saved));
         discard();
         return false;
     }
@@ -106,7 +107,7 @@ bool TemporaryOutput::commit(QString *error)
     ::chmod(native.constData(), 0666 & ~mask);
     if (std::rename(native.constData(), QFile::encodeName(mDestination).constData()) != 0) {
         const int saved = errno;
-        *error = QStringLiteral("cannot write “%1”: %2").arg(mDestination, reason(saved));
+        *error = QCoreApplication::translate("TemporaryOutput", "cannot write “%1”: %2").arg(mDestination, reason(saved));
         discard();
         return false;
     }

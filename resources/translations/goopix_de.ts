@@ -2,9 +2,63 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>AnimationExport</name>
+    <message>
+        <location filename="../../Classes/export/AnimationExport.cpp" line="+47"/>
+        <source>the picture is empty</source>
+        <translation>das Bild ist leer</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>a width of %1 pixels is too small</source>
+        <translation>eine Breite von %1 Pixeln ist zu klein</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>the picture would be smaller than 2 × 2 pixels</source>
+        <translation>das Bild wäre kleiner als 2 × 2 Pixel</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 × %2 pixels is larger than Goopix can export (at most %3 on a side)</source>
+        <translation>%1 × %2 Pixel sind größer, als Goopix exportieren kann (höchstens %3 je Seite)</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>“%1” was not saved: %2.</source>
+        <translation>„%1“ wurde nicht gespeichert: %2.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>there is no picture</source>
+        <translation>es gibt kein Bild</translation>
+    </message>
+    <message>
+        <location line="+66"/>
+        <location line="+35"/>
+        <source>The export was cancelled; nothing was saved.</source>
+        <translation>Der Export wurde abgebrochen; nichts wurde gespeichert.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Saved “%1”: %2 × %3 pixels, %4 frames, %5 s.</source>
+        <translation>„%1“ gespeichert: %2 × %3 Pixel, %4 Bilder, %5 s.</translation>
+    </message>
+</context>
+<context>
     <name>AnimationExporter</name>
     <message>
-        <location filename="../../Classes/app/AnimationExporter.cpp" line="+99"/>
+        <location filename="../../Classes/app/AnimationExporter.cpp" line="+47"/>
+        <source>there is no picture to export</source>
+        <translation>es gibt kein Bild zum Exportieren</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>the picture&apos;s texture could not be read</source>
+        <translation>die Textur des Bildes konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <location line="+36"/>
         <location line="+27"/>
         <location line="+42"/>
         <source>Export Animation</source>
@@ -17,7 +71,17 @@
         <translation>OK</translation>
     </message>
     <message>
-        <location line="-44"/>
+        <location line="-58"/>
+        <source>An animation is being exported already.</source>
+        <translation>Es wird bereits eine Animation exportiert.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>“%1” was not saved: %2.</source>
+        <translation>„%1“ wurde nicht gespeichert: %2.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Exporting “%1”…</source>
         <translation>„%1“ wird exportiert …</translation>
     </message>
@@ -807,6 +871,48 @@
         <location filename="../../platform/ui/StatusBar.cpp" line="+37"/>
         <source>Network activity</source>
         <translation>Netzwerkaktivität</translation>
+    </message>
+</context>
+<context>
+    <name>TemporaryOutput</name>
+    <message>
+        <location filename="../../platform/media/TemporaryOutput.cpp" line="+22"/>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>cannot write “%1”: the disk is full</source>
+        <translation>„%1“ kann nicht geschrieben werden: der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+29"/>
+        <location line="+16"/>
+        <location line="+14"/>
+        <location line="+11"/>
+        <source>cannot write “%1”: %2</source>
+        <translation>„%1“ kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <location line="-61"/>
+        <source>the folder “%1” does not exist</source>
+        <translation>der Ordner „%1“ existiert nicht</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>“%1” is a folder</source>
+        <translation>„%1“ ist ein Ordner</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>cannot write in “%1”: %2</source>
+        <translation>in „%1“ kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>nothing was written</source>
+        <translation>es wurde nichts geschrieben</translation>
     </message>
 </context>
 </TS>
