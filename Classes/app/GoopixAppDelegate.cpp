@@ -2,6 +2,7 @@
 #include "Classes/app/GoopixAppDelegate.h"
 
 #include "Classes/app/GoopixViewController.h"
+#include "Classes/engine/KeptPhoto.h"
 #include "platform/foundation/MemoryPressureMonitor.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/ImageLoader.h"
@@ -77,6 +78,8 @@ GoopixAppDelegate::GoopixAppDelegate(QObject *parent) : QObject(parent) {}
 
 GoopixAppDelegate::~GoopixAppDelegate()
 {
+    // No write of the kept photo may outlive the application it runs in, whichever way it ends.
+    KeptPhoto::waitForWrites();
     delete mWindow; // owns the controller
 }
 
