@@ -10,7 +10,7 @@ out="$(realpath -m "${1:-goopix-demo}")"
 mkdir -p "$out/documents"
 rm -f "$out"/*.png
 cd "$out"
-QT_QPA_PLATFORM=offscreen "$build/Classes/goopix" --play "$here/scripts/demo.goopix" \
+QT_QPA_PLATFORM=offscreen "$build/Classes/goopix" --play "$here/scripts/demo.goopixscript" \
   --documents "$out/documents" --settings "$out/settings.ini"
 echo "The demo's pictures are in $out:"
 ls -1 "$out"/*.png

@@ -31,7 +31,7 @@ class Session:
 
     def play(self, script, env=None, timeout=120, args=()):
         """Plays the script text; returns (exit code, stdout, stderr)."""
-        path = self.root / "script.goopix"
+        path = self.root / "script.goopixscript"
         path.write_text(script)
         environment = dict(os.environ)
         environment.pop("DISPLAY", None)

@@ -166,7 +166,7 @@ class FullDiskExportTest(unittest.TestCase):
         self.addCleanup(session.cleanup)
         disk = session.root / "disk"
         disk.mkdir()
-        script = session.root / "script.goopix"
+        script = session.root / "script.goopixscript"
         script.write_text(DRAG + "export-animation %s\nanswer 0\nquit\n" % (disk / "full.gif"))
         environment = dict(os.environ, QT_QPA_PLATFORM="offscreen", DBUS_SESSION_BUS_ADDRESS="disabled:")
         environment.pop("DISPLAY", None)

@@ -173,9 +173,9 @@ class ScriptedRunsTest(unittest.TestCase):
         self.assertEqual(Session(self.session.root / "plain").mesh(), melted, "the melt saved is the one redone")
 
     def test_undo_and_redo_are_recorded_and_replay_to_the_same_mesh(self):
-        script = self.session.root / "edit.goopix"
+        script = self.session.root / "edit.goopixscript"
         script.write_text(DRAG + "undo\nredo\nundo\nquit\n")
-        recording = self.session.root / "edit-recorded.goopix"
+        recording = self.session.root / "edit-recorded.goopixscript"
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen", DBUS_SESSION_BUS_ADDRESS="disabled:")
         env.pop("DISPLAY", None)
         subprocess.run([str(GOOPIX), "--play", str(script), "--record", str(recording), "--documents",
@@ -201,10 +201,10 @@ class ScriptedRunsTest(unittest.TestCase):
                 self.assertIn(where, err)
 
     def test_a_recorded_session_replays_to_the_same_mesh_bit_for_bit(self):
-        recording = self.session.root / "recorded.goopix"
-        demo = (SOURCE_DIR / "scripts" / "demo.goopix").read_text()
+        recording = self.session.root / "recorded.goopixscript"
+        demo = (SOURCE_DIR / "scripts" / "demo.goopixscript").read_text()
         demo = "\n".join(line for line in demo.splitlines() if not line.startswith("capture"))
-        script = self.session.root / "demo.goopix"
+        script = self.session.root / "demo.goopixscript"
         script.write_text(demo)
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen", DBUS_SESSION_BUS_ADDRESS="disabled:")
         env.pop("DISPLAY", None)
