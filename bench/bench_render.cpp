@@ -7,8 +7,12 @@
 //                             letterbox, upload
 //       BM_LibjpegDecode      floor: libjpeg-turbo decoding the same file at full size
 //       BM_TextureUpload      floor: one 1024 x 1024 RGBA texture upload
+//   B3  BM_MouseBurst         1,000 mouse moves queued at once on the shown main screen (as a
+//                             1000 Hz mouse leaves them while a frame is drawn): frames drawn
+//                             per move and the time until the queue is empty
 //
 // Run: build/bench/bench_render (QT_QPA_PLATFORM=offscreen is set by the program).
+#include "Classes/app/GoopixViewController.h"
 #include "Classes/view/EAGLView.h"
 #include "Classes/engine/Goopix.h"
 #include "Classes/engine/ScaleAndRotateImage.h"
@@ -17,7 +21,9 @@
 #include "platform/graphics/ImageLoader.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -200,6 +206,52 @@ void BM_Capture(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Capture)->Unit(benchmark::kMillisecond);
+
+void BM_MouseBurst(benchmark::State &state)
+{
+    DocumentsDirectory::setOverride(scratch().path());
+    GoopixViewController screen;
+    screen.setFixedSize(320, 460);
+    screen.viewDidLoad();
+    screen.show();
+    EAGLView *view = screen.renderView();
+    int moves = 0;
+    view->setTouchObserver([&moves](char phase, const TouchSet &) { moves += phase == 'm' ? 1 : 0; });
+    for (int k = 0; k < 20; ++k) {
+        QCoreApplication::processEvents();
+    }
+    auto mouse = [view](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QCoreApplication::postEvent(view, new QMouseEvent(type, at, view->mapToGlobal(at), Qt::LeftButton, buttons,
+                                                          Qt::NoModifier));
+    };
+    const int kMoves = 1000;
+    long long frames = 0;
+    long long delivered = 0;
+    for (auto _ : state) {
+        mouse(QEvent::MouseButtonPress, QPointF(100, 200), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const int framesBefore = view->framesPresented();
+        moves = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (int k = 1; k <= kMoves; ++k) {
+            // Back and forth over a few dozen points, so every event moves the finger.
+            const double t = static_cast<double>(k % 40);
+            mouse(QEvent::MouseMove, QPointF(100 + t, 200 + 0.5 * t), Qt::LeftButton);
+        }
+        while (moves < kMoves) {
+            QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents(); // the turn that follows the last move
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
+        frames += view->framesPresented() - framesBefore;
+        delivered += moves;
+        mouse(QEvent::MouseButtonRelease, QPointF(100, 200), Qt::NoButton);
+        QCoreApplication::processEvents();
+    }
+    state.counters["frames_per_move"] = static_cast<double>(frames) / static_cast<double>(delivered);
+}
+BENCHMARK(BM_MouseBurst)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

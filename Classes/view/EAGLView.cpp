@@ -22,6 +22,10 @@ EAGLView::EAGLView(QWidget *parent) : TouchView(parent)
         ++mFramesPresented;
         emit framePresented();
     });
+    // A zero-time timer fires once the events already queued have been handled.
+    mDisplayTimer.setSingleShot(true);
+    mDisplayTimer.setInterval(0);
+    connect(&mDisplayTimer, &QTimer::timeout, this, &EAGLView::displayIfNeeded);
 
     mContext = EAGLContext::initWithAPI(EAGLContext::kEAGLRenderingAPIOpenGLES1);
     if (!mContext || !EAGLContext::setCurrentContext(mContext.get())) {
@@ -139,12 +143,41 @@ void EAGLView::drawView()
     if (!mContext) {
         return;
     }
-    // The texture is made with the context current but before the frame's framebuffer is bound.
+    // The texture is made with the context current but before the frame's framebuffer is bound,
+    // and at once: the picture's area in the grid is known from then on, drawn or not.
     EAGLContext::setCurrentContext(mContext.get());
     if (mMelter) {
         mMelter->prepareTexture();
     }
+    setNeedsDisplay();
+}
+
+void EAGLView::setNeedsDisplay()
+{
+    mNeedsDisplay = true;
+    if (!mDisplayTimer.isActive()) {
+        mDisplayTimer.start();
+    }
+}
+
+void EAGLView::displayIfNeeded()
+{
+    if (mNeedsDisplay) {
+        display();
+    }
+}
+
+void EAGLView::display()
+{
+    mNeedsDisplay = false;
+    mDisplayTimer.stop();
+    if (!mContext) {
+        return;
+    }
     EAGLContext::setCurrentContext(mContext.get());
+    if (mMelter) {
+        mMelter->prepareTexture();
+    }
     oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, viewFramebuffer);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);

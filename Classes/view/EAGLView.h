@@ -9,6 +9,8 @@
 #include "platform/gl/GLES.h"
 #include "platform/ui/TouchView.h"
 
+#include <QTimer>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,7 +23,8 @@ class TapReceiver;
 // The view that shows the picture: it owns the application's OpenGL ES context and a colour-only
 // framebuffer, draws the engine it holds on request, maps mesh space onto itself directly or,
 // after the interface has turned, fitted to the turned view, converts touches into mesh space
-// and reports taps to its parent controller.
+// and reports taps to its parent controller. Requests are gathered: however many touches, ticks
+// and resizes arrive in one turn of the event loop, one frame is drawn when the loop is idle.
 class EAGLView : public TouchView, public EngineView {
     Q_OBJECT
 public:
@@ -43,11 +46,17 @@ public:
     Rect renderFrame() const override { return mProjection.renderFrame(); }
     void setRenderFrame(const Rect &frame) override { mProjection.setRenderFrame(frame); }
     const MeshProjection &projection() const { return mProjection; }
+    // Asks for a frame; the texture of a new picture is made at once, the frame follows when
+    // the event loop is idle (or when something reads the pixels first).
     void drawView() override;
     void orientationChanged() override;
     void setMelter(std::shared_ptr<Goopix> melter) override;
     void convertVertexToGLSpace(Vertex &point) const override;
     const InterfaceOrientationSource *parentController() const override;
+
+    bool needsDisplay() const { return mNeedsDisplay; }
+    // Draws the frame that was asked for, if any, now.
+    void displayIfNeeded() override;
 
     void resetOrientation();
     void resetToLandscape();
@@ -102,6 +111,8 @@ protected:
 private:
     // The held engine's picture area in mesh units; the engine's defaults without one.
     Size pictureSize() const;
+    void setNeedsDisplay();
+    void display();
 
     // The fields, in declaration order.
     GLint backingWidth = 0;
@@ -123,4 +134,6 @@ private:
     std::optional<Size> mContentFrame;
     DisplayTexture *mDisplayTexture = nullptr;
     GLint mMaxTextureSize = 0;
+    bool mNeedsDisplay = false;
+    QTimer mDisplayTimer;
 };

@@ -17,7 +17,7 @@ std::optional<QImage> EAGLView::getUIImage()
         return std::nullopt;
     }
     layoutSubviews();
-    drawView();
+    displayIfNeeded();
 
     const int W = backingWidth;
     const int H = backingHeight;

@@ -23,7 +23,14 @@ public:
 
     // Shows a frame whose size is in device pixels (points × device pixel ratio).
     void setFrameImage(const QImage &frame);
-    const QImage &frameImage() const { return mFrame; }
+    // The frame on screen, brought up to date first.
+    const QImage &frameImage()
+    {
+        displayIfNeeded();
+        return mFrame;
+    }
+    // A view that draws on request draws the frame it owes, now.
+    virtual void displayIfNeeded() {}
 
     void setMultipleTouchEnabled(bool enabled) { mMultipleTouch = enabled; }
     bool isMultipleTouchEnabled() const { return mMultipleTouch; }

@@ -138,6 +138,7 @@ TEST_F(LifecycleTest, TheSecondHalfOfARotationTurnsTheProjectionAndDraws)
     controller->setFixedSize(460, 320);
     controller->willAnimateSecondHalfOfRotationFromInterfaceOrientation(1, 0.3);
     EXPECT_TRUE(view()->rotated());
+    QCoreApplication::processEvents();
     EXPECT_GT(view()->framesPresented(), frames);
 }
 

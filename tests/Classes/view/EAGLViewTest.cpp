@@ -5,6 +5,7 @@
 #include "Classes/view/TapReceiver.h"
 #include "TemporaryDocuments.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
 
@@ -176,20 +177,58 @@ TEST_F(EAGLViewTest, MoreEndsThanBeginsLeaveNoFingerCounted)
     EXPECT_EQ(view->lastTouch().x, 10.0f);
 }
 
-TEST_F(EAGLViewTest, HandOverBeforeTheFirstLayoutDrawsNothingAndAfterItDrawsAtOnce)
+TEST_F(EAGLViewTest, HandOverBeforeTheFirstLayoutDrawsNothingAndAfterItDrawsOnTheNextTurn)
 {
     engineFor(solid(64, 64, QColor(201, 101, 51)));
+    QCoreApplication::processEvents();
     EXPECT_EQ(view->framesPresented(), 0);
     view->layoutSubviews();
-    EXPECT_EQ(view->framesPresented(), 1);
     EXPECT_EQ(view->backingPixelWidth(), 320);
     EXPECT_EQ(view->backingPixelHeight(), 460);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->framesPresented(), 1);
 
     view->setRotated(true);
     engineFor(solid(64, 64, QColor(51, 101, 201)));
-    EXPECT_EQ(view->framesPresented(), 2);
     EXPECT_FALSE(view->rotated());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->framesPresented(), 2);
     EXPECT_EQ(view->frameImage().pixelColor(160, 230), QColor(51, 101, 201));
+}
+
+TEST_F(EAGLViewTest, RequestsOfOneTurnDrawOneFrameAndReadingPixelsDrawsItFirst)
+{
+    view->layoutSubviews();
+    auto engine = engineFor(solid(320, 460, QColor(201, 101, 51)));
+    QCoreApplication::processEvents();
+    const int frames = view->framesPresented();
+    EXPECT_FALSE(view->needsDisplay());
+
+    view->sendTouchesBegan({finger(1, 100, 200)});
+    for (int k = 1; k <= 50; ++k) {
+        view->sendTouchesMoved({finger(1, 100.0f + k, 200.0f)});
+    }
+    engine->setAnimationValue(1.0f);
+    view->layoutSubviews();
+    EXPECT_TRUE(view->needsDisplay());
+    EXPECT_EQ(view->framesPresented(), frames) << "nothing drawn inside the events";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->framesPresented(), frames + 1);
+    EXPECT_FALSE(view->needsDisplay());
+
+    // Pixels are never read stale: the pending frame is drawn first.
+    Vertex *grid = engine->vertices();
+    for (int k = 0; k < engine->columns() * engine->rows(); ++k) {
+        grid[k].x = 320.0f - grid[k].origX;
+    }
+    view->drawView();
+    EXPECT_EQ(view->frameImage().pixelColor(160, 230), QColor(0, 0, 0)) << "turned over: culled";
+    EXPECT_EQ(view->framesPresented(), frames + 2);
+    engine->undoImage();
+    EXPECT_TRUE(view->getUIImage());
+    EXPECT_EQ(view->framesPresented(), frames + 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->framesPresented(), frames + 3) << "nothing left to draw";
 }
 
 TEST_F(EAGLViewTest, DrawsThePictureOverTheWholeGridAndNothingWithoutAnEngine)
