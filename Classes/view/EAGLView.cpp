@@ -11,12 +11,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 EAGLView::EAGLView(QWidget *parent) : TouchView(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     mDrawable.setOpaque(true);
     mDrawable.setRetainedBacking(false);
+    // Frames are read back into the image this view paints, in the window's pixel format.
+    mDrawable.setFrameBuffer(&frameBuffer());
+    mDrawable.setFrameFormat(QImage::Format_RGB32);
+    mDrawable.setTopRowFirst(true);
     mDrawable.setFrameSink([this](const QImage &frame) {
         setFrameImage(frame);
         ++mFramesPresented;
@@ -38,7 +43,10 @@ EAGLView::EAGLView(QWidget *parent) : TouchView(parent)
     resetOrientation();
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &mMaxTextureSize);
     mDisplayTexture = new DisplayTexture([this] { EAGLContext::setCurrentContext(mContext.get()); }, this);
-    connect(mDisplayTexture, &DisplayTexture::changed, this, &EAGLView::drawView);
+    connect(mDisplayTexture, &DisplayTexture::changed, this, [this] {
+        ++mPictureGeneration; // a texture's name may be used again for other pixels
+        drawView();
+    });
 }
 
 EAGLView *EAGLView::initWithCoder(QWidget *parent)
@@ -146,9 +154,7 @@ void EAGLView::drawView()
     // The texture is made with the context current but before the frame's framebuffer is bound,
     // and at once: the picture's area in the grid is known from then on, drawn or not.
     EAGLContext::setCurrentContext(mContext.get());
-    if (mMelter) {
-        mMelter->prepareTexture();
-    }
+    prepareTexture();
     setNeedsDisplay();
 }
 
@@ -175,13 +181,11 @@ void EAGLView::display()
         return;
     }
     EAGLContext::setCurrentContext(mContext.get());
-    if (mMelter) {
-        mMelter->prepareTexture();
-    }
-    oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, viewFramebuffer);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    // The content frame's place in the framebuffer; GL's rows count from the bottom.
+    prepareTexture();
+
+    // The content frame's place in the framebuffer. The projection below turns the picture
+    // upside down, so GL's first row is the top of the view, the row order the window wants:
+    // the read-back needs no mirroring, and GL's rows here count from the top.
     const FramePlacement place = placement();
     const Size frame = frameSize();
     const double ratio = static_cast<double>(backingWidth) / std::max(1, width());
@@ -189,13 +193,11 @@ void EAGLView::display()
     const double top = place.offset().y() * ratio;
     const double w = frame.width * place.scale() * ratio;
     const double h = frame.height * place.scale() * ratio;
-    if (place.isIdentity() && !mContentFrame) {
-        glViewport(0, 0, backingWidth, backingHeight);
-    } else {
-        glViewport(static_cast<GLint>(std::lround(left)), static_cast<GLint>(std::lround(backingHeight - top - h)),
-                   static_cast<GLsizei>(std::lround(w)), static_cast<GLsizei>(std::lround(h)));
+    std::array<GLint, 4> viewport{0, 0, backingWidth, backingHeight};
+    if (!place.isIdentity() || mContentFrame) {
+        viewport = {static_cast<GLint>(std::lround(left)), static_cast<GLint>(std::lround(top)),
+                    static_cast<GLsizei>(std::lround(w)), static_cast<GLsizei>(std::lround(h))};
     }
-
     if (mMelter && mDisplayTexture) {
         // The picture's size on the screen, in device pixels, decides whether the 1024²
         // texture is sharp enough.
@@ -203,22 +205,72 @@ void EAGLView::display()
         const double k = place.scale() * ratio;
         mDisplayTexture->request(mMelter, QSizeF(picture.width * k, picture.height * k), mMaxTextureSize);
     }
-
     const Rect rf = mProjection.renderFrame();
+    if (frameIsUnchanged(viewport, rf)) {
+        // The same grid over the same texture: the frame on screen is already this one.
+        ++mFramesPresented;
+        emit framePresented();
+        return;
+    }
+
+    oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, viewFramebuffer);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrthof(rf.x, rf.x + rf.width, rf.y, rf.y + rf.height, -1.0f, 1.0f);
+    glOrthof(rf.x, rf.x + rf.width, rf.y + rf.height, rf.y, -1.0f, 1.0f);
     glMatrixMode(GL_MODELVIEW);
 
+    // Turned upside down, the triangles' winding turns too: the back faces are culled where the
+    // upright projection culls the front ones.
     glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
+    glCullFace(GL_BACK);
 
     if (mMelter) {
         mMelter->draw();
     }
 
     oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, viewRenderbuffer);
+    ++mFramesDrawn;
     mContext->presentRenderbuffer(GL_RENDERBUFFER_OES);
+}
+
+void EAGLView::prepareTexture()
+{
+    if (mMelter && mMelter->hasNewImage()) {
+        mMelter->prepareTexture();
+        ++mPictureGeneration;
+    }
+}
+
+bool EAGLView::frameIsUnchanged(const std::array<GLint, 4> &viewport, const Rect &renderFrame)
+{
+    const Vertex *grid = mMelter ? mMelter->vertices() : nullptr;
+    const size_t count = grid ? static_cast<size_t>(mMelter->columns()) * static_cast<size_t>(mMelter->rows()) : 0;
+    DrawnFrame now;
+    now.picture = mPictureGeneration;
+    now.textures = {mMelter ? mMelter->imgTexture() : 0u, mMelter ? mMelter->displayTexture() : 0u};
+    now.width = backingWidth;
+    now.height = backingHeight;
+    now.viewport = viewport;
+    now.renderFrame = renderFrame;
+    now.animationValue = mMelter ? mMelter->animationValue() : 0.0f;
+    // Compared bit for bit: any change at all is drawn.
+    const bool same = mDrawn.valid && frameBuffer().width() == backingWidth && frameBuffer().height() == backingHeight &&
+                      now.picture == mDrawn.picture && now.textures == mDrawn.textures && now.width == mDrawn.width &&
+                      now.height == mDrawn.height && now.viewport == mDrawn.viewport &&
+                      std::memcmp(&now.renderFrame, &mDrawn.renderFrame, sizeof(Rect)) == 0 &&
+                      std::memcmp(&now.animationValue, &mDrawn.animationValue, sizeof(float)) == 0 &&
+                      mDrawn.grid.size() == count &&
+                      (count == 0 || std::memcmp(mDrawn.grid.data(), grid, count * sizeof(Vertex)) == 0);
+    if (same) {
+        return true;
+    }
+    now.valid = true;
+    now.grid.assign(grid, grid + count);
+    mDrawn = std::move(now);
+    return false;
 }
 
 void EAGLView::resetOrientation()
@@ -256,6 +308,7 @@ void EAGLView::setMelter(std::shared_ptr<Goopix> melter)
 {
     std::shared_ptr<Goopix> previous = std::move(mMelter);
     mMelter = std::move(melter);
+    ++mPictureGeneration;
     previous.reset();
     if (viewFramebuffer != 0) {
         resetOrientation();

@@ -11,9 +11,11 @@
 
 #include <QTimer>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class DisplayTexture;
 class EAGLContext;
@@ -94,7 +96,9 @@ public:
     std::uint32_t framebufferName() const { return viewFramebuffer; }
     const Vertex &lastTouch() const { return lastTouchPoint; }
     int touchesActive() const { return touchesInAction; }
+    // Frames shown, and of them those drawn by GL (a frame that changes nothing is not drawn).
     int framesPresented() const { return mFramesPresented; }
+    int framesDrawn() const { return mFramesDrawn; }
 
 signals:
     void framePresented();
@@ -113,6 +117,22 @@ private:
     Size pictureSize() const;
     void setNeedsDisplay();
     void display();
+    void prepareTexture();
+    // True when the grid, the picture and the projection are those of the frame on screen.
+    bool frameIsUnchanged(const std::array<GLint, 4> &viewport, const Rect &renderFrame);
+
+    // What the frame on screen was drawn from.
+    struct DrawnFrame {
+        bool valid = false;
+        std::uint64_t picture = 0;
+        std::array<std::uint32_t, 2> textures{};
+        std::array<GLint, 4> viewport{};
+        GLint width = 0;
+        GLint height = 0;
+        Rect renderFrame;
+        float animationValue = 0.0f;
+        std::vector<Vertex> grid;
+    };
 
     // The fields, in declaration order.
     GLint backingWidth = 0;
@@ -136,4 +156,7 @@ private:
     GLint mMaxTextureSize = 0;
     bool mNeedsDisplay = false;
     QTimer mDisplayTimer;
+    int mFramesDrawn = 0;
+    std::uint64_t mPictureGeneration = 0;
+    DrawnFrame mDrawn;
 };

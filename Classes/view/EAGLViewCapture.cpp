@@ -5,12 +5,6 @@
 #include "platform/gl/EAGLContext.h"
 #include "platform/graphics/PhotoAlbum.h"
 
-#include <vector>
-
-namespace {
-inline bool isContent(const unsigned char *pixel) { return (pixel[0] & 1u) != 0; }
-} // namespace
-
 std::optional<QImage> EAGLView::getUIImage()
 {
     if (!mContext) {
@@ -19,22 +13,20 @@ std::optional<QImage> EAGLView::getUIImage()
     layoutSubviews();
     displayIfNeeded();
 
-    const int W = backingWidth;
-    const int H = backingHeight;
-    if (W <= 0 || H <= 0) {
+    // The frame on screen: first row at the top, B, G, R, A or R, G, B, A bytes.
+    const QImage &frame = frameBuffer();
+    const int W = frame.width();
+    const int H = frame.height();
+    if (W <= 0 || H <= 0 || W != backingWidth || H != backingHeight) {
         return std::nullopt;
     }
-    std::vector<unsigned char> buffer(static_cast<size_t>(W) * H * 4);
-    EAGLContext::setCurrentContext(mContext.get());
-    oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, viewFramebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
-    auto pixel = [&](int x, int row) { return &buffer[(static_cast<size_t>(row) * W + x) * 4]; };
+    const int redByte = frame.format() == QImage::Format_RGB32 ? 2 : 0;
+    auto isContent = [&](int x, int row) { return (frame.constScanLine(row)[4 * x + redByte] & 1u) != 0; };
 
     int left = -1;
     for (int x = 0; x < W && left < 0; ++x) {
         for (int row = 0; row < H; ++row) {
-            if (isContent(pixel(x, row))) {
+            if (isContent(x, row)) {
                 left = x;
                 break;
             }
@@ -47,27 +39,27 @@ std::optional<QImage> EAGLView::getUIImage()
     for (int x = W - 1; x >= 0; --x, ++emptyRight) {
         bool found = false;
         for (int row = 0; row < H && !found; ++row) {
-            found = isContent(pixel(x, row));
+            found = isContent(x, row);
         }
         if (found) {
             break;
         }
     }
     int emptyBottom = 0;
-    for (int row = 0; row < H; ++row, ++emptyBottom) {
+    for (int row = H - 1; row >= 0; --row, ++emptyBottom) {
         bool found = false;
         for (int x = 0; x < W && !found; ++x) {
-            found = isContent(pixel(x, row));
+            found = isContent(x, row);
         }
         if (found) {
             break;
         }
     }
     int emptyTop = 0;
-    for (int row = H - 1; row > 0; --row, ++emptyTop) {
+    for (int row = 0; row < H - 1; ++row, ++emptyTop) {
         bool found = false;
         for (int x = 0; x < W && !found; ++x) {
-            found = isContent(pixel(x, row));
+            found = isContent(x, row);
         }
         if (found) {
             break;
@@ -79,19 +71,9 @@ std::optional<QImage> EAGLView::getUIImage()
     if (w <= 0 || h <= 0) {
         return std::nullopt;
     }
-    // Rows turn over so that the first row is the topmost content row on the screen; the
-    // fourth byte is ignored: the result has no alpha.
-    QImage result(w, h, QImage::Format_RGBX8888);
-    for (int y = 0; y < h; ++y) {
-        const unsigned char *source = pixel(left, H - 1 - emptyTop - y);
-        unsigned char *target = result.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-            target[4 * x + 0] = source[4 * x + 0];
-            target[4 * x + 1] = source[4 * x + 1];
-            target[4 * x + 2] = source[4 * x + 2];
-            target[4 * x + 3] = 0xFF;
-        }
-    }
+    // The fourth byte is ignored: the result has no alpha.
+    QImage result = frame.copy(left, emptyTop, w, h).convertToFormat(QImage::Format_RGBX8888);
+    result.setDevicePixelRatio(1.0);
     return result;
 }
 

@@ -116,6 +116,15 @@ bool EAGLContext::setCurrentContext(EAGLContext *context)
 
 EAGLContext *EAGLContext::currentContext() { return tCurrent; }
 
+bool EAGLContext::readsBgra()
+{
+    if (mReadsBgra < 0) {
+        const auto *extensions = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
+        mReadsBgra = extensions && std::strstr(extensions, "GL_EXT_read_format_bgra") ? 1 : 0;
+    }
+    return mReadsBgra == 1;
+}
+
 bool EAGLContext::renderbufferStorage(GLenum target, const EAGLDrawable *drawable)
 {
     if (tCurrent != this || !drawable || target != GL_RENDERBUFFER_OES) {
@@ -154,11 +163,23 @@ bool EAGLContext::presentRenderbuffer(GLenum target)
     if (width <= 0 || height <= 0) {
         return false;
     }
-    QImage frame(width, height, QImage::Format_RGBA8888_Premultiplied);
+    const EAGLDrawable &drawable = *it->second;
+    QImage ownFrame;
+    QImage &frame = drawable.frameBuffer() ? *drawable.frameBuffer() : ownFrame;
+    QImage::Format format = drawable.frameFormat();
+    const bool bgra = format == QImage::Format_RGB32 && readsBgra();
+    if (format == QImage::Format_RGB32 && !bgra) {
+        format = QImage::Format_RGBX8888;
+    }
+    if (frame.width() != width || frame.height() != height || frame.format() != format) {
+        frame = QImage(width, height, format);
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frame.bits());
-    // GL's first row is the bottom of the picture; an image's first row is the top.
-    frame.mirror(false, true);
+    glReadPixels(0, 0, width, height, bgra ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE, frame.bits());
+    if (!drawable.topRowFirst()) {
+        // GL's first row is the bottom of the picture; an image's first row is the top.
+        frame.mirror(false, true);
+    }
     it->second->present(frame);
     return true;
 }

@@ -29,8 +29,11 @@ public:
     // Allocates the bound renderbuffer's colour storage at the drawable's pixel size (RGBA8) and
     // remembers that this renderbuffer is what the drawable shows.
     bool renderbufferStorage(GLenum target, const EAGLDrawable *drawable);
-    // Reads the framebuffer that shows the bound renderbuffer and hands the frame to its drawable.
+    // Reads the framebuffer that shows the bound renderbuffer into its drawable's frame buffer
+    // and hands the frame to the drawable.
     bool presentRenderbuffer(GLenum target);
+    // Whether glReadPixels can hand out B, G, R, A bytes (GL_EXT_read_format_bgra).
+    bool readsBgra();
 
     // Why the last initWithAPI failed, for the user-facing error.
     static QString lastError();
@@ -40,4 +43,5 @@ private:
     void *mDisplay = nullptr;
     void *mContext = nullptr;
     std::map<GLuint, const EAGLDrawable *> mDrawables;
+    int mReadsBgra = -1;
 };

@@ -86,7 +86,10 @@ void TouchView::leaveEvent(QEvent *event)
 
 void TouchView::setFrameImage(const QImage &frame)
 {
-    mFrame = frame;
+    if (&frame != &mFrame) {
+        mFrame = frame;
+    }
+    // Changes the image in place when no one else shares it.
     mFrame.setDevicePixelRatio(devicePixelRatioF());
     update();
 }
@@ -402,8 +405,14 @@ void TouchView::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(QRectF(rect()), mFrame);
+    const qreal ratio = devicePixelRatioF();
+    if (mFrame.size() == QSize(qRound(width() * ratio), qRound(height() * ratio))) {
+        // One device pixel for each: a plain copy into the window.
+        painter.drawImage(QPointF(0, 0), mFrame);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(QRectF(rect()), mFrame);
+    }
     if (mKeyboard->isCursorShown() && hasFocus()) {
         // The keyboard's fingers land here.
         const QPointF c = widgetPoint(mKeyboard->cursor());

@@ -32,6 +32,12 @@ public:
     // A view that draws on request draws the frame it owes, now.
     virtual void displayIfNeeded() {}
 
+protected:
+    // The image that is painted, for a subclass that renders straight into it; hand it to
+    // setFrameImage() afterwards.
+    QImage &frameBuffer() { return mFrame; }
+
+public:
     void setMultipleTouchEnabled(bool enabled) { mMultipleTouch = enabled; }
     bool isMultipleTouchEnabled() const { return mMultipleTouch; }
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -436,4 +437,58 @@ TEST_F(EAGLViewTest, ALargeViewDrawsFromTheKeptPhotoWhenThe1024TextureIsNotEnoug
     // A new engine does not inherit it.
     auto next = engineFor(solid(32, 32, Qt::gray));
     EXPECT_EQ(next->displayTexture(), 0u);
+}
+
+TEST_F(EAGLViewTest, AFrameThatChangesNothingIsShownWithoutDrawingIt)
+{
+    view->layoutSubviews();
+    auto engine = engineFor(solid(320, 460, QColor(201, 101, 51)));
+    view->displayIfNeeded();
+    const int drawn = view->framesDrawn();
+    const int shown = view->framesPresented();
+    const QImage before = view->frameImage();
+
+    view->drawView();
+    view->displayIfNeeded();
+    EXPECT_EQ(view->framesDrawn(), drawn) << "same grid, same texture";
+    EXPECT_EQ(view->framesPresented(), shown + 1);
+    EXPECT_EQ(view->frameImage(), before);
+
+    // Any change at all is drawn: one vertex by a hundredth of a point, the wobble, the projection.
+    struct Change {
+        const char *name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a vertex", [&] { engine->vertices()[500].x += 0.01f; }},
+        {"the animation value", [&] { engine->setAnimationValue(0.5f); }},
+        {"the projection", [&] { view->setRenderFrame(Rect{1.0f, 0.0f, 320.0f, 460.0f}); }},
+        {"a new picture", [&] { engine = engineFor(solid(320, 460, QColor(201, 101, 51))); }},
+    };
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.name);
+        const int drawnBefore = view->framesDrawn();
+        c.apply();
+        view->drawView();
+        view->displayIfNeeded();
+        EXPECT_EQ(view->framesDrawn(), drawnBefore + 1);
+    }
+}
+
+TEST_F(EAGLViewTest, FramesAreReadIntoThePaintedImageInTheWindowsFormatAtAnyScale)
+{
+    for (const qreal scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        view->setContentScaleFactor(scale);
+        view->layoutSubviews();
+        auto engine = engineFor(solid(320, 460, QColor(201, 101, 51)));
+        const QImage &frame = view->frameImage();
+        EXPECT_EQ(frame.format(), QImage::Format_RGB32);
+        EXPECT_EQ(frame.size(), QSize(qRound(320 * scale), qRound(460 * scale)));
+        const uchar *pixels = frame.constBits();
+        engine->vertices()[500].x += 1.0f;
+        view->drawView();
+        EXPECT_EQ(view->frameImage().constBits(), pixels) << "the next frame lands in the same pixels";
+        EXPECT_EQ(view->frameImage().pixelColor(10, 10), QColor(201, 101, 51));
+    }
 }

@@ -99,3 +99,46 @@ TEST(EAGLContextTest, PresentWithoutStorageFromADrawableFails)
     EXPECT_FALSE(context->presentRenderbuffer(GL_RENDERBUFFER_OES));
     oes::glDeleteRenderbuffersOES(1, &renderbuffer);
 }
+
+TEST(EAGLContextTest, PresentReadsIntoTheDrawablesOwnImageInItsFormat)
+{
+    auto context = EAGLContext::initWithAPI(EAGLContext::kEAGLRenderingAPIOpenGLES1);
+    ASSERT_TRUE(context && EAGLContext::setCurrentContext(context.get()));
+    struct Case {
+        QImage::Format format;
+        bool topRowFirst;
+        int redRow; // where GL's bottom rows land in the image
+    };
+    for (const Case c : {Case{QImage::Format_RGB32, false, 5}, Case{QImage::Format_RGB32, true, 0},
+                         Case{QImage::Format_RGBA8888_Premultiplied, false, 5}}) {
+        SCOPED_TRACE(testing::Message() << c.format << " top first " << c.topRowFirst);
+        QImage buffer;
+        const QImage *presented = nullptr;
+        EAGLDrawable drawable([&](const QImage &frame) { presented = &frame; });
+        drawable.setPixelSize(QSize(8, 6));
+        drawable.setFrameBuffer(&buffer);
+        drawable.setFrameFormat(c.format);
+        drawable.setTopRowFirst(c.topRowFirst);
+        Framebuffer fb = makeFramebuffer(*context, drawable);
+        glViewport(0, 0, 8, 6);
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 8, 1);
+        glClearColor(1, 0.5f, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, fb.renderbuffer);
+        ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER_OES));
+        EXPECT_EQ(presented, &buffer) << "the frame is the drawable's own image";
+        EXPECT_EQ(buffer.format(), context->readsBgra() || c.format != QImage::Format_RGB32
+                                       ? c.format : QImage::Format_RGBX8888);
+        const uchar *pixels = buffer.constBits();
+        EXPECT_EQ(buffer.pixelColor(2, c.redRow), QColor(255, 128, 0));
+        EXPECT_EQ(buffer.pixelColor(2, c.redRow == 0 ? 1 : 4), QColor(0, 0, 255));
+        ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER_OES));
+        EXPECT_EQ(buffer.constBits(), pixels) << "read into the same pixels again";
+        oes::glDeleteFramebuffersOES(1, &fb.framebuffer);
+        oes::glDeleteRenderbuffersOES(1, &fb.renderbuffer);
+    }
+}
