@@ -158,12 +158,25 @@ bool NavigationBar::eventFilter(QObject *watched, QEvent *event)
 void NavigationBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QPixmap background = ResourceImages::pixmap(QStringLiteral("navbar_background.png"), size(), devicePixelRatioF());
+    const QPixmap &background = this->background();
     if (!background.isNull()) {
         painter.drawPixmap(rect(), background);
     } else {
         painter.fillRect(rect(), QColor(40, 44, 52, 230));
     }
+}
+
+const QPixmap &NavigationBar::background()
+{
+    // The picture under the bar repaints the bar with every frame: the background is drawn
+    // once for each size and pixel density, not at every paint.
+    const qreal ratio = devicePixelRatioF();
+    if (mBackgroundSize != size() || mBackgroundRatio != ratio) {
+        mBackground = ResourceImages::pixmap(QStringLiteral("navbar_background.png"), size(), ratio);
+        mBackgroundSize = size();
+        mBackgroundRatio = ratio;
+    }
+    return mBackground;
 }
 
 void NavigationBar::resizeEvent(QResizeEvent *event)

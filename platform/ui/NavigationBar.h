@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -40,6 +41,9 @@ public:
     // Presses the back button, as the user would.
     void pressBack();
 
+    // The bar's background at its size and pixel density, made when either changes.
+    const QPixmap &background();
+
 signals:
     void itemPopped();
 
@@ -58,4 +62,7 @@ private:
     QLabel *mTitle;
     QToolButton *mBack;
     std::function<bool(NavigationBar *)> mShouldPop;
+    QPixmap mBackground;
+    QSize mBackgroundSize;
+    qreal mBackgroundRatio = 0.0;
 };
