@@ -69,6 +69,8 @@ public:
     static PictureArea pictureAreaFor(Size picture, Size grid);
     // The 1024 × 1024 texture bitmap: opaque black with the upright picture drawn into the area.
     static QImage letterbox(const Image &upright, const PictureArea &area);
+    // The same, painted into a 1024 × 1024 bitmap of that format the caller holds.
+    static void letterbox(const Image &upright, const PictureArea &area, QImage &bitmap);
     static constexpr int kTextureSide = 1024;
     static constexpr int kTextureBytes = kTextureSide * kTextureSide * 4;
 

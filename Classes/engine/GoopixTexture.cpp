@@ -4,6 +4,7 @@
 
 #include "Classes/engine/EngineView.h"
 #include "Classes/engine/ScaleAndRotateImage.h"
+#include "platform/foundation/DocumentStore.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/gl/GLES.h"
 
@@ -72,11 +73,16 @@ Goopix::PictureArea Goopix::pictureAreaFor(Size picture, Size grid)
 QImage Goopix::letterbox(const Image &upright, const PictureArea &area)
 {
     QImage bitmap(kTextureSide, kTextureSide, QImage::Format_RGBA8888_Premultiplied);
+    letterbox(upright, area, bitmap);
+    return bitmap;
+}
+
+void Goopix::letterbox(const Image &upright, const PictureArea &area, QImage &bitmap)
+{
     bitmap.fill(QColor(0, 0, 0, 255));
     QPainter painter(&bitmap);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(QRectF(area.rect.x, area.rect.y, area.rect.width, area.rect.height), upright.pixels());
-    return bitmap;
 }
 
 void Goopix::createTextureFromImage(const Image &image)
@@ -89,7 +95,12 @@ void Goopix::createTextureFromImage(const Image &image)
     mImgRenderWidth = area.renderWidth;
     mImgRenderHeight = area.renderHeight;
 
-    QImage bitmap = letterbox(upright, area);
+    // The bitmap is painted straight into the bytes that the texture file and the kept photo
+    // take, so nothing is copied between the upload and the write.
+    QByteArray textureData(kTextureBytes, Qt::Uninitialized);
+    QImage bitmap(reinterpret_cast<uchar *>(textureData.data()), kTextureSide, kTextureSide, kTextureSide * 4,
+                  QImage::Format_RGBA8888_Premultiplied);
+    letterbox(upright, area, bitmap);
     upright = Image();
 
     glEnable(GL_TEXTURE_2D);
@@ -100,11 +111,11 @@ void Goopix::createTextureFromImage(const Image &image)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureSide, kTextureSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  bitmap.constBits());
 
-    // The texture file always holds the newest picture, so the melt can be restored later.
-    const QByteArray textureData(reinterpret_cast<const char *>(bitmap.constBits()), kTextureBytes);
-    mTextureDirectory = std::make_unique<PropertyList>(createTextureDirectory(textureData));
-    writeDataToFile(QStringLiteral("temp_meltingData.dat"), *mTextureDirectory);
     bitmap = QImage();
+    // The texture file always holds the newest picture, so the melt can be restored later; it is
+    // written in the background (the dictionary shares the bytes, it does not copy them).
+    mTextureDirectory = std::make_unique<PropertyList>(createTextureDirectory(textureData));
+    DocumentStore::writeDataToFileLater(QStringLiteral("temp_meltingData.dat"), *mTextureDirectory);
     KeptPhoto::keep(std::exchange(mKeptSource, KeptPhoto::Source()), textureData);
 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

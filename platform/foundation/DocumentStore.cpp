@@ -3,6 +3,7 @@
 
 #include "platform/foundation/BinaryPropertyListWriter.h"
 #include "platform/foundation/DocumentsDirectory.h"
+#include "platform/foundation/DocumentWriteQueue.h"
 #include "platform/foundation/PropertyListReader.h"
 
 #include <QFile>
@@ -18,14 +19,22 @@ void setError(QString *error, const QString &message)
 }
 } // namespace
 
-bool DocumentStore::writeDataToFile(const QString &name, const PropertyList &data)
+namespace {
+QString documentPath(const QString &name)
 {
     const QString directory = DocumentsDirectory::create();
     if (directory.isEmpty()) {
         qWarning("Documents directory not found!");
-        return false;
+        return QString();
     }
-    const QString path = DocumentsDirectory::filePath(directory, name);
+    return DocumentsDirectory::filePath(directory, name);
+}
+} // namespace
+
+bool DocumentStore::writeDataToFile(const QString &name, const PropertyList &data)
+{
+    finishWrites();
+    const QString path = documentPath(name);
     if (path.isEmpty()) {
         return false;
     }
@@ -36,8 +45,24 @@ bool DocumentStore::writeDataToFile(const QString &name, const PropertyList &dat
     return replaceFile(path, *bytes);
 }
 
+bool DocumentStore::writeDataToFileLater(const QString &name, PropertyList data, std::shared_ptr<const void> owner)
+{
+    // The path is fixed now, on the caller's thread, where the Documents folder is decided.
+    const QString path = documentPath(name);
+    if (path.isEmpty()) {
+        return false;
+    }
+    DocumentWriteQueue::shared().enqueue(path, [data = std::move(data), owner = std::move(owner)] {
+        return BinaryPropertyListWriter::write(data).value_or(QByteArray());
+    });
+    return true;
+}
+
+void DocumentStore::finishWrites() { DocumentWriteQueue::shared().finish(); }
+
 std::optional<PropertyList> DocumentStore::readDataFromFile(const QString &name, QString *error)
 {
+    finishWrites();
     const QString path = DocumentsDirectory::filePath(DocumentsDirectory::path(), name);
     if (path.isEmpty()) {
         setError(error, QStringLiteral("no Documents directory or not a plain file name: %1").arg(name));

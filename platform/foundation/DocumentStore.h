@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // The document store: named files in the Documents directory, each holding one property list
@@ -20,6 +21,14 @@ public:
     // found!" when there is no Documents directory. False when nothing was written; a failed
     // write leaves the previous file as it was.
     static bool writeDataToFile(const QString &name, const PropertyList &data);
+    // The same write on the background queue: the call returns at once, the file is replaced
+    // later, whole. Writes and reads of the store wait for the queue first, so they see files
+    // in the order they were written. False when there is no Documents directory. `owner` is
+    // kept until the file is written: data that only points at memory (QByteArray::fromRawData)
+    // stays valid through it.
+    static bool writeDataToFileLater(const QString &name, PropertyList data, std::shared_ptr<const void> owner = {});
+    // Waits until every write asked of writeDataToFileLater is done.
+    static void finishWrites();
     // The property list in `name` (binary or XML), or none when the file is missing,
     // unreadable, too large or malformed; `error` then says why.
     static std::optional<PropertyList> readDataFromFile(const QString &name, QString *error = nullptr);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/graphics/ImageLoader.h"
 
+#include "platform/graphics/JpegDecoder.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageIOHandler>
@@ -47,17 +49,33 @@ std::optional<Image> read(QImageReader &reader, QString *error, const QString &n
     }
     const ImageOrientation orientation = orientationFor(reader.transformation());
 
-    // JPEG decodes at 1/2, 1/4 or 1/8 size almost for free; keep the longer side at or above
-    // the normalised size so nothing is lost.
+    // A JPEG decodes at M/8 of its size for a fraction of the cost: the smallest M that keeps
+    // the longer side at or above the normalised size loses nothing.
     if (stored.isValid() && reader.format() == "jpeg") {
-        const int longer = std::max(stored.width(), stored.height());
-        int denominator = 1;
-        while (denominator < 8 && longer / (denominator * 2) >= ImageLoader::kNormalisedSide) {
-            denominator *= 2;
-        }
-        if (denominator > 1) {
-            reader.setScaledSize(QSize((stored.width() + denominator - 1) / denominator,
-                                       (stored.height() + denominator - 1) / denominator));
+        const int eighths = JpegDecoder::scaleFor(std::max(stored.width(), stored.height()), ImageLoader::kNormalisedSide);
+        QIODevice *device = reader.device();
+        if (eighths < 8 && device && device->seek(0)) {
+            QByteArray bytes = device->readAll();
+            QString why;
+            bool cmyk = false;
+            if (std::optional<QImage> reduced = JpegDecoder::decode(bytes, eighths, &why, &cmyk)) {
+                return Image(std::move(*reduced), orientation);
+            }
+            if (!cmyk) {
+                return fail(QStringLiteral("“%1” could not be read: %2.").arg(name, why));
+            }
+            // Qt's reader converts CMYK.
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader cmykReader(&buffer, "jpeg");
+            cmykReader.setAutoTransform(false);
+            cmykReader.setAllocationLimit(ImageLoader::kAllocationLimitMB);
+            cmykReader.setScaledSize(QSize((stored.width() * eighths + 7) / 8, (stored.height() * eighths + 7) / 8));
+            QImage pixels;
+            if (!cmykReader.read(&pixels) || pixels.isNull()) {
+                return fail(QStringLiteral("“%1” could not be read: %2.").arg(name, cmykReader.errorString()));
+            }
+            return Image(std::move(pixels), orientation);
         }
     }
 

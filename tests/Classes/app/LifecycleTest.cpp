@@ -3,6 +3,7 @@
 #include "EventLoopWait.h"
 
 #include "Classes/engine/Goopix.h"
+#include "platform/foundation/DocumentStore.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/CrossFade.h"
 #include "platform/ui/FadeAnimator.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+
 #include <QSlider>
 #include <QToolBar>
 
@@ -41,6 +43,7 @@ TEST_F(LifecycleTest, FirstLaunchMeltsTheStartPicture)
     EXPECT_EQ(engine()->rows(), 57);
     EXPECT_FALSE(engine()->hasNewImage()) << "the first frame made the texture";
     EXPECT_EQ(imageOf(controller->ui().undoButton), QStringLiteral("undo_a.png"));
+    DocumentStore::finishWrites(); // the texture file is written in the background
     EXPECT_TRUE(QFile::exists(documents.documents() + "/temp_meltingData.dat"));
     EXPECT_EQ(controller->ui().photoButton->isEnabled(),
               ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera));

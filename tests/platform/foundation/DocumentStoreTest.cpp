@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace {
 
 class DocumentStoreTest : public ::testing::Test {
@@ -71,6 +73,46 @@ TEST_F(DocumentStoreTest, WritingTwiceKeepsTheSecondContent)
     ASSERT_TRUE(DocumentStore::writeDataToFile(QStringLiteral("mesh_data.dat"), smallDictionary(40)));
     ASSERT_TRUE(DocumentStore::writeDataToFile(QStringLiteral("mesh_data.dat"), smallDictionary(57)));
     EXPECT_EQ(*DocumentStore::readDataFromFile(QStringLiteral("mesh_data.dat")), smallDictionary(57));
+}
+
+TEST_F(DocumentStoreTest, BackgroundWritesLandInOrderAndReadsAndWritesWaitForThem)
+{
+    const QString mesh = QStringLiteral("mesh_data.dat");
+    const QString texture = QStringLiteral("temp_meltingData.dat");
+    // Large enough that the writes are still under way when the next call comes.
+    const QByteArray big(4 << 20, 'p');
+    auto owner = std::make_shared<const QByteArray>(big);
+    PropertyList pointing;
+    pointing.insert(QStringLiteral("TextureData"),
+                    PropertyList::data(QByteArray::fromRawData(owner->constData(), owner->size())));
+    for (int k = 1; k <= 5; ++k) {
+        ASSERT_TRUE(DocumentStore::writeDataToFileLater(texture, smallDictionary(k)));
+    }
+    ASSERT_TRUE(DocumentStore::writeDataToFileLater(texture, pointing, owner));
+    std::weak_ptr<const QByteArray> watched = owner;
+    owner.reset();
+    // A read waits for the queue: it sees the last version, never an older one.
+    const auto read = DocumentStore::readDataFromFile(texture);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->value(QStringLiteral("TextureData"))->toData(), big);
+    EXPECT_TRUE(watched.expired()) << "the memory the data pointed at is let go once written";
+
+    // A direct write after a queued one is not overtaken by it.
+    ASSERT_TRUE(DocumentStore::writeDataToFileLater(mesh, smallDictionary(40)));
+    ASSERT_TRUE(DocumentStore::writeDataToFile(mesh, smallDictionary(57)));
+    DocumentStore::finishWrites();
+    EXPECT_EQ(*DocumentStore::readDataFromFile(mesh), smallDictionary(57));
+    EXPECT_EQ(QDir(mDocuments).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{mesh, texture}));
+}
+
+TEST_F(DocumentStoreTest, ABackgroundWriteWithoutADocumentsDirectoryIsRefusedAtOnce)
+{
+    putFile(QStringLiteral("blocker"), "x");
+    DocumentsDirectory::setOverride(mDocuments + QStringLiteral("/blocker/Documents"));
+    MessageCapture log;
+    EXPECT_FALSE(DocumentStore::writeDataToFileLater(QStringLiteral("mesh_data.dat"), smallDictionary(3)));
+    EXPECT_EQ(log.warnings(), QStringList{QStringLiteral("Documents directory not found!")});
 }
 
 TEST_F(DocumentStoreTest, MissingFileGivesNoneWithoutAMessage)

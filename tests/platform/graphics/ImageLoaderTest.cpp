@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/graphics/ImageLoader.h"
+#include "platform/graphics/JpegDecoder.h"
 
 #include "TestPictures.h"
 
@@ -81,14 +82,62 @@ TEST(ImageLoaderTest, DecodesLargeJpegsAtAReducedSizeThatStillCoversTheNormalise
     ASSERT_TRUE(TestPictures::quadrants(4200, 3000).save(path, "jpg", 90));
     auto image = ImageLoader::load(path);
     ASSERT_TRUE(image);
-    // 4200 / 4 = 1050 >= 1024, while / 8 would give 525.
+    // 4200 × 2/8 = 1050 >= 1024, while 1/8 would give 525.
     EXPECT_EQ(image->pixels().size(), QSize(1050, 750));
 
-    const QString medium = dir.filePath("medium.jpg");
-    ASSERT_TRUE(TestPictures::quadrants(2000, 1500).save(medium, "jpg", 90));
-    auto unreduced = ImageLoader::load(medium);
-    ASSERT_TRUE(unreduced);
-    EXPECT_EQ(unreduced->pixels().size(), QSize(2000, 1500)) << "half of 2000 is below 1024";
+    // The smallest eighth that covers 1024, with libjpeg's rounding up of each side.
+    struct Case {
+        QSize stored;
+        QSize decoded;
+    };
+    for (const Case c : {Case{{4000, 3000}, {1500, 1125}}, Case{{2000, 1500}, {1250, 938}},
+                         Case{{3000, 4000}, {1125, 1500}}, Case{{1100, 700}, {1100, 700}}}) {
+        SCOPED_TRACE(testing::Message() << c.stored.width() << "x" << c.stored.height());
+        const QString file = dir.filePath("case.jpg");
+        QImage picture = TestPictures::quadrants(c.stored.width(), c.stored.height());
+        ASSERT_TRUE(picture.save(file, "jpg", 90));
+        auto decoded = ImageLoader::load(file);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->pixels().size(), c.decoded);
+        // The same picture as Qt's full decode, scaled: the quadrants' colours in their places.
+        const QImage full = QImage(file).scaled(c.decoded);
+        for (const QPoint p : {QPoint(c.decoded.width() / 4, c.decoded.height() / 4),
+                               QPoint(3 * c.decoded.width() / 4, 3 * c.decoded.height() / 4)}) {
+            const QColor a = decoded->pixels().pixelColor(p);
+            const QColor b = full.pixelColor(p);
+            EXPECT_LE(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()), 12);
+        }
+    }
+    EXPECT_EQ(JpegDecoder::scaleFor(8000, 1024), 2);
+    EXPECT_EQ(JpegDecoder::scaleFor(8185, 1024), 1) << "8185 / 8 rounds up to 1024";
+    EXPECT_EQ(JpegDecoder::scaleFor(8184, 1024), 2);
+    EXPECT_EQ(JpegDecoder::scaleFor(4000, 1024), 3);
+    EXPECT_EQ(JpegDecoder::scaleFor(1023, 1024), 8);
+}
+
+TEST(ImageLoaderTest, AReducedJpegThatIsCutShortIsRefusedAndACmykOneStillOpens)
+{
+    QTemporaryDir dir;
+    const QString whole = dir.filePath("whole.jpg");
+    ASSERT_TRUE(TestPictures::quadrants(3000, 2000).save(whole, "jpg", 90));
+    QFile file(whole);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QString error;
+    EXPECT_FALSE(JpegDecoder::decode(bytes.left(600), 3, &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    // ImageMagick writes the CMYK file; Qt's reader converts it.
+    const QString cmyk = dir.filePath("cmyk.jpg");
+    ASSERT_EQ(QProcess::execute("convert", {whole, "-colorspace", "CMYK", cmyk}), 0);
+    bool isCmyk = false;
+    QFile cmykFile(cmyk);
+    ASSERT_TRUE(cmykFile.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(JpegDecoder::decode(cmykFile.readAll(), 3, nullptr, &isCmyk));
+    EXPECT_TRUE(isCmyk);
+    auto opened = ImageLoader::load(cmyk, &error);
+    ASSERT_TRUE(opened) << error.toStdString();
+    EXPECT_EQ(opened->pixels().size(), QSize(1125, 750));
 }
 
 TEST(ImageLoaderTest, RefusesWhatIsNotAPictureWithAClearMessage)

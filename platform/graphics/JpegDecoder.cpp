@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/graphics/JpegDecoder.h"
+
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void exitWithError(j_common_ptr info)
+{
+    auto *errors = reinterpret_cast<ErrorManager *>(info->err);
+    (*info->err->format_message)(info, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+void ignoreMessage(j_common_ptr) {}
+
+} // namespace
+
+int JpegDecoder::scaleFor(int longerSide, int minimumLonger)
+{
+    for (int eighths = 1; eighths < 8; ++eighths) {
+        // libjpeg rounds the scaled sides up.
+        if ((static_cast<long long>(longerSide) * eighths + 7) / 8 >= minimumLonger) {
+            return eighths;
+        }
+    }
+    return 8;
+}
+
+std::optional<QImage> JpegDecoder::decode(const QByteArray &data, int eighths, QString *error, bool *cmyk)
+{
+    jpeg_decompress_struct info;
+    ErrorManager errors;
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = exitWithError;
+    errors.base.output_message = ignoreMessage;
+    errors.message[0] = '\0';
+    // Everything the jump may skip is made before it, so nothing leaks past a longjmp.
+    QImage image;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        if (error) {
+            *error = QString::fromLocal8Bit(errors.message);
+        }
+        return std::nullopt;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&info, TRUE);
+    const bool isCmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    if (cmyk) {
+        *cmyk = isCmyk;
+    }
+    if (isCmyk) {
+        jpeg_destroy_decompress(&info);
+        if (error) {
+            *error = QStringLiteral("CMYK colours");
+        }
+        return std::nullopt;
+    }
+    info.scale_num = static_cast<unsigned int>(eighths);
+    info.scale_denom = 8;
+    // B, G, R, X in memory: QImage's RGB32 on a little-endian machine, and A, R, G, B words on
+    // a big-endian one.
+    info.out_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    jpeg_start_decompress(&info);
+    image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB32);
+    if (image.isNull()) {
+        jpeg_destroy_decompress(&info);
+        if (error) {
+            *error = QStringLiteral("out of memory");
+        }
+        return std::nullopt;
+    }
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = image.scanLine(static_cast<int>(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return image;
+}
