@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QSlider>
+#include <QTimer>
 #include <QToolBar>
 
 GoopixViewController::GoopixViewController(QWidget *parent)
@@ -168,9 +169,17 @@ void GoopixViewController::showKnobStates()
 
 void GoopixViewController::viewDidLoad()
 {
-    if (!ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera)) {
-        photoButton->setEnabled(false);
-    }
+    // Looking for cameras takes a while: it waits until the first frame is on screen.
+    connect(
+        glView, &EAGLView::framePresented, this,
+        [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (!ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera)) {
+                    photoButton->setEnabled(false);
+                }
+            });
+        },
+        Qt::SingleShotConnection);
     if (!ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::SavedPhotosAlbum)) {
         rollButton->setEnabled(false);
     }

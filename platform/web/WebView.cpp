@@ -99,9 +99,23 @@ void WebView::ensureView()
 
 void WebView::loadRequest(const QUrl &url)
 {
-    ensureView();
     mUrl = url;
+    if (!mView && !isVisible()) {
+        // Starting the engine costs two helper processes: a page nobody sees yet waits.
+        mLoadPending = true;
+        return;
+    }
+    mLoadPending = false;
+    ensureView();
     mView->load(url);
+}
+
+void WebView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (mLoadPending) {
+        loadRequest(mUrl);
+    }
 }
 
 void WebView::resizeEvent(QResizeEvent *event)

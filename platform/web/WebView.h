@@ -8,7 +8,8 @@ class QWebEngineView;
 class WebViewDelegate;
 
 // A web view over Qt WebEngine whose load start, finish and failure go to a delegate.
-// The engine starts with the first load, so a screen that never shows a page pays nothing.
+// The engine starts with the first load of a shown view (a load asked of a hidden view before
+// then waits until it is shown), so a screen that never shows a page pays nothing.
 class WebView : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +37,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -44,4 +46,5 @@ private:
     QWebEngineView *mView = nullptr;
     QUrl mUrl;
     bool mLoading = false;
+    bool mLoadPending = false;
 };

@@ -52,8 +52,9 @@ protected:
         bar = controller->findChild<NavigationBar *>(QStringLiteral("upBar"));
         ASSERT_TRUE(web && bar);
         QObject::connect(web, &WebView::loadFinished, web, [this](bool) { ends.append(web->url()); });
-        // The loading page that start-up put in.
-        ASSERT_TRUE(spinUntil([&] { return !web->isLoading() && web->engineView()->title() == "Goopix"; }, 20000));
+        // Start-up puts the loading page in, but no web engine starts before a page is shown.
+        EXPECT_EQ(web->url(), QUrl(QStringLiteral("qrc:/pages/LoadingScreen.html")));
+        EXPECT_EQ(web->engineView(), nullptr);
         seen = ends.size();
     }
     void TearDown() override

@@ -45,6 +45,7 @@ TEST_F(LifecycleTest, FirstLaunchMeltsTheStartPicture)
     EXPECT_EQ(imageOf(controller->ui().undoButton), QStringLiteral("undo_a.png"));
     DocumentStore::finishWrites(); // the texture file is written in the background
     EXPECT_TRUE(QFile::exists(documents.documents() + "/temp_meltingData.dat"));
+    QCoreApplication::processEvents(); // cameras are looked for once the first frame is shown
     EXPECT_EQ(controller->ui().photoButton->isEnabled(),
               ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera));
     EXPECT_TRUE(controller->ui().libButton->isEnabled());

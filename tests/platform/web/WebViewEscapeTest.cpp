@@ -29,3 +29,29 @@ TEST(WebViewEscapeTest, EscapeInsideThePageIsReported)
     QTest::keyClick(&outside, Qt::Key_Escape);
     EXPECT_EQ(escape.count(), 1) << "only keys inside the page";
 }
+
+// A page asked of a hidden view that has no engine yet waits: the engine starts when it shows.
+TEST(WebViewEscapeTest, AHiddenViewStartsNoEngineUntilItIsShown)
+{
+    QWidget screen;
+    screen.resize(320, 416);
+    auto *view = new WebView(&screen);
+    view->hide();
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    QSignalSpy finished(view, &WebView::loadFinished);
+    const QUrl page(QStringLiteral("data:text/html,<p>waiting</p>"));
+    view->loadRequest(page);
+    EXPECT_EQ(view->url(), page);
+    EXPECT_EQ(view->engineView(), nullptr);
+    EXPECT_FALSE(finished.wait(300));
+
+    view->show();
+    ASSERT_NE(view->engineView(), nullptr);
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_TRUE(finished.first().first().toBool());
+    // Once the engine runs, a hidden view loads at once.
+    view->hide();
+    view->loadRequest(QUrl(QStringLiteral("data:text/html,<p>next</p>")));
+    EXPECT_TRUE(finished.wait(20000));
+}
