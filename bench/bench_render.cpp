@@ -1,50 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Frame, picture-to-texture and capture costs on the machine's GL (llvmpipe without a GPU).
+// The real paths of a frame, a new photo and a tilt-flow step, on the shown main screen with its
+// bars, at the screen's real device pixel ratio (set QT_SCALE_FACTOR=2 for a 2x screen), on the
+// machine's GL (llvmpipe without a GPU). scripts/bench.sh runs these against the floors in
+// bench/floors and prints the ratios.
 //
-//   B1  BM_Frame/{1,2}        one drawView with present, at 1x and 2x backing
-//       BM_BareStrips/{1,2}   the floor: the same 56 strips drawn from ready arrays and read back
-//   B2  BM_JpegToTexture      a 4000 x 3000 JPEG file to a ready texture: decode, normalise,
-//                             letterbox, upload
-//       BM_LibjpegDecode      floor: libjpeg-turbo decoding the same file at full size
-//       BM_TextureUpload      floor: one 1024 x 1024 RGBA texture upload
-//   B3  BM_MouseBurst         1,000 mouse moves queued at once on the shown main screen (as a
-//                             1000 Hz mouse leaves them while a frame is drawn): frames drawn
-//                             per move and the time until the queue is empty
+//   BM_Frame/W/H       one mouse move on a W x H-point window up to the painted frame
+//   BM_BareStrips/W/H  in-process probe: the same 56 strips drawn from ready arrays and read back
+//   BM_DrawAndReadBack/W/H, BM_PaintWindow/W/H   probes: the frame's GL part, and its paint
+//   BM_TiltFlowStep    one step of wave mode's flow on the same screen's engine
+//   BM_NewPhoto        GOOPIX_BENCH_PHOTO opened up to its painted first frame
+//   BM_Capture         the picture as the screen shows it, cropped
+//   BM_MouseBurst      1,000 mouse moves queued at once (as a 1000 Hz mouse leaves them while a
+//                      frame is drawn): frames drawn per move and the time until the queue is empty
 //
-// Run: build/bench/bench_render (QT_QPA_PLATFORM=offscreen is set by the program).
+// Run: build/bench/bench_render (the offscreen platform unless QT_QPA_PLATFORM says otherwise).
 #include "Classes/app/GoopixViewController.h"
-#include "Classes/view/EAGLView.h"
 #include "Classes/engine/Goopix.h"
-#include "Classes/engine/ScaleAndRotateImage.h"
+#include "Classes/view/EAGLView.h"
+#include "platform/foundation/DocumentStore.h"
 #include "platform/foundation/DocumentsDirectory.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/gl/EAGLContext.h"
 #include "platform/graphics/ImageLoader.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <jpeglib.h>
+#include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
-
-QImage photo(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            line[x] = qRgb((x * 7 + y) & 255, (y * 5 + x / 3) & 255, (((x ^ y) * 3) & 255) | 1);
-        }
-    }
-    return image;
-}
 
 QTemporaryDir &scratch()
 {
@@ -52,68 +43,98 @@ QTemporaryDir &scratch()
     return dir;
 }
 
-const QString &bigJpeg()
-{
-    static const QString path = [] {
-        const QString p = scratch().filePath(QStringLiteral("big.jpg"));
-        photo(4000, 3000).save(p, "jpg", 90);
-        return p;
-    }();
-    return path;
-}
+// Counts the paints of a widget: when processEvents returns after one, the frame is on screen.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
 
-// One 1024 x 1024 RGBA upload, finished, then the texture is let go.
-void uploadAndDropTexture(const QImage &bitmap)
-{
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1024, 1024, 0, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.constBits());
-    glFinish();
-    glDeleteTextures(1, &texture);
-}
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
 
-struct Scene {
-    explicit Scene(qreal scale)
+// The main screen as the user has it: shown, bars on, a melted start picture.
+struct Screen {
+    Screen(int width, int height)
     {
         DocumentsDirectory::setOverride(scratch().path());
-        view.resize(320, 460);
-        view.setContentScaleFactor(scale);
-        view.layoutSubviews();
-        engine = Goopix::initWithView(&view, Image(photo(1600, 1200)));
-        view.setMelter(engine);
-        // A melted grid, as a user leaves it.
-        Vertex *v = engine->vertices();
-        for (int k = 0; k < engine->columns() * engine->rows(); ++k) {
-            v[k].x += 3.0f * static_cast<float>((k * 37) % 7) - 9.0f;
+        UserDefaults::setFile(scratch().filePath(QStringLiteral("settings.ini")));
+        controller.setFixedSize(width, height);
+        controller.viewDidLoad();
+        controller.show();
+        QTest::qWaitForWindowExposed(&controller);
+        view = controller.renderView();
+        paints = std::make_unique<PaintCounter>(view);
+        settle();
+    }
+    ~Screen() { DocumentStore::finishWrites(); }
+
+    void post(QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
+    {
+        QCoreApplication::postEvent(view, new QMouseEvent(type, at, view->mapToGlobal(at), Qt::LeftButton, buttons,
+                                                          Qt::NoModifier));
+    }
+    // Handles events until the view has been painted once more.
+    void untilPainted()
+    {
+        const int before = paints->paints;
+        while (paints->paints == before) {
+            QCoreApplication::processEvents();
         }
     }
-    EAGLView view;
-    std::shared_ptr<Goopix> engine;
+    void settle()
+    {
+        for (int k = 0; k < 20; ++k) {
+            QCoreApplication::processEvents();
+        }
+    }
+
+    GoopixViewController controller;
+    EAGLView *view = nullptr;
+    std::unique_ptr<PaintCounter> paints;
 };
 
 void BM_Frame(benchmark::State &state)
 {
-    Scene scene(static_cast<qreal>(state.range(0)));
+    Screen screen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const QPointF centre(state.range(0) / 2.0, state.range(1) / 2.0);
+    screen.post(QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    screen.settle();
+    int k = 0;
     for (auto _ : state) {
-        scene.view.drawView();
+        QElapsedTimer clock;
+        clock.start();
+        // Back and forth, so that every move melts and every frame changes.
+        const double dx = 12.0 * std::sin(0.7 * ++k);
+        screen.post(QEvent::MouseMove, centre + QPointF(dx, 0.5 * dx), Qt::LeftButton);
+        screen.untilPainted();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
     }
+    screen.post(QEvent::MouseButtonRelease, centre, Qt::NoButton);
+    screen.settle();
+    state.counters["device_pixels"] = screen.view->backingPixelWidth() * screen.view->backingPixelHeight();
 }
-BENCHMARK(BM_Frame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame)->Args({320, 460})->Args({640, 920})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_BareStrips(benchmark::State &state)
 {
-    Scene scene(static_cast<qreal>(state.range(0)));
-    const int n = scene.engine->columns();
-    const int m = scene.engine->rows();
+    Screen screen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const std::shared_ptr<Goopix> &engine = screen.controller.melter();
+    const int n = engine->columns();
+    const int m = engine->rows();
     std::vector<std::vector<Vertex>> positions(m - 1, std::vector<Vertex>(2 * n));
     std::vector<std::vector<Vertex>> texCoords(m - 1, std::vector<Vertex>(2 * n));
     for (int j = 0; j < m - 1; ++j) {
-        scene.engine->makeStripCol(j, positions[j].data());
-        scene.engine->makeTexStripCol(j, texCoords[j].data());
+        engine->makeStripCol(j, positions[j].data());
+        engine->makeTexStripCol(j, texCoords[j].data());
     }
-    const int w = scene.view.backingPixelWidth();
-    const int h = scene.view.backingPixelHeight();
+    EAGLContext::setCurrentContext(screen.view->context().get());
+    const int w = screen.view->backingPixelWidth();
+    const int h = screen.view->backingPixelHeight();
     GLuint framebuffer = 0, renderbuffer = 0;
     oes::glGenFramebuffersOES(1, &framebuffer);
     oes::glGenRenderbuffersOES(1, &renderbuffer);
@@ -122,17 +143,19 @@ void BM_BareStrips(benchmark::State &state)
     oes::glRenderbufferStorageOES(GL_RENDERBUFFER_OES, GL_RGBA8_OES, w, h);
     oes::glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, renderbuffer);
     std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+    const float W = static_cast<float>(state.range(0));
+    const float H = static_cast<float>(state.range(1));
     for (auto _ : state) {
         glViewport(0, 0, w, h);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        glOrthof(0, 320, 0, 460, -1, 1);
+        glOrthof(0, W, 0, H, -1, 1);
         glMatrixMode(GL_MODELVIEW);
         glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_FRONT);
         glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, scene.engine->imgTexture());
+        glBindTexture(GL_TEXTURE_2D, engine->imgTexture());
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         for (int j = 0; j < m - 1; ++j) {
@@ -146,89 +169,93 @@ void BM_BareStrips(benchmark::State &state)
     oes::glDeleteFramebuffersOES(1, &framebuffer);
     oes::glDeleteRenderbuffersOES(1, &renderbuffer);
 }
-BENCHMARK(BM_BareStrips)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareStrips)->Args({320, 460})->Args({640, 920})->Unit(benchmark::kMillisecond);
 
-void BM_JpegToTexture(benchmark::State &state)
+// The frame's parts on their own: the draw with its read-back, and the paint of the window.
+void BM_DrawAndReadBack(benchmark::State &state)
 {
-    Scene scene(1.0);
-    const QString path = bigJpeg();
+    Screen screen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Vertex &v = screen.controller.melter()->vertices()[500];
     for (auto _ : state) {
-        std::optional<Image> picture = ImageLoader::load(path);
-        const Image upright = scaleAndRotateImage(*picture);
-        const QImage bitmap = Goopix::letterbox(upright, Goopix::pictureAreaFor(upright.size(), {320, 460}));
-        uploadAndDropTexture(bitmap);
+        v.x += v.x > v.origX ? -1.0f : 1.0f;
+        screen.view->drawView();
+        screen.view->displayIfNeeded();
+    }
+    screen.settle();
+}
+BENCHMARK(BM_DrawAndReadBack)->Args({320, 460})->Args({640, 920})->Unit(benchmark::kMillisecond);
+
+void BM_PaintWindow(benchmark::State &state)
+{
+    Screen screen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        screen.view->update();
+        screen.untilPainted();
     }
 }
-BENCHMARK(BM_JpegToTexture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintWindow)->Args({320, 460})->Args({640, 920})->Unit(benchmark::kMillisecond);
 
-void BM_LibjpegDecode(benchmark::State &state)
+void BM_TiltFlowStep(benchmark::State &state)
 {
-    QFile file(bigJpeg());
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
-    std::vector<unsigned char> rgb;
+    Screen screen(320, 460);
+    const std::shared_ptr<Goopix> engine = screen.controller.melter();
+    Vertex *v = engine->vertices();
+    for (int k = 0; k < engine->columns() * engine->rows(); ++k) {
+        v[k].x += 6.0f * std::sin(0.37f * static_cast<float>(k));
+        v[k].y += 6.0f * std::cos(0.23f * static_cast<float>(k));
+    }
+    engine->setOrientation(Vertex{0.4f, -0.7f, 0.0f, 0.0f});
     for (auto _ : state) {
-        jpeg_decompress_struct info;
-        jpeg_error_mgr errors;
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
-        jpeg_read_header(&info, TRUE);
-        info.out_color_space = JCS_EXT_RGBX;
-        jpeg_start_decompress(&info);
-        rgb.resize(static_cast<size_t>(info.output_width) * info.output_height * 4);
-        while (info.output_scanline < info.output_height) {
-            unsigned char *row = rgb.data() + static_cast<size_t>(info.output_scanline) * info.output_width * 4;
-            jpeg_read_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_decompress(&info);
-        jpeg_destroy_decompress(&info);
-        benchmark::DoNotOptimize(rgb.data());
+        engine->accelerometerTimerFired(nullptr);
+        benchmark::DoNotOptimize(engine->vertices()[1000].x);
+        // Tilt back and forth so the grid neither settles at the clamps nor drifts away.
+        const Vertex o = engine->orientation();
+        engine->setOrientation(Vertex{-o.x, -o.y, 0.0f, 0.0f});
+    }
+    screen.view->displayIfNeeded();
+}
+BENCHMARK(BM_TiltFlowStep)->Unit(benchmark::kMicrosecond);
+
+void BM_NewPhoto(benchmark::State &state)
+{
+    const QString path = qEnvironmentVariable("GOOPIX_BENCH_PHOTO");
+    if (path.isEmpty()) {
+        state.SkipWithError("GOOPIX_BENCH_PHOTO names no photo");
+        return;
+    }
+    Screen screen(320, 460);
+    for (auto _ : state) {
+        // The previous picture's texture file is on disk before the clock starts.
+        DocumentStore::finishWrites();
+        QElapsedTimer clock;
+        clock.start();
+        screen.controller.imagePickerControllerDidFinishPickingImage(nullptr, *ImageLoader::load(path), {});
+        screen.untilPainted();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
     }
 }
-BENCHMARK(BM_LibjpegDecode)->Unit(benchmark::kMillisecond);
-
-void BM_TextureUpload(benchmark::State &state)
-{
-    Scene scene(1.0);
-    const QImage bitmap = photo(1024, 1024).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    for (auto _ : state) {
-        uploadAndDropTexture(bitmap);
-    }
-}
-BENCHMARK(BM_TextureUpload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewPhoto)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Capture(benchmark::State &state)
 {
-    Scene scene(1.0);
+    Screen screen(320, 460);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(scene.view.getUIImage());
+        benchmark::DoNotOptimize(screen.view->getUIImage());
     }
 }
 BENCHMARK(BM_Capture)->Unit(benchmark::kMillisecond);
 
 void BM_MouseBurst(benchmark::State &state)
 {
-    DocumentsDirectory::setOverride(scratch().path());
-    GoopixViewController screen;
-    screen.setFixedSize(320, 460);
-    screen.viewDidLoad();
-    screen.show();
-    EAGLView *view = screen.renderView();
+    Screen screen(320, 460);
+    EAGLView *view = screen.view;
     int moves = 0;
     view->setTouchObserver([&moves](char phase, const TouchSet &) { moves += phase == 'm' ? 1 : 0; });
-    for (int k = 0; k < 20; ++k) {
-        QCoreApplication::processEvents();
-    }
-    auto mouse = [view](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-        QCoreApplication::postEvent(view, new QMouseEvent(type, at, view->mapToGlobal(at), Qt::LeftButton, buttons,
-                                                          Qt::NoModifier));
-    };
     const int kMoves = 1000;
     long long frames = 0;
     long long delivered = 0;
     for (auto _ : state) {
-        mouse(QEvent::MouseButtonPress, QPointF(100, 200), Qt::LeftButton);
+        screen.post(QEvent::MouseButtonPress, QPointF(100, 200), Qt::LeftButton);
         QCoreApplication::processEvents();
         const int framesBefore = view->framesPresented();
         moves = 0;
@@ -237,7 +264,7 @@ void BM_MouseBurst(benchmark::State &state)
         for (int k = 1; k <= kMoves; ++k) {
             // Back and forth over a few dozen points, so every event moves the finger.
             const double t = static_cast<double>(k % 40);
-            mouse(QEvent::MouseMove, QPointF(100 + t, 200 + 0.5 * t), Qt::LeftButton);
+            screen.post(QEvent::MouseMove, QPointF(100 + t, 200 + 0.5 * t), Qt::LeftButton);
         }
         while (moves < kMoves) {
             QCoreApplication::processEvents();
@@ -246,7 +273,7 @@ void BM_MouseBurst(benchmark::State &state)
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
         frames += view->framesPresented() - framesBefore;
         delivered += moves;
-        mouse(QEvent::MouseButtonRelease, QPointF(100, 200), Qt::NoButton);
+        screen.post(QEvent::MouseButtonRelease, QPointF(100, 200), Qt::NoButton);
         QCoreApplication::processEvents();
     }
     state.counters["frames_per_move"] = static_cast<double>(frames) / static_cast<double>(delivered);
@@ -257,7 +284,9 @@ BENCHMARK(BM_MouseBurst)->UseManualTime()->Iterations(5)->Unit(benchmark::kMilli
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -3,6 +3,9 @@
 
 #include "Classes/engine/Goopix.h"
 
+#include <algorithm>
+#include <vector>
+
 MeshSnapshot MeshSnapshot::of(const Goopix &engine)
 {
     MeshSnapshot s;
@@ -52,25 +55,28 @@ void MeshSnapshot::draw(const Vertex *grid, int n, int m, float animationValue, 
     if (!grid) {
         return;
     }
-    std::vector<Vertex> positions(static_cast<size_t>(2 * n));
-    std::vector<Vertex> texCoords(static_cast<size_t>(2 * n));
+    // Every strip is made first and all are drawn with one set of state: the same triangles in
+    // the same order, without a state change between them.
+    const size_t perStrip = static_cast<size_t>(2 * n);
+    const size_t strips = static_cast<size_t>(std::max(0, m - 1));
+    std::vector<Vertex> positions(perStrip * strips);
+    std::vector<Vertex> texCoords(perStrip * strips);
+    for (int j = 0; j <= m - 2; ++j) {
+        makeStripCol(grid, n, m, animationValue, j, &positions[perStrip * static_cast<size_t>(j)]);
+        makeTexStripCol(n, m, j, &texCoords[perStrip * static_cast<size_t>(j)]);
+    }
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-
-    for (int j = 0; j <= m - 2; ++j) {
-        const int count = makeStripCol(grid, n, m, animationValue, j, positions.data());
-        makeTexStripCol(n, m, j, texCoords.data());
-
-        glVertexPointer(2, GL_FLOAT, sizeof(Vertex), positions.data());
-        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), texCoords.data());
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisableClientState(GL_COLOR_ARRAY);
-
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), positions.data());
+    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), texCoords.data());
+    for (size_t j = 0; j < strips; ++j) {
+        glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(perStrip * j), static_cast<GLsizei>(perStrip));
     }
 }

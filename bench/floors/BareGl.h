@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What the floors share: a surfaceless EGL context with OpenGL ES 1.1, a colour framebuffer,
+// the 40 x 57 grid's 56 strips with a melt on it, and a 1024 x 1024 texture. Nothing of
+// Goopix's own code, so a floor is what the hardware and Mesa give with no program around them.
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace bare {
+
+inline double nowMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct Context {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    PFNGLGENFRAMEBUFFERSOESPROC genFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFEROESPROC bindFramebuffer = nullptr;
+    PFNGLGENRENDERBUFFERSOESPROC genRenderbuffers = nullptr;
+    PFNGLBINDRENDERBUFFEROESPROC bindRenderbuffer = nullptr;
+    PFNGLRENDERBUFFERSTORAGEOESPROC renderbufferStorage = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFEROESPROC framebufferRenderbuffer = nullptr;
+};
+
+inline Context makeContext()
+{
+    Context c;
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    c.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    eglInitialize(c.display, nullptr, nullptr);
+    eglBindAPI(EGL_OPENGL_ES_API);
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT, EGL_SURFACE_TYPE, 0, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    eglChooseConfig(c.display, configAttributes, &config, 1, &count);
+    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
+    c.context = eglCreateContext(c.display, config, EGL_NO_CONTEXT, contextAttributes);
+    if (c.context == EGL_NO_CONTEXT || !eglMakeCurrent(c.display, EGL_NO_SURFACE, EGL_NO_SURFACE, c.context)) {
+        std::fprintf(stderr, "no OpenGL ES 1.1 context\n");
+        std::exit(1);
+    }
+    c.genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSOESPROC>(eglGetProcAddress("glGenFramebuffersOES"));
+    c.bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFEROESPROC>(eglGetProcAddress("glBindFramebufferOES"));
+    c.genRenderbuffers = reinterpret_cast<PFNGLGENRENDERBUFFERSOESPROC>(eglGetProcAddress("glGenRenderbuffersOES"));
+    c.bindRenderbuffer = reinterpret_cast<PFNGLBINDRENDERBUFFEROESPROC>(eglGetProcAddress("glBindRenderbufferOES"));
+    c.renderbufferStorage =
+        reinterpret_cast<PFNGLRENDERBUFFERSTORAGEOESPROC>(eglGetProcAddress("glRenderbufferStorageOES"));
+    c.framebufferRenderbuffer =
+        reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFEROESPROC>(eglGetProcAddress("glFramebufferRenderbufferOES"));
+    return c;
+}
+
+inline void makeFramebuffer(const Context &c, int width, int height)
+{
+    GLuint framebuffer = 0;
+    GLuint renderbuffer = 0;
+    c.genFramebuffers(1, &framebuffer);
+    c.genRenderbuffers(1, &renderbuffer);
+    c.bindFramebuffer(GL_FRAMEBUFFER_OES, framebuffer);
+    c.bindRenderbuffer(GL_RENDERBUFFER_OES, renderbuffer);
+    c.renderbufferStorage(GL_RENDERBUFFER_OES, GL_RGBA8_OES, width, height);
+    c.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, renderbuffer);
+}
+
+inline GLuint makeTexture(const unsigned char *rgba)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1024, 1024, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return texture;
+}
+
+// The grid's 56 strips of 80 vertices each, positions and texture coordinates ready to draw,
+// over a 320 x 460-point view with a small melt.
+struct Strips {
+    static constexpr int n = 40;
+    static constexpr int m = 57;
+    std::vector<std::vector<float>> positions;
+    std::vector<std::vector<float>> texCoords;
+
+    Strips()
+    {
+        for (int j = 0; j < m - 1; ++j) {
+            std::vector<float> p;
+            std::vector<float> t;
+            for (int i = 0; i < n; ++i) {
+                for (int k = 0; k < 2; ++k) {
+                    const float x = 320.0f / (n - 1) * i + 3.0f * std::sin(0.3f * (i + j + k));
+                    const float y = 460.0f / (m - 1) * (j + k);
+                    p.push_back(x);
+                    p.push_back(y);
+                    t.push_back(1.0f / (n - 1) * i);
+                    t.push_back(1.0f / (m - 1) * (m - 1 - j - k));
+                }
+            }
+            positions.push_back(p);
+            texCoords.push_back(t);
+        }
+    }
+
+    void draw(GLuint texture) const
+    {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        for (size_t j = 0; j < positions.size(); ++j) {
+            glVertexPointer(2, GL_FLOAT, 0, positions[j].data());
+            glTexCoordPointer(2, GL_FLOAT, 0, texCoords[j].data());
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 2 * n);
+        }
+    }
+};
+
+// One frame as a bare program draws it: clear, the strips, and the read-back of every pixel.
+inline void drawFrame(const Strips &strips, GLuint texture, int width, int height, unsigned char *pixels)
+{
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrthof(0, 320, 0, 460, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    strips.draw(texture);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
+} // namespace bare

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The floor of one frame: a bare EGL / OpenGL ES 1.1 program draws the 56 strips of the grid
+// with a 1024 x 1024 texture into a WIDTH x HEIGHT framebuffer and reads every pixel back.
+// Prints the median milliseconds of FRAMES frames.
+//
+//   floor_frame WIDTH HEIGHT [FRAMES]
+#include "BareGl.h"
+
+#include <algorithm>
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: floor_frame WIDTH HEIGHT [FRAMES]\n");
+        return 2;
+    }
+    const int width = std::atoi(argv[1]);
+    const int height = std::atoi(argv[2]);
+    const int frames = argc > 3 ? std::atoi(argv[3]) : 200;
+    bare::Context context = bare::makeContext();
+    bare::makeFramebuffer(context, width, height);
+    std::vector<unsigned char> texels(1024 * 1024 * 4);
+    for (size_t k = 0; k < texels.size(); ++k) {
+        texels[k] = static_cast<unsigned char>((k * 2654435761u) >> 24);
+    }
+    const GLuint texture = bare::makeTexture(texels.data());
+    const bare::Strips strips;
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    std::vector<double> times;
+    for (int k = 0; k < frames + 10; ++k) {
+        const double start = bare::nowMs();
+        bare::drawFrame(strips, texture, width, height, pixels.data());
+        if (k >= 10) {
+            times.push_back(bare::nowMs() - start);
+        }
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%.4f\n", times[times.size() / 2]);
+    return 0;
+}
