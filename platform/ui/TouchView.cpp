@@ -407,8 +407,15 @@ void TouchView::paintEvent(QPaintEvent *)
     }
     const qreal ratio = devicePixelRatioF();
     if (mFrame.size() == QSize(qRound(width() * ratio), qRound(height() * ratio))) {
-        // One device pixel for each: a plain copy into the window.
+        // One device pixel for each: in device coordinates the frame is a plain copy into the
+        // window, where the painter's scale would take the per-pixel scaling path.
+        painter.save();
+        painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
+        const qreal frameRatio = mFrame.devicePixelRatio();
+        mFrame.setDevicePixelRatio(1.0);
         painter.drawImage(QPointF(0, 0), mFrame);
+        mFrame.setDevicePixelRatio(frameRatio);
+        painter.restore();
     } else {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter.drawImage(QRectF(rect()), mFrame);
