@@ -66,7 +66,9 @@ struct Screen {
         controller.setFixedSize(width, height);
         controller.viewDidLoad();
         controller.show();
-        QTest::qWaitForWindowExposed(&controller);
+        if (!QTest::qWaitForWindowExposed(&controller)) {
+            qFatal("the main screen was not shown");
+        }
         view = controller.renderView();
         paints = std::make_unique<PaintCounter>(view);
         settle();
@@ -250,7 +252,7 @@ void BM_MouseBurst(benchmark::State &state)
     Screen screen(320, 460);
     EAGLView *view = screen.view;
     int moves = 0;
-    view->setTouchObserver([&moves](char phase, const TouchSet &) { moves += phase == 'm' ? 1 : 0; });
+    view->setTouchObserver([&moves](TouchView::Phase phase, const TouchSet &) { moves += phase == TouchView::Phase::Moved ? 1 : 0; });
     const int kMoves = 1000;
     long long frames = 0;
     long long delivered = 0;
