@@ -16,6 +16,7 @@
 // Run: build/bench/bench_render (the offscreen platform unless QT_QPA_PLATFORM says otherwise).
 #include "Classes/app/GoopixViewController.h"
 #include "Classes/engine/Goopix.h"
+#include "Classes/engine/KeptPhoto.h"
 #include "Classes/view/EAGLView.h"
 #include "platform/foundation/DocumentStore.h"
 #include "platform/foundation/DocumentsDirectory.h"
@@ -73,7 +74,11 @@ struct Screen {
         paints = std::make_unique<PaintCounter>(view);
         settle();
     }
-    ~Screen() { DocumentStore::finishWrites(); }
+    ~Screen()
+    {
+        DocumentStore::finishWrites();
+        KeptPhoto::waitForWrites();
+    }
 
     void post(QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
     {
@@ -227,8 +232,9 @@ void BM_NewPhoto(benchmark::State &state)
     }
     Screen screen(320, 460);
     for (auto _ : state) {
-        // The previous picture's texture file is on disk before the clock starts.
+        // The previous picture's files are on disk before the clock starts.
         DocumentStore::finishWrites();
+        KeptPhoto::waitForWrites();
         QElapsedTimer clock;
         clock.start();
         screen.controller.imagePickerControllerDidFinishPickingImage(nullptr, *ImageLoader::load(path), {});
