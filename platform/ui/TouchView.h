@@ -32,12 +32,6 @@ public:
     // A view that draws on request draws the frame it owes, now.
     virtual void displayIfNeeded() {}
 
-protected:
-    // The image that is painted, for a subclass that renders straight into it; hand it to
-    // setFrameImage() afterwards.
-    QImage &frameBuffer() { return mFrame; }
-
-public:
     void setMultipleTouchEnabled(bool enabled) { mMultipleTouch = enabled; }
     bool isMultipleTouchEnabled() const { return mMultipleTouch; }
 
@@ -72,6 +66,9 @@ public:
     ReachRing reachRing() const;
 
 protected:
+    // The image that is painted, for a subclass that renders straight into it; hand it to
+    // setFrameImage() afterwards.
+    QImage &frameBuffer() { return mFrame; }
     virtual void touchesBegan(const TouchSet &touches, const TouchEvent &event);
     virtual void touchesMoved(const TouchSet &touches, const TouchEvent &event);
     virtual void touchesEnded(const TouchSet &touches, const TouchEvent &event);
