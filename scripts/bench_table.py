@@ -59,11 +59,11 @@ def wall(command, env=None):
 # A saved melt for the start: the app opens a photo, melts it, quits and so writes both files.
 documents = work / "documents"
 settings = work / "settings.ini"
-melt = work / "melt.goopix"
+melt = work / "melt.goopixscript"
 melt.write_text("open %s\nbegin 1:120,190\nmove 1:150,208\nmove 1:170,220\nend 1:170,220\nquit\n"
                 % (work / "noisy12.jpg"))
 run([str(build / "Classes/goopix"), "--play", str(melt), "--documents", str(documents), "--settings", str(settings)])
-first_frame = work / "first.goopix"
+first_frame = work / "first.goopixscript"
 first_frame.write_text("wait 0.01\n")
 start_app = [str(build / "Classes/goopix"), "--play", str(first_frame), "--documents", str(documents),
              "--settings", str(settings)]

@@ -21,7 +21,9 @@ EAGLView::EAGLView(QWidget *parent) : TouchView(parent)
     // Frames are read back into the image this view paints, in the window's pixel format.
     mDrawable.setFrameBuffer(&frameBuffer());
     mDrawable.setFrameFormat(QImage::Format_RGB32);
-    mDrawable.setTopRowFirst(true);
+    // Drawn upright, as every other renderer of the melt draws it, so the screen and an export
+    // agree to the pixel; the read-back turns the rows over in place.
+    mDrawable.setTopRowFirst(false);
     mDrawable.setFrameSink([this](const QImage &frame) {
         setFrameImage(frame);
         ++mFramesPresented;
@@ -183,9 +185,7 @@ void EAGLView::display()
     EAGLContext::setCurrentContext(mContext.get());
     prepareTexture();
 
-    // The content frame's place in the framebuffer. The projection below turns the picture
-    // upside down, so GL's first row is the top of the view, the row order the window wants:
-    // the read-back needs no mirroring, and GL's rows here count from the top.
+    // The content frame's place in the framebuffer; GL's rows count from the bottom.
     const FramePlacement place = placement();
     const Size frame = frameSize();
     const double ratio = static_cast<double>(backingWidth) / std::max(1, width());
@@ -195,7 +195,7 @@ void EAGLView::display()
     const double h = frame.height * place.scale() * ratio;
     std::array<GLint, 4> viewport{0, 0, backingWidth, backingHeight};
     if (!place.isIdentity() || mContentFrame) {
-        viewport = {static_cast<GLint>(std::lround(left)), static_cast<GLint>(std::lround(top)),
+        viewport = {static_cast<GLint>(std::lround(left)), static_cast<GLint>(std::lround(backingHeight - top - h)),
                     static_cast<GLsizei>(std::lround(w)), static_cast<GLsizei>(std::lround(h))};
     }
     if (mMelter && mDisplayTexture) {
@@ -219,13 +219,11 @@ void EAGLView::display()
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrthof(rf.x, rf.x + rf.width, rf.y + rf.height, rf.y, -1.0f, 1.0f);
+    glOrthof(rf.x, rf.x + rf.width, rf.y, rf.y + rf.height, -1.0f, 1.0f);
     glMatrixMode(GL_MODELVIEW);
 
-    // Turned upside down, the triangles' winding turns too: the back faces are culled where the
-    // upright projection culls the front ones.
     glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
+    glCullFace(GL_FRONT);
 
     if (mMelter) {
         mMelter->draw();
