@@ -103,7 +103,8 @@ void Goopix::createTextureFromImage(const Image &image)
     // The texture file always holds the newest picture, so the melt can be restored later.
     const QByteArray textureData(reinterpret_cast<const char *>(bitmap.constBits()), kTextureBytes);
     mTextureDirectory = std::make_unique<PropertyList>(createTextureDirectory(textureData));
-    writeDataToFile(QStringLiteral("temp_meltingData.dat"), *mTextureDirectory);
+    QString error;
+    const bool written = writeDataToFile(QStringLiteral("temp_meltingData.dat"), *mTextureDirectory, &error);
     bitmap = QImage();
     KeptPhoto::keep(std::exchange(mKeptSource, KeptPhoto::Source()), textureData);
 
@@ -111,4 +112,7 @@ void Goopix::createTextureFromImage(const Image &image)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
+    if (!written && mSaveFailureHandler) {
+        mSaveFailureHandler(error);
+    }
 }

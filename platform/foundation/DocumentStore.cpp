@@ -4,8 +4,8 @@
 #include "platform/foundation/BinaryPropertyListWriter.h"
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/PropertyListReader.h"
+#include "platform/foundation/RegularFile.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <QtDebug>
 
@@ -18,22 +18,25 @@ void setError(QString *error, const QString &message)
 }
 } // namespace
 
-bool DocumentStore::writeDataToFile(const QString &name, const PropertyList &data)
+bool DocumentStore::writeDataToFile(const QString &name, const PropertyList &data, QString *error)
 {
     const QString directory = DocumentsDirectory::create();
     if (directory.isEmpty()) {
         qWarning("Documents directory not found!");
+        setError(error, QStringLiteral("the Documents folder “%1” cannot be made").arg(DocumentsDirectory::path()));
         return false;
     }
     const QString path = DocumentsDirectory::filePath(directory, name);
     if (path.isEmpty()) {
+        setError(error, QStringLiteral("not a plain file name: %1").arg(name));
         return false;
     }
     const auto bytes = BinaryPropertyListWriter::write(data);
     if (!bytes) {
+        setError(error, QStringLiteral("%1: the data cannot be written as a property list").arg(path));
         return false;
     }
-    return replaceFile(path, *bytes);
+    return replaceFile(path, *bytes, error);
 }
 
 std::optional<PropertyList> DocumentStore::readDataFromFile(const QString &name, QString *error)
@@ -43,38 +46,40 @@ std::optional<PropertyList> DocumentStore::readDataFromFile(const QString &name,
         setError(error, QStringLiteral("no Documents directory or not a plain file name: %1").arg(name));
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
-        return std::nullopt;
-    }
-    if (file.size() > kMaxFileSize) {
-        setError(error, QStringLiteral("%1: larger than %2 bytes").arg(path).arg(kMaxFileSize));
-        return std::nullopt;
-    }
-    // Read at most one byte beyond the limit, in case the file grows while it is read.
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (bytes.size() > kMaxFileSize) {
-        setError(error, QStringLiteral("%1: larger than %2 bytes").arg(path).arg(kMaxFileSize));
+    const std::optional<QByteArray> bytes = RegularFile::read(path, kMaxFileSize, error);
+    if (!bytes) {
         return std::nullopt;
     }
     QString parseError;
-    auto result = PropertyListReader::read(bytes, PropertyListLimits(), &parseError);
+    auto result = PropertyListReader::read(*bytes, PropertyListLimits(), &parseError);
     if (!result) {
         setError(error, QStringLiteral("%1: %2").arg(path, parseError));
     }
     return result;
 }
 
-bool DocumentStore::replaceFile(const QString &path, const QByteArray &bytes)
+bool DocumentStore::replaceFile(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
+    auto fail = [&]() {
+        setError(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
         file.cancelWriting();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly)) {
+        return fail();
     }
-    return file.commit();
+    // The melt holds the user's picture: nobody else may read it. The temporary file gets the
+    // mode before any byte is in it.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        return fail();
+    }
+    if (file.write(bytes) != bytes.size()) {
+        return fail();
+    }
+    if (!file.commit()) {
+        setError(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
 }

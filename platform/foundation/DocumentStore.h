@@ -16,14 +16,17 @@ public:
     // Files larger than this are not read: no file of ours comes near it.
     static constexpr qint64 kMaxFileSize = qint64(64) << 20;
 
-    // Writes `data` to `name`, replacing the file atomically. Logs "Documents directory not
-    // found!" when there is no Documents directory. False when nothing was written; a failed
-    // write leaves the previous file as it was.
-    static bool writeDataToFile(const QString &name, const PropertyList &data);
-    // The property list in `name` (binary or XML), or none when the file is missing,
-    // unreadable, too large or malformed; `error` then says why.
+    // Writes `data` to `name`, replacing the file atomically; the file is the user's alone
+    // (0600). Logs "Documents directory not found!" when there is no Documents directory. False
+    // when nothing was written, with the reason in `error`; a failed write leaves the previous
+    // file as it was.
+    static bool writeDataToFile(const QString &name, const PropertyList &data, QString *error = nullptr);
+    // The property list in `name` (binary or XML), or none when the file is missing, not a
+    // regular file, unreadable, too large or malformed; `error` then says why. A FIFO or a
+    // device in the file's place is refused without waiting on it.
     static std::optional<PropertyList> readDataFromFile(const QString &name, QString *error = nullptr);
 
-    // Replaces the file at `path` with `bytes` through a temporary file in the same folder.
-    static bool replaceFile(const QString &path, const QByteArray &bytes);
+    // Replaces the file at `path` with `bytes` through a temporary file in the same folder,
+    // readable and writable by the user only.
+    static bool replaceFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 };
