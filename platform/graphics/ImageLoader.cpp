@@ -6,6 +6,8 @@
 #include <QImageIOHandler>
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace {
 
 ImageOrientation orientationFor(QImageIOHandler::Transformations t)
@@ -24,6 +26,33 @@ ImageOrientation orientationFor(QImageIOHandler::Transformations t)
     }
 }
 
+QString tooLarge(const QString &name, QSize size)
+{
+    const qint64 pixels = qint64(size.width()) * size.height();
+    return QStringLiteral("“%1” is too large to open (%2 × %3 pixels, %4 megapixels); Goopix opens pictures of up to %5 megapixels.")
+        .arg(name)
+        .arg(size.width())
+        .arg(size.height())
+        .arg((pixels + (1 << 19)) >> 20)
+        .arg(ImageLoader::kMaxDecodedPixels >> 20);
+}
+
+// Why a picture of this size cannot be melted, or nothing.
+QString unmeltable(const QString &name, QSize size)
+{
+    const qint64 shorter = std::min(size.width(), size.height());
+    const qint64 longer = std::max(size.width(), size.height());
+    if (longer > shorter * ImageLoader::kMaximumAspect) {
+        return QStringLiteral("“%1” is too narrow to melt (%2 × %3 pixels); its longer side may be at most %4 times its shorter one.")
+            .arg(name).arg(size.width()).arg(size.height()).arg(ImageLoader::kMaximumAspect);
+    }
+    if (shorter < ImageLoader::kMinimumSide) {
+        return QStringLiteral("“%1” is too small to melt (%2 × %3 pixels); Goopix needs at least %4 × %4.")
+            .arg(name).arg(size.width()).arg(size.height()).arg(ImageLoader::kMinimumSide);
+    }
+    return QString();
+}
+
 std::optional<Image> read(QImageReader &reader, QString *error, const QString &name)
 {
     auto fail = [&](const QString &why) -> std::optional<Image> {
@@ -39,16 +68,15 @@ std::optional<Image> read(QImageReader &reader, QString *error, const QString &n
     }
     const QSize stored = reader.size();
     if (stored.isValid()) {
-        const qint64 pixels = qint64(stored.width()) * stored.height();
-        if (pixels * 4 > qint64(ImageLoader::kAllocationLimitMB) * 1024 * 1024) {
-            return fail(QStringLiteral("“%1” is too large to open (%2 × %3 pixels).")
-                            .arg(name).arg(stored.width()).arg(stored.height()));
+        if (const QString why = unmeltable(name, stored); !why.isEmpty()) {
+            return fail(why);
         }
     }
     const ImageOrientation orientation = orientationFor(reader.transformation());
 
     // JPEG decodes at 1/2, 1/4 or 1/8 size almost for free; keep the longer side at or above
     // the normalised size so nothing is lost.
+    QSize decoded = stored;
     if (stored.isValid() && reader.format() == "jpeg") {
         const int longer = std::max(stored.width(), stored.height());
         int denominator = 1;
@@ -56,14 +84,24 @@ std::optional<Image> read(QImageReader &reader, QString *error, const QString &n
             denominator *= 2;
         }
         if (denominator > 1) {
-            reader.setScaledSize(QSize((stored.width() + denominator - 1) / denominator,
-                                       (stored.height() + denominator - 1) / denominator));
+            decoded = QSize((stored.width() + denominator - 1) / denominator,
+                            (stored.height() + denominator - 1) / denominator);
+            reader.setScaledSize(decoded);
         }
+    }
+    if (decoded.isValid() && qint64(decoded.width()) * decoded.height() > ImageLoader::kMaxDecodedPixels) {
+        return fail(tooLarge(name, stored));
     }
 
     QImage pixels;
     if (!reader.read(&pixels) || pixels.isNull()) {
         return fail(QStringLiteral("“%1” could not be read: %2.").arg(name, reader.errorString()));
+    }
+    // A format without a size in its header is checked once it is read.
+    if (!stored.isValid()) {
+        if (const QString why = unmeltable(name, pixels.size()); !why.isEmpty()) {
+            return fail(why);
+        }
     }
     return Image(std::move(pixels), orientation);
 }
@@ -73,11 +111,21 @@ std::optional<Image> read(QImageReader &reader, QString *error, const QString &n
 std::optional<Image> ImageLoader::load(const QString &path, QString *error)
 {
     QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) {
+    auto fail = [&](const QString &why) -> std::optional<Image> {
         if (error) {
-            *error = QStringLiteral("“%1” does not exist.").arg(path);
+            *error = why;
         }
         return std::nullopt;
+    };
+    if (info.isDir()) {
+        return fail(QStringLiteral("“%1” is a folder, not a picture.").arg(path));
+    }
+    if (!info.exists()) {
+        return fail(QStringLiteral("“%1” does not exist.").arg(path));
+    }
+    if (!info.isFile()) {
+        // A named pipe or a device would keep the reader waiting, or reading, for ever.
+        return fail(QStringLiteral("“%1” is not a picture file but a device or a pipe.").arg(path));
     }
     QImageReader reader(path);
     std::optional<Image> image = read(reader, error, info.fileName());
