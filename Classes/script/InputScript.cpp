@@ -29,8 +29,21 @@ bool number(const QString &word, double *value)
 
 // Enough digits that every number reads back to the same bits: 9 for floats, and the shortest
 // form that round-trips for doubles.
-QString formatFloat(float value) { return QString::number(static_cast<double>(value), 'g', 9); }
-QString formatDouble(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+// Qt writes a negative zero as "0"; its sign is kept, since it can decide a comparison later.
+QString formatDouble(double value)
+{
+    if (value == 0.0 && std::signbit(value)) {
+        return QStringLiteral("-0");
+    }
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+QString formatFloat(float value)
+{
+    if (value == 0.0f && std::signbit(value)) {
+        return QStringLiteral("-0");
+    }
+    return QString::number(static_cast<double>(value), 'g', 9);
+}
 
 } // namespace
 

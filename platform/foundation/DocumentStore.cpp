@@ -6,6 +6,7 @@
 #include "platform/foundation/PropertyListReader.h"
 #include "platform/foundation/RegularFile.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtDebug>
 
@@ -60,6 +61,14 @@ std::optional<PropertyList> DocumentStore::readDataFromFile(const QString &name,
 
 bool DocumentStore::replaceFile(const QString &path, const QByteArray &bytes, QString *error)
 {
+    // Something else in the file's place (a folder, a pipe, a link to a device) is left alone:
+    // writing through it could replace what the link points at.
+    const QFileInfo existing(path);
+    if ((existing.exists() || existing.isSymLink()) && !existing.isFile()) {
+        setError(error, QStringLiteral("%1: %2, not a file, stands in its place").arg(path,
+                     existing.isDir() ? QStringLiteral("a folder") : QStringLiteral("something else")));
+        return false;
+    }
     QSaveFile file(path);
     auto fail = [&]() {
         setError(error, QStringLiteral("%1: %2").arg(path, file.errorString()));

@@ -33,8 +33,8 @@ QString tooLarge(const QString &name, QSize size)
         .arg(name)
         .arg(size.width())
         .arg(size.height())
-        .arg((pixels + (1 << 19)) >> 20)
-        .arg(ImageLoader::kMaxDecodedPixels >> 20);
+        .arg((pixels + 500'000) / 1'000'000)
+        .arg(ImageLoader::kMaxDecodedPixels / 1'000'000);
 }
 
 // Why a picture of this size cannot be melted, or nothing.
@@ -53,9 +53,11 @@ QString unmeltable(const QString &name, QSize size)
     return QString();
 }
 
-std::optional<Image> read(QImageReader &reader, QString *error, const QString &name)
+// The size the reader will decode at (set on it), or none with the reason in `error`; the file
+// is not decoded.
+std::optional<QSize> prepare(QImageReader &reader, QString *error, const QString &name)
 {
-    auto fail = [&](const QString &why) -> std::optional<Image> {
+    auto fail = [&](const QString &why) -> std::optional<QSize> {
         if (error) {
             *error = why;
         }
@@ -72,8 +74,6 @@ std::optional<Image> read(QImageReader &reader, QString *error, const QString &n
             return fail(why);
         }
     }
-    const ImageOrientation orientation = orientationFor(reader.transformation());
-
     // JPEG decodes at 1/2, 1/4 or 1/8 size almost for free; keep the longer side at or above
     // the normalised size so nothing is lost.
     QSize decoded = stored;
@@ -92,15 +92,30 @@ std::optional<Image> read(QImageReader &reader, QString *error, const QString &n
     if (decoded.isValid() && qint64(decoded.width()) * decoded.height() > ImageLoader::kMaxDecodedPixels) {
         return fail(tooLarge(name, stored));
     }
+    return decoded;
+}
 
+std::optional<Image> read(QImageReader &reader, QString *error, const QString &name)
+{
+    const std::optional<QSize> decoded = prepare(reader, error, name);
+    if (!decoded) {
+        return std::nullopt;
+    }
+    const ImageOrientation orientation = orientationFor(reader.transformation());
     QImage pixels;
     if (!reader.read(&pixels) || pixels.isNull()) {
-        return fail(QStringLiteral("“%1” could not be read: %2.").arg(name, reader.errorString()));
+        if (error) {
+            *error = QStringLiteral("“%1” could not be read: %2.").arg(name, reader.errorString());
+        }
+        return std::nullopt;
     }
     // A format without a size in its header is checked once it is read.
-    if (!stored.isValid()) {
+    if (!decoded->isValid()) {
         if (const QString why = unmeltable(name, pixels.size()); !why.isEmpty()) {
-            return fail(why);
+            if (error) {
+                *error = why;
+            }
+            return std::nullopt;
         }
     }
     return Image(std::move(pixels), orientation);
@@ -142,6 +157,15 @@ std::optional<Image> ImageLoader::loadFromData(const QByteArray &data, QString *
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     return read(reader, error, QStringLiteral("picture"));
+}
+
+std::optional<QSize> ImageLoader::headerSize(const QByteArray &data, QString *error)
+{
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return prepare(reader, error, QStringLiteral("picture"));
 }
 
 ImageOrientation ImageLoader::orientationForExif(int exif)

@@ -3,6 +3,7 @@
 
 #include "platform/graphics/Image.h"
 
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -15,8 +16,8 @@ class ImageLoader {
 public:
     // Longest side the engine keeps; decoding never goes below it.
     static constexpr int kNormalisedSide = 1024;
-    // Most pixels decoded for one picture (256 MB at four bytes a pixel).
-    static constexpr qint64 kMaxDecodedPixels = qint64(64) << 20;
+    // Most pixels decoded for one picture: 64 megapixels, 256 MB at four bytes a pixel.
+    static constexpr qint64 kMaxDecodedPixels = 64'000'000;
     // Largest decode allowed, in megabytes of pixels, for formats whose header gives no size.
     static constexpr int kAllocationLimitMB = 256;
     // A picture needs this many pixels on its shorter side, and its longer side may be at most
@@ -26,6 +27,9 @@ public:
 
     static std::optional<Image> load(const QString &path, QString *error = nullptr);
     static std::optional<Image> loadFromData(const QByteArray &data, QString *error = nullptr);
+    // What load() decides from the header alone, without decoding: the size it would decode at
+    // (invalid when the format's header gives none), or none with the reason.
+    static std::optional<QSize> headerSize(const QByteArray &data, QString *error = nullptr);
 
     // The EXIF orientation value (1..8) for a tag, and back.
     static ImageOrientation orientationForExif(int exif);
