@@ -11,7 +11,9 @@ which go to a storage folder.
     photo_service.py [--port N] [--api-key K --shared-secret S] [--write-settings FILE]
                      [--storage DIR] [--lifetime SECONDS]
 
-The first line on standard output is "listening on http://127.0.0.1:PORT".
+The first line on standard output is "listening on http://127.0.0.1:PORT". For tests,
+/_standin/log lists every request seen, and /_standin/status?code=N[&code=M...] makes the next
+service answers carry those HTTP statuses with their ordinary bodies.
 """
 
 import argparse
