@@ -6,6 +6,7 @@ import os
 import pathlib
 import plistlib
 import re
+import stat
 import subprocess
 import sys
 import tempfile
@@ -214,15 +215,22 @@ class ScriptedRunsTest(unittest.TestCase):
         def folder(path):
             path.mkdir()
 
-        def zero(path):
-            path.symlink_to("/dev/zero")
+        def device(path):
+            # A zero device of the test's own, never the system's: a run that wrote through the
+            # link would replace only this node.
+            node = path.parent.parent / "zero-device"
+            os.mknod(node, 0o600 | stat.S_IFCHR, os.makedev(1, 5))
+            path.symlink_to(node)
 
         for name in ("mesh_data.dat", "temp_meltingData.dat"):
-            for make in (fifo, folder, zero):
+            for make in (fifo, folder, device):
                 with self.subTest(file=name, kind=make.__name__):
                     session = Session()
                     self.addCleanup(session.cleanup)
-                    make(session.documents / name)
+                    try:
+                        make(session.documents / name)
+                    except PermissionError:
+                        self.skipTest("no right to make a device node")
                     code, out, err = session.play("capture start.png\n" + DRAG + "quit\n", env=self.ENGLISH, timeout=60)
                     self.assertEqual(code, 0, err[-2000:])
                     self.assertTrue((session.root / "start.png").exists(), "the start picture is shown")
@@ -231,7 +239,8 @@ class ScriptedRunsTest(unittest.TestCase):
                     else:
                         self.assertRegex(out, r"alert: Goopix \u2014 The picture could not be kept for the next start\. .*temp_meltingData\.dat")
                     self.assertFalse((session.documents / name).is_file(), "what stood there is left alone")
-                    self.assertTrue(os.path.exists("/dev/zero") and not os.path.isfile("/dev/zero"))
+                    if make is device:
+                        self.assertTrue(stat.S_ISCHR(os.stat(session.root / "zero-device").st_mode))
 
     def test_state_files_are_the_users_alone(self):
         documents = self.session.root / "new" / "documents"

@@ -14,7 +14,10 @@
 
 #include <functional>
 
+#include <string>
+
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -147,6 +150,11 @@ TEST_F(DocumentStoreTest, WhatIsNotARegularFileIsRefusedWithoutBlockingAndLeftAl
     QDir().mkpath(mDocuments);
     const QString pipe = mTemp.filePath("elsewhere.fifo");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // A device of the test's own (the zero device's numbers), never a real one of the system:
+    // a store that wrote through the link would replace only this node. Without the right to
+    // make one, that case is left out.
+    const QString device = mTemp.filePath("zero-device");
+    const bool haveDevice = ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 5)) == 0;
     struct Case {
         const char *name;
         std::function<void(const QString &)> make;
@@ -156,12 +164,14 @@ TEST_F(DocumentStoreTest, WhatIsNotARegularFileIsRefusedWithoutBlockingAndLeftAl
         {"a named pipe", [](const QString &path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
          "a named pipe"},
         {"a folder", [](const QString &path) { ASSERT_TRUE(QDir().mkpath(path)); }, "a folder"},
-        {"a link to /dev/zero", [](const QString &path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); },
-         "a device"},
+        {"a link to a device", [&device](const QString &path) { ASSERT_TRUE(QFile::link(device, path)); }, "a device"},
         {"a link to a pipe", [&pipe](const QString &path) { ASSERT_TRUE(QFile::link(pipe, path)); }, "a named pipe"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        if (!haveDevice && std::string(c.name) == "a link to a device") {
+            continue;
+        }
         const QString name = QStringLiteral("mesh_data.dat");
         const QString path = mDocuments + u'/' + name;
         c.make(path);
@@ -179,9 +189,13 @@ TEST_F(DocumentStoreTest, WhatIsNotARegularFileIsRefusedWithoutBlockingAndLeftAl
             QFile::remove(path);
         }
     }
-    struct stat zero {};
-    ASSERT_EQ(::stat("/dev/zero", &zero), 0);
-    EXPECT_TRUE(S_ISCHR(zero.st_mode)) << "what a link pointed at is untouched";
+    struct stat target {};
+    if (haveDevice) {
+        ASSERT_EQ(::stat(QFile::encodeName(device).constData(), &target), 0);
+        EXPECT_TRUE(S_ISCHR(target.st_mode)) << "what a link pointed at is untouched";
+    }
+    ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &target), 0);
+    EXPECT_TRUE(S_ISFIFO(target.st_mode)) << "what a link pointed at is untouched";
 }
 
 // The melt holds the user's picture: the files are the user's alone (0600), whatever mode an
