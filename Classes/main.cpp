@@ -13,6 +13,7 @@
 #include "platform/foundation/TerminationSignals.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AppTranslations.h"
+#include "platform/ui/LocalizedStrings.h"
 #include "platform/web/WebView.h"
 
 #include <QApplication>
@@ -226,7 +227,7 @@ int main(int argc, char **argv)
                          GoopixViewController *controller = delegate.viewController();
                          QString error;
                          if (controller && !controller->saveTerminationData(&error)) {
-                             controller->showFailure(QObject::tr("The melt could not be saved."), error);
+                             controller->showFailure(LocalizedStrings::text(QStringLiteral("The melt could not be saved.")), error);
                          }
                      });
     return app.exec();

@@ -311,6 +311,7 @@ private:
     std::shared_ptr<Timer> mAutosaveTimer;
     std::shared_ptr<Timer> mFlowSaveTimer;
     double mLastAutosave = -1.0e9;
+    bool mAutosaveFailureShown = false;
     unsigned mGestureTools = 0;
     bool mGestureActive = false;
     bool mFlowActive = false;

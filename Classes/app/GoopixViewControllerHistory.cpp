@@ -339,7 +339,17 @@ void GoopixViewController::autosaveNow()
         return;
     }
     mLastAutosave = RunLoop::main().mediaTime();
-    mAutosave->write(kMeshFile, mMelter->createMeshDirectory());
+    // The last autosave failed: the user hears of it once, until one succeeds again.
+    const QString failure = mAutosave->lastError();
+    if (failure.isEmpty()) {
+        mAutosaveFailureShown = false;
+    } else if (!mAutosaveFailureShown) {
+        mAutosaveFailureShown = true;
+        showFailure(LocalizedStrings::text(QStringLiteral("The melt could not be saved.")), failure);
+    }
+    if (mMelter->gridIsFinite()) {
+        mAutosave->write(kMeshFile, mMelter->createMeshDirectory());
+    }
 }
 
 void GoopixViewController::flushAutosave()

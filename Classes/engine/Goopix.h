@@ -82,6 +82,8 @@ public:
     // Writes the mesh file. False, with the reason in `error`, when it was not written (the old
     // file then stays); a grid holding a number that is not finite is never written.
     bool saveTerminationData(QString *error = nullptr) const;
+    // Whether every number of the grid is finite; a grid that is not is never written.
+    bool gridIsFinite(qsizetype *firstBad = nullptr) const;
     // Told, with the reason, when the texture file of a new picture could not be written: the
     // picture is shown, but it will not come back at the next start.
     void setSaveFailureHandler(std::function<void(const QString &reason)> handler)

@@ -174,18 +174,30 @@ bool Goopix::readTextureDirectory(const PropertyList &texture)
     return true;
 }
 
-bool Goopix::saveTerminationData(QString *error) const
+bool Goopix::gridIsFinite(qsizetype *firstBad) const
 {
-    // The reader refuses such a grid, so writing it would only lose the last good melt.
     const size_t count = mVertices ? static_cast<size_t>(n) * static_cast<size_t>(m) : 0;
     for (size_t k = 0; k < count; ++k) {
         const Vertex &v = mVertices[k];
         if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.origX) || !std::isfinite(v.origY)) {
-            if (error) {
-                *error = QStringLiteral("the grid holds a number that is not finite (vertex %1)").arg(k);
+            if (firstBad) {
+                *firstBad = static_cast<qsizetype>(k);
             }
             return false;
         }
+    }
+    return true;
+}
+
+bool Goopix::saveTerminationData(QString *error) const
+{
+    // The reader refuses such a grid, so writing it would only lose the last good melt.
+    qsizetype bad = 0;
+    if (!gridIsFinite(&bad)) {
+        if (error) {
+            *error = QStringLiteral("the grid holds a number that is not finite (vertex %1)").arg(bad);
+        }
+        return false;
     }
     return writeDataToFile(kMeshFile, createMeshDirectory(), error);
 }

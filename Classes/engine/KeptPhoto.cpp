@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QThreadPool>
@@ -62,6 +63,10 @@ void removeFiles(const QString &directory)
 
 std::optional<QByteArray> readBounded(const QString &path, qint64 limit, QString *error)
 {
+    if (QFileInfo(path).size() > limit) {
+        fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo is larger than Goopix reads."));
+        return std::nullopt;
+    }
     // Only a regular file, never waiting on a pipe or reading a device for ever.
     QString why;
     std::optional<QByteArray> bytes = RegularFile::read(path, limit, &why);

@@ -59,7 +59,7 @@ std::optional<PropertyList> DocumentStore::readDataFromFile(const QString &name,
     return result;
 }
 
-bool DocumentStore::replaceFile(const QString &path, const QByteArray &bytes, QString *error)
+bool DocumentStore::replaceFile(const QString &path, const QByteArray &bytes, QString *error, bool privateToUser)
 {
     // Something else in the file's place (a folder, a pipe, a link to a device) is left alone:
     // writing through it could replace what the link points at.
@@ -80,7 +80,7 @@ bool DocumentStore::replaceFile(const QString &path, const QByteArray &bytes, QS
     }
     // The melt holds the user's picture: nobody else may read it. The temporary file gets the
     // mode before any byte is in it.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    if (privateToUser && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         return fail();
     }
     if (file.write(bytes) != bytes.size()) {

@@ -26,7 +26,9 @@ public:
     // device in the file's place is refused without waiting on it.
     static std::optional<PropertyList> readDataFromFile(const QString &name, QString *error = nullptr);
 
-    // Replaces the file at `path` with `bytes` through a temporary file in the same folder,
-    // readable and writable by the user only.
-    static bool replaceFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+    // Replaces the file at `path` with `bytes` through a temporary file in the same folder:
+    // readable and writable by the user only, or, for a file the user shares (a melt file saved
+    // where they chose), with the mode the umask gives.
+    static bool replaceFile(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                            bool privateToUser = true);
 };
