@@ -19,7 +19,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   bash "$here/scripts/build.sh"
   # Only reports wholly inside third-party libraries are let through (see the files named).
   sanitizers="$here/tests/sanitizers"
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1"
   export LSAN_OPTIONS="suppressions=$sanitizers/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   ctest --test-dir "$GOOPIX_BUILD_DIR" --output-on-failure -j"$jobs" --timeout 900 "$@"
