@@ -13,6 +13,7 @@
 #include "platform/foundation/TerminationSignals.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AppTranslations.h"
+#include "platform/ui/LocalizedStrings.h"
 #include "platform/web/WebView.h"
 
 #include <QApplication>
@@ -159,6 +160,11 @@ int main(int argc, char **argv)
         // A script plays on the phone's own screen, so its pictures are the phone's.
         delegate.setWindowSizing(GoopixAppDelegate::WindowSizing::Phone);
     }
+    // The player prints every alert from the start, the window's first frame included.
+    std::optional<ScriptPlayer> player;
+    if (script) {
+        player.emplace(&delegate, virtualTime, delegate.interfaceObserver());
+    }
     delegate.applicationDidFinishLaunching(&app);
     if (handoff) {
         QObject::connect(handoff.get(), &InstanceHandoff::filesReceived, &delegate, [&delegate](const QStringList &files) {
@@ -179,7 +185,8 @@ int main(int argc, char **argv)
     if (parser.isSet(record)) {
         // The keyboard's phone keeps the wall clock's pace; its samples are recorded as they come.
         Accelerometer::sharedAccelerometer()->setStreamLoop(std::make_shared<QtRunLoop>());
-        recorder = std::make_unique<ScriptRecorder>(&delegate, virtualTime, parser.value(record));
+        recorder = std::make_unique<ScriptRecorder>(&delegate, virtualTime, parser.value(record),
+                                                    delegate.interfaceObserver());
         QString error;
         // While a script plays, the player moves the clock and the recording follows it.
         if (!recorder->start(&error, !script)) {
@@ -193,10 +200,9 @@ int main(int argc, char **argv)
         MailLinkPrinter mail;
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "print");
         QCoreApplication::processEvents();
-        ScriptPlayer player(&delegate, virtualTime);
         QString error;
         bool quit = false;
-        const bool ok = player.play(*script, &error, &quit);
+        const bool ok = player->play(*script, &error, &quit);
         if (!ok) {
             std::fprintf(stderr, "goopix: %s: %s\n", qPrintable(parser.value(play)), qPrintable(error));
         }
@@ -218,8 +224,10 @@ int main(int argc, char **argv)
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
                      [&delegate](QSessionManager &) {
                          // The session may go on, so this saves without ending anything.
-                         if (delegate.viewController()) {
-                             delegate.viewController()->saveTerminationData();
+                         GoopixViewController *controller = delegate.viewController();
+                         QString error;
+                         if (controller && !controller->saveTerminationData(&error)) {
+                             controller->showFailure(LocalizedStrings::text(QStringLiteral("The melt could not be saved.")), error);
                          }
                      });
     return app.exec();

@@ -98,6 +98,7 @@ void AnimationExporter::showDialog()
         if (!start(dialog->request(), &why)) {
             auto *alert = new AlertView(tr("Export Animation"), why, nullptr, tr("OK"), {}, mController);
             connect(alert, &AlertView::dismissed, alert, &QObject::deleteLater);
+            alert->setObserver(mController->interfaceObserver());
             alert->show();
         }
     });
@@ -167,6 +168,7 @@ void AnimationExporter::finished(AnimationExport::Outcome outcome, const QString
     if (outcome != AnimationExport::Outcome::Written) {
         auto *alert = new AlertView(tr("Export Animation"), message, nullptr, tr("OK"), {}, mController);
         connect(alert, &AlertView::dismissed, alert, &QObject::deleteLater);
+        alert->setObserver(mController->interfaceObserver());
         alert->show();
     }
     emit exportFinished(outcome, message);

@@ -8,6 +8,7 @@
 #include "platform/graphics/ImageLoader.h"
 #include "platform/input/DeviceOrientation.h"
 #include "platform/ui/DialogFitter.h"
+#include "platform/ui/InterfaceObserver.h"
 #include "platform/ui/ResourceImages.h"
 #include "platform/ui/StatusBar.h"
 
@@ -21,6 +22,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace {
 
@@ -74,7 +77,7 @@ bool isLandscape(int orientation) { return orientation == 3 || orientation == 4;
 
 } // namespace
 
-GoopixAppDelegate::GoopixAppDelegate(QObject *parent) : QObject(parent) {}
+GoopixAppDelegate::GoopixAppDelegate(QObject *parent) : QObject(parent), mInterfaceObserver(new InterfaceObserver(this)) {}
 
 GoopixAppDelegate::~GoopixAppDelegate()
 {
@@ -97,6 +100,7 @@ void GoopixAppDelegate::buildWindow()
     column->setSpacing(0);
     mStatusBar = new StatusBar(content);
     mViewController = new GoopixViewController(content);
+    mViewController->setInterfaceObserver(mInterfaceObserver);
     column->addWidget(mStatusBar);
     column->addWidget(mViewController);
     window->setCentralWidget(content);
@@ -139,7 +143,12 @@ void GoopixAppDelegate::applicationWillTerminate(QApplication *)
     }
     mTerminated = true;
     rememberWindow();
-    mViewController->saveTerminationData();
+    QString error;
+    if (!mViewController->saveTerminationData(&error)) {
+        // The window is going: the terminal is the last place to say it.
+        std::fprintf(stderr, "goopix: the melt could not be saved: %s\n", qPrintable(error));
+        std::fflush(stderr);
+    }
 }
 
 void GoopixAppDelegate::openPicture(const QString &path)
@@ -151,7 +160,7 @@ void GoopixAppDelegate::openPicture(const QString &path)
                                     QMessageBox::Ok, mWindow);
         box->setInformativeText(error);
         box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+        InterfaceObserver::openMessageBox(box, mInterfaceObserver);
         return;
     }
     mViewController->setNewImage(picture, GoopixViewController::keptSourceFor(*picture, {}));

@@ -12,6 +12,7 @@
 class AnimationExporter;
 class DeviceOrientation;
 class GoopixViewController;
+class InterfaceObserver;
 class MemoryPressureMonitor;
 class QAction;
 class QApplication;
@@ -43,6 +44,9 @@ public:
     StatusBar *statusBar() const { return mStatusBar; }
     DeviceOrientation *deviceOrientation() const { return mDeviceOrientation; }
     AnimationExporter *animationExporter() const { return mAnimationExporter; }
+    // What the screens tell the user and what the user answers; there from construction, so a
+    // script player or recorder can watch the start-up too.
+    InterfaceObserver *interfaceObserver() const { return mInterfaceObserver; }
 
     // Melts the picture in this file; a file that cannot be read is explained in an alert.
     void openPicture(const QString &path);
@@ -82,6 +86,7 @@ private:
     DeviceOrientation *mDeviceOrientation = nullptr;
     MemoryPressureMonitor *mMemoryMonitor = nullptr;
     AnimationExporter *mAnimationExporter = nullptr;
+    InterfaceObserver *mInterfaceObserver = nullptr;
     bool mTerminated = false;
     WindowSizing mSizing = WindowSizing::Desktop;
     QSize mFixedContent;

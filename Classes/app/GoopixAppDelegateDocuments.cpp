@@ -6,6 +6,7 @@
 #include "Classes/app/GoopixViewController.h"
 #include "Classes/engine/MeltFile.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/InterfaceObserver.h"
 #include "platform/ui/RecentFiles.h"
 
 #include <QAction>
@@ -31,9 +32,10 @@ bool GoopixAppDelegate::isMeltFile(const QString &path)
     if (QFileInfo(path).suffix().compare(QLatin1String(MeltFile::kSuffix), Qt::CaseInsensitive) == 0) {
         return true;
     }
-    // A melt renamed is still a melt: no picture format starts like a property list.
+    // A melt renamed is still a melt: no picture format starts like a property list. Only a
+    // regular file is looked into; opening a pipe would wait for a writer.
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(6) == "bplist";
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && file.read(6) == "bplist";
 }
 
 void GoopixAppDelegate::showError(const QString &message, const QString &detail)
@@ -42,7 +44,7 @@ void GoopixAppDelegate::showError(const QString &message, const QString &detail)
     box->setObjectName(QStringLiteral("fileErrorBox"));
     box->setInformativeText(detail);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    InterfaceObserver::openMessageBox(box, mInterfaceObserver);
 }
 
 bool GoopixAppDelegate::openFile(const QString &path)

@@ -8,6 +8,7 @@
 #include "Classes/engine/Goopix.h"
 #include "platform/input/Accelerometer.h"
 #include "platform/input/DeviceOrientation.h"
+#include "platform/ui/InterfaceObserver.h"
 #include "platform/ui/PreferencesDialog.h"
 #include "ui_GoopixViewController.h"
 
@@ -159,6 +160,6 @@ void GoopixAppDelegate::buildMenus()
         about->setObjectName(QStringLiteral("aboutBox"));
         about->setIconPixmap(mWindow->windowIcon().pixmap(64, 64));
         about->setAttribute(Qt::WA_DeleteOnClose);
-        about->open();
+        InterfaceObserver::openMessageBox(about, mInterfaceObserver);
     });
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/CrossFade.h"
 #include "platform/ui/FadeAnimator.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/InterfaceObserver.h"
 #include "platform/ui/LocalizedStrings.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/ResourceImages.h"
@@ -32,6 +33,7 @@
 GoopixViewController::GoopixViewController(QWidget *parent)
     : QWidget(parent), mUi(std::make_unique<Ui::GoopixViewController>())
 {
+    mInterfaceObserver = new InterfaceObserver(this);
     mUi->setupUi(this);
     glView = mUi->glView;
     animationSlider = mUi->animationSlider;
@@ -262,7 +264,7 @@ void GoopixViewController::restoreFromSavedData(const PropertyList &savedData)
     emit historyChanged();
 }
 
-void GoopixViewController::saveTerminationData()
+bool GoopixViewController::saveTerminationData(QString *error)
 {
     // A background write still on its way must not land after this one.
     if (mAutosaveTimer) {
@@ -270,9 +272,16 @@ void GoopixViewController::saveTerminationData()
         mAutosaveTimer.reset();
     }
     flushAutosave();
-    if (mMelter) {
-        mMelter->saveTerminationData();
-    }
+    return !mMelter || mMelter->saveTerminationData(error);
+}
+
+void GoopixViewController::showFailure(const QString &message, const QString &reason)
+{
+    auto *alert = new AlertView(QString(), reason.isEmpty() ? message : message + QStringLiteral("\n\n") + reason,
+                                nullptr, LocalizedStrings::text(QStringLiteral("Ok")), {}, this);
+    connect(alert, &AlertView::dismissed, alert, &QObject::deleteLater);
+    alert->setObserver(mInterfaceObserver);
+    alert->show();
 }
 
 void GoopixViewController::setShakeSensitivity(double sensitivity)

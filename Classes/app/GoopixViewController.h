@@ -36,6 +36,7 @@ class EAGLView;
 class FlickrTransmitter;
 class Goopix;
 class ImagePickerController;
+class InterfaceObserver;
 class NavigationBar;
 class PropertyList;
 class QAction;
@@ -75,7 +76,10 @@ public:
     void setNewImage(const std::optional<Image> &image, KeptPhoto::Source kept = {});
     static KeptPhoto::Source keptSourceFor(const Image &picked, const QVariantMap &editingInfo);
     void restoreFromSavedData(const PropertyList &savedData);
-    void saveTerminationData();
+    // Writes the mesh file; false, with the reason in `error`, when it could not be written.
+    bool saveTerminationData(QString *error = nullptr);
+    // Tells the user, in an alert, what could not be done and why.
+    void showFailure(const QString &message, const QString &reason);
 
     // File → Export…: asks where to and, for JPEG and WebP, the quality, then exports.
     void exportPicture();
@@ -182,6 +186,10 @@ public:
     // No page, picker or camera over the main screen: its keys, tilts and shakes act.
     bool isMainScreenShowing() const;
     FlickrTransmitter *flickrTransmitter() const { return mFlickrTransmitter.get(); }
+    // Every alert, message box, menu and picker of this screen reports to it: the screen's own,
+    // unless one is handed over before viewDidLoad (the app delegate's, which outlives it).
+    InterfaceObserver *interfaceObserver() const { return mInterfaceObserver; }
+    void setInterfaceObserver(InterfaceObserver *observer) { mInterfaceObserver = observer; }
     ImagePickerController *picker() const { return imagePickerController.get(); }
 
 public slots:
@@ -303,10 +311,12 @@ private:
     std::shared_ptr<Timer> mAutosaveTimer;
     std::shared_ptr<Timer> mFlowSaveTimer;
     double mLastAutosave = -1.0e9;
+    bool mAutosaveFailureShown = false;
     unsigned mGestureTools = 0;
     bool mGestureActive = false;
     bool mFlowActive = false;
 
+    InterfaceObserver *mInterfaceObserver = nullptr;
     QPointer<AlertView> mSharingAlert;
     // The running authorisation request and upload; last, so that they end first, before
     // anything they reach goes.

@@ -6,6 +6,7 @@
 #include "Classes/engine/Goopix.h"
 #include "Classes/engine/MeshSnapshot.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/InterfaceObserver.h"
 
 #include <QApplication>
 #include <QDir>
@@ -119,7 +120,7 @@ void GoopixViewController::startExport(const QString &path, int quality)
                 box->setObjectName(QStringLiteral("exportMessage"));
                 box->setInformativeText(result.message);
                 box->setAttribute(Qt::WA_DeleteOnClose);
-                box->open();
+                InterfaceObserver::openMessageBox(box, self->mInterfaceObserver);
             }
         }, Qt::QueuedConnection);
     });

@@ -15,6 +15,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gl/EAGLContext.h"
+#include "platform/ui/LocalizedStrings.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -150,6 +151,9 @@ void GoopixViewController::installEngine(std::shared_ptr<Goopix> engine)
     mMelter = std::move(engine);
     mSpeedObserver = mMelter->addObserver("animationSpeed", [this](const char *keyPath, float) {
         observeValueForKeyPath(keyPath, mMelter.get());
+    });
+    mMelter->setSaveFailureHandler([this](const QString &reason) {
+        showFailure(LocalizedStrings::text(QStringLiteral("The picture could not be kept for the next start.")), reason);
     });
     setResourceImage(undoButton, mMelter->undo() ? QStringLiteral("undo_b.png") : QStringLiteral("undo_a.png"));
     glView->setMelter(mMelter);
@@ -335,7 +339,17 @@ void GoopixViewController::autosaveNow()
         return;
     }
     mLastAutosave = RunLoop::main().mediaTime();
-    mAutosave->write(kMeshFile, mMelter->createMeshDirectory());
+    // The last autosave failed: the user hears of it once, until one succeeds again.
+    const QString failure = mAutosave->lastError();
+    if (failure.isEmpty()) {
+        mAutosaveFailureShown = false;
+    } else if (!mAutosaveFailureShown) {
+        mAutosaveFailureShown = true;
+        showFailure(LocalizedStrings::text(QStringLiteral("The melt could not be saved.")), failure);
+    }
+    if (mMelter->gridIsFinite()) {
+        mAutosave->write(kMeshFile, mMelter->createMeshDirectory());
+    }
 }
 
 void GoopixViewController::flushAutosave()

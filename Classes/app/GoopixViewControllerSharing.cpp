@@ -56,6 +56,7 @@ void GoopixViewController::pushedSave()
     auto *sheet = new ActionSheet(tr("Save to..."), this, tr("Cancel"), QString(),
                                   {tr("Device"), QStringLiteral("Flickr")}, this);
     sheet->setActionSheetStyle(ActionSheet::BlackTranslucent);
+    sheet->setObserver(mInterfaceObserver);
     // The sheet lives while it is shown and goes once it has reported the choice.
     sheet->setDeleteOnDismiss(true);
     sheet->showFromToolbar(downBar);
@@ -255,6 +256,7 @@ void GoopixViewController::finishUpload(bool captured, const std::optional<QStri
             uploadCompleteDialog = std::make_unique<AlertView>(QString(), text("FlickrUploadComplete"), this, text("No"),
                                                                QStringList{text("Yes")}, this);
             uploadCompleteDialog->setProperty(kPhotoAddressProperty, *address);
+            uploadCompleteDialog->setObserver(mInterfaceObserver);
             uploadCompleteDialog->show();
         } else {
             showAlert(QStringLiteral("FlickrUploadFailed"), QStringLiteral("Oh"));
@@ -348,5 +350,6 @@ void GoopixViewController::showAlertText(const QString &message, const QString &
         alert->deleteLater();
     });
     mSharingAlert = alert;
+    alert->setObserver(mInterfaceObserver);
     alert->show();
 }

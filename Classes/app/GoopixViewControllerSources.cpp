@@ -72,6 +72,7 @@ void GoopixViewController::openImagePicker(int sourceType)
 
     imagePickerController = std::make_unique<ImagePickerController>();
     imagePickerController->setDelegate(this);
+    imagePickerController->setObserver(mInterfaceObserver);
     imagePickerController->setSourceType(type);
     imagePickerController->setAllowsImageEditing(allowEdit);
     blockUndo = true;

@@ -39,6 +39,7 @@ void GoopixViewController::presentUndoDialog()
     const QString yes = LocalizedStrings::text(QStringLiteral("Yes"));
     const QString no = LocalizedStrings::text(QStringLiteral("No"));
     undoDialog = std::make_unique<AlertView>(QString(), question, this, no, QStringList{yes}, this);
+    undoDialog->setObserver(mInterfaceObserver);
     undoDialog->show();
     // The dialog takes over the touches in progress.
     if (mMelter) {

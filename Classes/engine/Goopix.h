@@ -75,13 +75,23 @@ public:
     static constexpr int kTextureBytes = kTextureSide * kTextureSide * 4;
 
     // --- Melt-state files and the document store ---
-    static bool writeDataToFile(const QString &name, const PropertyList &data);
+    static bool writeDataToFile(const QString &name, const PropertyList &data, QString *error = nullptr);
     static std::optional<PropertyList> readDataFromFile(const QString &name);
     PropertyList createMeshDirectory() const;
     bool readMeshDictionary(const PropertyList &mesh);
     PropertyList createTextureDirectory(const QByteArray &textureData) const;
     bool readTextureDirectory(const PropertyList &texture);
-    void saveTerminationData() const;
+    // Writes the mesh file. False, with the reason in `error`, when it was not written (the old
+    // file then stays); a grid holding a number that is not finite is never written.
+    bool saveTerminationData(QString *error = nullptr) const;
+    // Whether every number of the grid is finite; a grid that is not is never written.
+    bool gridIsFinite(qsizetype *firstBad = nullptr) const;
+    // Told, with the reason, when the texture file of a new picture could not be written: the
+    // picture is shown, but it will not come back at the next start.
+    void setSaveFailureHandler(std::function<void(const QString &reason)> handler)
+    {
+        mSaveFailureHandler = std::move(handler);
+    }
     // The texture dictionary as the texture file holds it; empty until the texture is made.
     const PropertyList &textureDirectory() const;
 
@@ -187,4 +197,5 @@ private:
     std::vector<ObserverEntry> mObservers;
     int mNextObserverToken = 1;
     std::unique_ptr<PropertyList> mTextureDirectory;
+    std::function<void(const QString &)> mSaveFailureHandler;
 };

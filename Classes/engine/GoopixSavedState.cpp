@@ -47,9 +47,9 @@ qint64 truncated(float value)
 
 } // namespace
 
-bool Goopix::writeDataToFile(const QString &name, const PropertyList &data)
+bool Goopix::writeDataToFile(const QString &name, const PropertyList &data, QString *error)
 {
-    return DocumentStore::writeDataToFile(name, data);
+    return DocumentStore::writeDataToFile(name, data, error);
 }
 
 std::optional<PropertyList> Goopix::readDataFromFile(const QString &name)
@@ -174,9 +174,32 @@ bool Goopix::readTextureDirectory(const PropertyList &texture)
     return true;
 }
 
-void Goopix::saveTerminationData() const
+bool Goopix::gridIsFinite(qsizetype *firstBad) const
 {
-    writeDataToFile(kMeshFile, createMeshDirectory());
+    const size_t count = mVertices ? static_cast<size_t>(n) * static_cast<size_t>(m) : 0;
+    for (size_t k = 0; k < count; ++k) {
+        const Vertex &v = mVertices[k];
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.origX) || !std::isfinite(v.origY)) {
+            if (firstBad) {
+                *firstBad = static_cast<qsizetype>(k);
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Goopix::saveTerminationData(QString *error) const
+{
+    // The reader refuses such a grid, so writing it would only lose the last good melt.
+    qsizetype bad = 0;
+    if (!gridIsFinite(&bad)) {
+        if (error) {
+            *error = QStringLiteral("the grid holds a number that is not finite (vertex %1)").arg(bad);
+        }
+        return false;
+    }
+    return writeDataToFile(kMeshFile, createMeshDirectory(), error);
 }
 
 const PropertyList &Goopix::textureDirectory() const

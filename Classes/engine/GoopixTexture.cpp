@@ -8,6 +8,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/gl/GLES.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 #include <utility>
@@ -115,7 +116,17 @@ void Goopix::createTextureFromImage(const Image &image)
     // The texture file always holds the newest picture, so the melt can be restored later; it is
     // written in the background (the dictionary shares the bytes, it does not copy them).
     mTextureDirectory = std::make_unique<PropertyList>(createTextureDirectory(textureData));
-    DocumentStore::writeDataToFileLater(QStringLiteral("temp_meltingData.dat"), *mTextureDirectory);
+    // A write that fails is told on this thread, to this engine if it is still the one shown.
+    std::weak_ptr<Goopix> self = weak_from_this();
+    DocumentStore::writeDataToFileLater(QStringLiteral("temp_meltingData.dat"), *mTextureDirectory, {},
+                                        [self](const QString &error) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, error] {
+            const std::shared_ptr<Goopix> engine = self.lock();
+            if (engine && engine->mSaveFailureHandler) {
+                engine->mSaveFailureHandler(error);
+            }
+        }, Qt::QueuedConnection);
+    });
     KeptPhoto::keep(std::exchange(mKeptSource, KeptPhoto::Source()), textureData);
 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

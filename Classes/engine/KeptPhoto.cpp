@@ -4,6 +4,7 @@
 #include "platform/foundation/BinaryPropertyListWriter.h"
 #include "platform/foundation/DocumentStore.h"
 #include "platform/foundation/DocumentsDirectory.h"
+#include "platform/foundation/RegularFile.h"
 #include "platform/graphics/ExifBlock.h"
 #include "platform/graphics/ImageLoader.h"
 
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QThreadPool>
@@ -61,15 +63,15 @@ void removeFiles(const QString &directory)
 
 std::optional<QByteArray> readBounded(const QString &path, qint64 limit, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo could not be read: %1.").arg(file.errorString()));
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.read(limit + 1);
-    if (bytes.size() > limit) {
+    if (QFileInfo(path).size() > limit) {
         fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo is larger than Goopix reads."));
         return std::nullopt;
+    }
+    // Only a regular file, never waiting on a pipe or reading a device for ever.
+    QString why;
+    std::optional<QByteArray> bytes = RegularFile::read(path, limit, &why);
+    if (!bytes) {
+        fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo could not be read: %1.").arg(why));
     }
     return bytes;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/foundation/BinaryPropertyListWriter.h"
 #include "platform/foundation/DocumentStore.h"
+#include "platform/foundation/RegularFile.h"
 #include "platform/foundation/PropertyListReader.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,8 @@ bool MeltFile::save(const QString &path, QString *error) const
     if (!bytes) {
         return false;
     }
-    if (!DocumentStore::replaceFile(path, *bytes)) {
+    // The user's own document: it keeps the mode their umask gives, unlike the state files.
+    if (!DocumentStore::replaceFile(path, *bytes, nullptr, false)) {
         setError(error, QCoreApplication::translate("MeltFile", "The file could not be written."));
         return false;
     }
@@ -116,11 +118,13 @@ std::optional<MeltFile> MeltFile::decode(const QByteArray &bytes, QString *error
 
 std::optional<MeltFile> MeltFile::load(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, file.errorString());
+    // Only a regular file: a pipe or a device named like a melt is refused without waiting.
+    QString why;
+    const std::optional<QByteArray> bytes = RegularFile::read(path, kMaxFileSize + 1, &why);
+    if (!bytes) {
+        setError(error, why);
         return std::nullopt;
     }
     // One byte beyond the limit tells a file that is too large, even one that grows.
-    return decode(file.read(kMaxFileSize + 1), error);
+    return decode(*bytes, error);
 }

@@ -15,6 +15,11 @@ const QStringList InputScript::kControls = {
 
 namespace {
 
+// Limits of what a script may ask for: a finger stays within Touch::kMaxCoordinate, no
+// accelerometer reports beyond a thousand g, and one wait is at most a day of virtual time.
+constexpr double kMaxAcceleration = 1000.0;
+constexpr double kMaxWait = 86400.0;
+
 bool number(const QString &word, double *value)
 {
     bool ok = false;
@@ -24,8 +29,21 @@ bool number(const QString &word, double *value)
 
 // Enough digits that every number reads back to the same bits: 9 for floats, and the shortest
 // form that round-trips for doubles.
-QString formatFloat(float value) { return QString::number(static_cast<double>(value), 'g', 9); }
-QString formatDouble(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+// Qt writes a negative zero as "0"; its sign is kept, since it can decide a comparison later.
+QString formatDouble(double value)
+{
+    if (value == 0.0 && std::signbit(value)) {
+        return QStringLiteral("-0");
+    }
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+QString formatFloat(float value)
+{
+    if (value == 0.0f && std::signbit(value)) {
+        return QStringLiteral("-0");
+    }
+    return QString::number(static_cast<double>(value), 'g', 9);
+}
 
 } // namespace
 
@@ -87,11 +105,16 @@ std::optional<InputScript> InputScript::parse(const QString &text, QString *erro
             for (const QString &arg : args) {
                 const auto match = touchPattern.match(arg);
                 double x = 0.0, y = 0.0;
-                if (!match.hasMatch() || !number(match.captured(2), &x) || !number(match.captured(3), &y)) {
+                bool idOk = false;
+                const int id = match.hasMatch() ? match.captured(1).toInt(&idOk) : 0;
+                if (!match.hasMatch() || !idOk || !number(match.captured(2), &x) || !number(match.captured(3), &y)) {
                     return fail(QStringLiteral("bad touch “%1”: write ID:X,Y, for example 1:160,230").arg(arg));
                 }
+                if (!Touch::isUsableLocation(x, y)) {
+                    return fail(QStringLiteral("touch “%1” lies beyond ±%2 points").arg(arg).arg(Touch::kMaxCoordinate, 0, 'g', 7));
+                }
                 Touch t;
-                t.id = match.captured(1).toInt();
+                t.id = id;
                 t.x = t.previousX = static_cast<float>(x);
                 t.y = t.previousY = static_cast<float>(y);
                 for (const Touch &other : c.touches) {
@@ -110,6 +133,9 @@ std::optional<InputScript> InputScript::parse(const QString &text, QString *erro
             for (int k = 0; k < args.size(); ++k) {
                 if (!number(args[k], &v[k])) {
                     return fail(QStringLiteral("bad number “%1”").arg(args[k]));
+                }
+                if (k < 3 && std::fabs(v[k]) > kMaxAcceleration) {
+                    return fail(QStringLiteral("“%1” g is beyond any accelerometer (at most %2)").arg(args[k]).arg(kMaxAcceleration));
                 }
             }
             c.sample = AccelerationSample{v[0], v[1], v[2], args.size() == 4 ? v[3] : lastTimestamp + 0.01};
@@ -130,8 +156,10 @@ std::optional<InputScript> InputScript::parse(const QString &text, QString *erro
             }
         } else if (verb == QLatin1String("wait")) {
             c.kind = Kind::Wait;
-            if (args.size() != 1 || !number(args[0], &c.seconds) || c.seconds < 0) {
-                return fail(QStringLiteral("“wait” needs a number of seconds, not “%1”").arg(args.join(QLatin1Char(' '))));
+            if (args.size() != 1 || !number(args[0], &c.seconds) || c.seconds < 0 || c.seconds > kMaxWait) {
+                return fail(QStringLiteral("“wait” needs a number of seconds up to %1, not “%2”")
+                                .arg(kMaxWait)
+                                .arg(args.join(QLatin1Char(' '))));
             }
         } else if (verb == QLatin1String("turn")) {
             c.kind = Kind::Turn;

@@ -12,6 +12,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/input/DeviceOrientation.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/InterfaceObserver.h"
 #include "platform/ui/NavigationBar.h"
 #include "ui_GoopixViewController.h"
 
@@ -24,9 +25,22 @@
 #include <cmath>
 #include <cstdio>
 
-ScriptPlayer::ScriptPlayer(GoopixAppDelegate *delegate, std::shared_ptr<ManualRunLoop> loop)
+ScriptPlayer::ScriptPlayer(GoopixAppDelegate *delegate, std::shared_ptr<ManualRunLoop> loop, InterfaceObserver *observer)
     : mDelegate(delegate), mLoop(std::move(loop))
 {
+    if (observer) {
+        mAlerts = QObject::connect(observer, &InterfaceObserver::alertShown, [](const QString &title, const QString &message) {
+            std::fputs(alertLine(title, message).toUtf8().append('\n').constData(), stdout);
+            std::fflush(stdout);
+        });
+    }
+}
+
+ScriptPlayer::~ScriptPlayer() { QObject::disconnect(mAlerts); }
+
+QString ScriptPlayer::alertLine(const QString &title, const QString &message)
+{
+    return QStringLiteral("alert: %1 \u2014 %2").arg(title.simplified(), message.simplified());
 }
 
 void ScriptPlayer::wait(double seconds)

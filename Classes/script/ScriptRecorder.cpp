@@ -11,6 +11,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/input/DeviceOrientation.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/InterfaceObserver.h"
 #include "platform/ui/NavigationBar.h"
 #include "ui_GoopixViewController.h"
 
@@ -26,8 +27,9 @@ namespace {
 constexpr int kMaxCatchUpSteps = 20; // after a stall, virtual time catches up in bounded bites
 }
 
-ScriptRecorder::ScriptRecorder(GoopixAppDelegate *delegate, std::shared_ptr<ManualRunLoop> loop, QString path)
-    : mDelegate(delegate), mLoop(std::move(loop)), mPath(std::move(path))
+ScriptRecorder::ScriptRecorder(GoopixAppDelegate *delegate, std::shared_ptr<ManualRunLoop> loop, QString path,
+                               InterfaceObserver *observer)
+    : mDelegate(delegate), mLoop(std::move(loop)), mObserver(observer), mPath(std::move(path))
 {
 }
 
@@ -162,19 +164,16 @@ void ScriptRecorder::hookControls()
         record(c);
     });
 
-    AlertView::setDismissObserver([this](AlertView *, int index) {
+    auto answer = [this](int index) {
         InputScript::Command c;
         c.kind = InputScript::Kind::Answer;
         c.index = index;
         record(c);
-    });
-    ActionSheet::setClickObserver([this](ActionSheet *, int index) {
-        InputScript::Command c;
-        c.kind = InputScript::Kind::Answer;
-        c.index = index;
-        record(c);
-    });
-    ImagePickerController::setPickObserver([this](ImagePickerController *, const QString &file, const Image &image) {
+    };
+    connect(mObserver, &InterfaceObserver::alertDismissed, this, [answer](AlertView *, int index) { answer(index); });
+    connect(mObserver, &InterfaceObserver::sheetChosen, this, [answer](ActionSheet *, int index) { answer(index); });
+    connect(mObserver, &InterfaceObserver::picturePicked, this, [this](ImagePickerController *, const QString &file,
+                                                                        const Image &image) {
         InputScript::Command c;
         c.kind = InputScript::Kind::Open;
         c.text = file;

@@ -11,16 +11,20 @@
 #include <memory>
 
 class GoopixAppDelegate;
+class InterfaceObserver;
 class ManualRunLoop;
 class QTimer;
 
 // Records live input as an input script that ScriptPlayer replays to the same melt. The session
 // runs on virtual time that follows the wall clock in fixed 0.01 s steps; input arrives between
 // steps, and each recorded event is preceded by the steps that passed since the one before.
+// Answers to alerts and menus and the pictures picked come from the interface observer it is
+// handed.
 class ScriptRecorder : public QObject {
     Q_OBJECT
 public:
-    ScriptRecorder(GoopixAppDelegate *delegate, std::shared_ptr<ManualRunLoop> loop, QString path);
+    ScriptRecorder(GoopixAppDelegate *delegate, std::shared_ptr<ManualRunLoop> loop, QString path,
+                   InterfaceObserver *observer);
     ~ScriptRecorder() override;
 
     // With drivesClock the recorder moves virtual time after the wall clock; without, something
@@ -40,6 +44,7 @@ private:
 
     GoopixAppDelegate *mDelegate;
     std::shared_ptr<ManualRunLoop> mLoop;
+    InterfaceObserver *mObserver;
     QString mPath;
     QFile mFile;
     QTimer *mPump = nullptr;

@@ -24,8 +24,10 @@ class WebPageLoader;
 // upload and the link to the uploaded photo's medium-size copy.
 //
 // Every call is one blocking request; the reply's XML is read by the client itself (it is the
-// parser's delegate), and a failure shows only as a field left empty or unchanged. The callers
-// run one operation of a client at a time.
+// parser's delegate), and a failure shows only as a field left empty or unchanged. A reply counts
+// only when its HTTP status is 2xx and its root element is <rsp stat="ok">, and a field is taken
+// only from the text directly inside its own element; a failed request is the last one of its
+// operation. The callers run one operation of a client at a time.
 class FlickrTransmitter : public XmlParserDelegate {
 public:
     // Response-reader states: the last listed element that started.
@@ -88,6 +90,8 @@ public:
     void parserDidStartElement(XmlParser &parser, const QString &elementName, const QString &namespaceURI,
                                const QString &qualifiedName, const QHash<QString, QString> &attributes) override;
     void parserFoundCharacters(XmlParser &parser, const QString &string) override;
+    void parserDidEndElement(XmlParser &parser, const QString &elementName, const QString &namespaceURI,
+                             const QString &qualifiedName) override;
     // Reads one reply body into the fields; an empty body changes nothing.
     void readResponse(const QByteArray &body);
 
@@ -104,8 +108,10 @@ private:
     void loadStoredToken();
     void storeToken(const QString &token);
     // Sends a signed REST call ("method", "api_key", then `further` in this order in the address)
-    // and reads the reply.
-    void sendRestRequest(const QString &method, const Parameters &further);
+    // and reads the reply. False, with nothing read, when no 2xx reply came.
+    bool sendRestRequest(const QString &method, const Parameters &further);
+    // The element whose text the current state takes, or none.
+    static const char *elementOfState(std::int32_t state);
 
     ServiceSettings mSettings;
     std::shared_ptr<CredentialStore> mStore;
@@ -120,7 +126,8 @@ private:
     std::optional<QString> mPhotoURL;
     std::int32_t mCurrentElement = TokenElement;
     bool mWritePermission = false;
-    // Whether the reply being read is one of the service's: its first element decides.
-    enum ReplyReading { ReplyStart, ReplyRead, ReplyIgnored };
-    ReplyReading mReadingReply = ReplyStart;
+
+    // Within one reply: whether its root is <rsp stat="ok">, and the elements open now.
+    bool mReplyAccepted = false;
+    std::vector<QString> mOpenElements;
 };

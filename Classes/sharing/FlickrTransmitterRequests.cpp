@@ -56,7 +56,7 @@ QString FlickrTransmitter::queryValue(const QString &value)
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
-void FlickrTransmitter::sendRestRequest(const QString &method, const Parameters &further)
+bool FlickrTransmitter::sendRestRequest(const QString &method, const Parameters &further)
 {
     Parameters signedParameters{{"api_key", mKey}, {"method", method}};
     signedParameters.insert(signedParameters.end(), further.begin(), further.end());
@@ -69,35 +69,53 @@ void FlickrTransmitter::sendRestRequest(const QString &method, const Parameters 
     HttpRequest request;
     request.url = QUrl::fromEncoded(address.toUtf8());
     request.method = "POST";
-    // Status and transport errors are not looked at: a failure leaves the fields as they were.
+    // An error page (a proxy's 502, a server's 500) is no answer of the service, whatever it holds.
     const HttpResponse response = HttpClient::send(request);
+    if (!response.succeeded())
+        return false;
     readResponse(response.body);
+    return true;
 }
 
 void FlickrTransmitter::readResponse(const QByteArray &body)
 {
     if (body.isEmpty())
         return;
-    // Only the service's own replies are read: an error page of a proxy, or a reply that says
-    // it failed, would otherwise hand its text to the token or the frob in those states.
-    mReadingReply = ReplyStart;
+    mReplyAccepted = false;
+    mOpenElements.clear();
     XmlParser parser(body);
     parser.setDelegate(this);
     parser.parse();
-    mReadingReply = ReplyStart;
+    mOpenElements.clear();
+}
+
+const char *FlickrTransmitter::elementOfState(std::int32_t state)
+{
+    switch (state) {
+    case TokenElement: return "token";
+    case FrobElement: return "frob";
+    case PermsElement: return "perms";
+    case PhotoIdElement: return "photoid";
+    default: return nullptr;
+    }
+}
+
+void FlickrTransmitter::parserDidEndElement(XmlParser &, const QString &, const QString &, const QString &)
+{
+    if (!mOpenElements.empty())
+        mOpenElements.pop_back();
 }
 
 void FlickrTransmitter::parserDidStartElement(XmlParser &, const QString &elementName, const QString &,
                                               const QString &, const QHash<QString, QString> &attributes)
 {
-    if (mReadingReply == ReplyStart) {
-        const bool ours = elementName == QLatin1String("rsp")
-            && attributes.value(QStringLiteral("stat"), QStringLiteral("ok")) != QLatin1String("fail");
-        mReadingReply = ours ? ReplyRead : ReplyIgnored;
+    if (mOpenElements.empty()) {
+        // The service's answers, and only they, have the root <rsp stat="ok">.
+        mReplyAccepted = elementName == QLatin1String("rsp") && attributes.value(QStringLiteral("stat")) == QLatin1String("ok");
     }
-    if (mReadingReply == ReplyIgnored) {
+    mOpenElements.push_back(elementName);
+    if (!mReplyAccepted)
         return;
-    }
     if (elementName == QLatin1String("token")) {
         mCurrentElement = TokenElement;
     } else if (elementName == QLatin1String("frob")) {
@@ -119,9 +137,10 @@ void FlickrTransmitter::parserDidStartElement(XmlParser &, const QString &elemen
 
 void FlickrTransmitter::parserFoundCharacters(XmlParser &, const QString &string)
 {
-    if (mReadingReply != ReplyRead) {
+    // Only the text inside the element itself: not after its end, not in a child of it.
+    const char *element = elementOfState(mCurrentElement);
+    if (!mReplyAccepted || !element || mOpenElements.empty() || mOpenElements.back() != QLatin1String(element))
         return;
-    }
     switch (mCurrentElement) {
     case TokenElement:
         if (string.size() > 5)

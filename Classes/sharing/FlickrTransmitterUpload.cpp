@@ -113,7 +113,13 @@ std::optional<QString> FlickrTransmitter::uploadImage(const Image &picture)
     const HttpResponse response = HttpClient::send(request);
 
     mPhotoID = 0;
+    mPhotoURL.reset();
+    // A refused or failed upload has no photo to ask about: nothing more is sent.
+    if (!response.succeeded())
+        return std::nullopt;
     readResponse(response.body);
+    if (mPhotoID == 0)
+        return std::nullopt;
     getPhotoURL();
     return mPhotoURL;
 }

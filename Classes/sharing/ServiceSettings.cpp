@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/sharing/ServiceSettings.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSettings>
+#include "platform/foundation/KeyValueFile.h"
+
 #include <QStandardPaths>
+#include <QtDebug>
 
 namespace {
 
@@ -50,11 +50,32 @@ QString ServiceSettings::settingsFilePath()
 ServiceSettings ServiceSettings::fromFile(const QString &path)
 {
     ServiceSettings settings;
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty())
         return settings;
-    QSettings file(path, QSettings::IniFormat);
-    for (const Entry &entry : kEntries)
-        settings.*entry.field = file.value(QLatin1String(entry.key)).toString();
+    QStringList problems;
+    QString error;
+    bool missing = false;
+    const auto lines = KeyValueFile::read(path, &problems, &error, &missing);
+    if (!lines) {
+        // No file is no settings; a file that is there but cannot be read is worth a word.
+        if (!missing)
+            qWarning("goopix: the service settings are not read: %s", qPrintable(error));
+        return settings;
+    }
+    for (const QString &problem : problems)
+        qWarning("goopix: %s: %s", qPrintable(path), qPrintable(problem));
+    for (const KeyValueFile::Entry &line : *lines) {
+        const Entry *known = nullptr;
+        for (const Entry &entry : kEntries) {
+            if (line.key == QLatin1String(entry.key))
+                known = &entry;
+        }
+        // Only the key is named: a value may be the secret.
+        if (!known)
+            qWarning("goopix: %s: line %d: unknown key “%s”", qPrintable(path), line.line, qPrintable(line.key));
+        else
+            settings.*known->field = line.value;
+    }
     trimAddresses(settings);
     return settings;
 }

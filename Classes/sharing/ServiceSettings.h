@@ -6,8 +6,9 @@
 // The photo service's settings: the application's key and shared secret and the service's
 // addresses. They come from a settings file and the environment, never from the program.
 //
-// The file is an INI file with the keys service_api_key, service_shared_secret,
-// service_api_address, service_web_address and product_site_address. It is the file named by
+// The file holds key=value lines (KeyValueFile: UTF-8, '#' comments, at most 64 KiB) with the
+// keys service_api_key, service_shared_secret, service_api_address, service_web_address and
+// product_site_address; other keys are warned about. It is the file named by
 // GOOPIX_SERVICE_SETTINGS, else $XDG_CONFIG_HOME/goopix/service.conf. The environment variables
 // GOOPIX_SERVICE_API_KEY, GOOPIX_SERVICE_SHARED_SECRET, GOOPIX_SERVICE_API_ADDRESS,
 // GOOPIX_SERVICE_WEB_ADDRESS and GOOPIX_PRODUCT_SITE_ADDRESS override the file's values.
@@ -23,7 +24,7 @@ struct ServiceSettings {
 
     // The settings file, then the environment.
     static ServiceSettings load();
-    // One INI file alone; missing keys stay empty.
+    // One settings file alone; missing keys stay empty.
     static ServiceSettings fromFile(const QString &path);
     // The file that load() reads.
     static QString settingsFilePath();

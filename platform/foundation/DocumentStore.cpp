@@ -2,11 +2,12 @@
 #include "platform/foundation/DocumentStore.h"
 
 #include "platform/foundation/BinaryPropertyListWriter.h"
-#include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/DocumentWriteQueue.h"
+#include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/PropertyListReader.h"
+#include "platform/foundation/RegularFile.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtDebug>
 
@@ -20,41 +21,54 @@ void setError(QString *error, const QString &message)
 } // namespace
 
 namespace {
-QString documentPath(const QString &name)
+// The file's path in the Documents folder, made when missing; empty (with `error`) when there is
+// no folder or the name would leave it.
+QString documentPath(const QString &name, QString *error)
 {
     const QString directory = DocumentsDirectory::create();
     if (directory.isEmpty()) {
         qWarning("Documents directory not found!");
+        setError(error, QStringLiteral("the Documents folder “%1” cannot be made").arg(DocumentsDirectory::path()));
         return QString();
     }
-    return DocumentsDirectory::filePath(directory, name);
+    const QString path = DocumentsDirectory::filePath(directory, name);
+    if (path.isEmpty()) {
+        setError(error, QStringLiteral("not a plain file name: %1").arg(name));
+    }
+    return path;
 }
 } // namespace
 
-bool DocumentStore::writeDataToFile(const QString &name, const PropertyList &data)
+bool DocumentStore::writeDataToFile(const QString &name, const PropertyList &data, QString *error)
 {
     finishWrites();
-    const QString path = documentPath(name);
+    const QString path = documentPath(name, error);
     if (path.isEmpty()) {
         return false;
     }
     const auto bytes = BinaryPropertyListWriter::write(data);
     if (!bytes) {
+        setError(error, QStringLiteral("%1: the data cannot be written as a property list").arg(path));
         return false;
     }
-    return replaceFile(path, *bytes);
+    return replaceFile(path, *bytes, error);
 }
 
-bool DocumentStore::writeDataToFileLater(const QString &name, PropertyList data, std::shared_ptr<const void> owner)
+bool DocumentStore::writeDataToFileLater(const QString &name, PropertyList data, std::shared_ptr<const void> owner,
+                                         Failure failed)
 {
     // The path is fixed now, on the caller's thread, where the Documents folder is decided.
-    const QString path = documentPath(name);
+    QString error;
+    const QString path = documentPath(name, &error);
     if (path.isEmpty()) {
+        if (failed) {
+            failed(error);
+        }
         return false;
     }
     DocumentWriteQueue::shared().enqueue(path, [data = std::move(data), owner = std::move(owner)] {
         return BinaryPropertyListWriter::write(data).value_or(QByteArray());
-    });
+    }, std::move(failed));
     return true;
 }
 
@@ -68,38 +82,48 @@ std::optional<PropertyList> DocumentStore::readDataFromFile(const QString &name,
         setError(error, QStringLiteral("no Documents directory or not a plain file name: %1").arg(name));
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
-        return std::nullopt;
-    }
-    if (file.size() > kMaxFileSize) {
-        setError(error, QStringLiteral("%1: larger than %2 bytes").arg(path).arg(kMaxFileSize));
-        return std::nullopt;
-    }
-    // Read at most one byte beyond the limit, in case the file grows while it is read.
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (bytes.size() > kMaxFileSize) {
-        setError(error, QStringLiteral("%1: larger than %2 bytes").arg(path).arg(kMaxFileSize));
+    const std::optional<QByteArray> bytes = RegularFile::read(path, kMaxFileSize, error);
+    if (!bytes) {
         return std::nullopt;
     }
     QString parseError;
-    auto result = PropertyListReader::read(bytes, PropertyListLimits(), &parseError);
+    auto result = PropertyListReader::read(*bytes, PropertyListLimits(), &parseError);
     if (!result) {
         setError(error, QStringLiteral("%1: %2").arg(path, parseError));
     }
     return result;
 }
 
-bool DocumentStore::replaceFile(const QString &path, const QByteArray &bytes)
+bool DocumentStore::replaceFile(const QString &path, const QByteArray &bytes, QString *error, bool privateToUser)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Something else in the file's place (a folder, a pipe, a link to a device) is left alone:
+    // writing through it could replace what the link points at.
+    const QFileInfo existing(path);
+    if ((existing.exists() || existing.isSymLink()) && !existing.isFile()) {
+        setError(error, QStringLiteral("%1: %2, not a file, stands in its place").arg(path,
+                     existing.isDir() ? QStringLiteral("a folder") : QStringLiteral("something else")));
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
+    QSaveFile file(path);
+    auto fail = [&]() {
+        setError(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
         file.cancelWriting();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly)) {
+        return fail();
     }
-    return file.commit();
+    // The melt holds the user's picture: nobody else may read it. The temporary file gets the
+    // mode before any byte is in it.
+    if (privateToUser && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        return fail();
+    }
+    if (file.write(bytes) != bytes.size()) {
+        return fail();
+    }
+    if (!file.commit()) {
+        setError(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <functional>
 #include <optional>
 
 // The document store: named files in the Documents directory, each holding one property list
@@ -17,22 +18,30 @@ public:
     // Files larger than this are not read: no file of ours comes near it.
     static constexpr qint64 kMaxFileSize = qint64(64) << 20;
 
-    // Writes `data` to `name`, replacing the file atomically. Logs "Documents directory not
-    // found!" when there is no Documents directory. False when nothing was written; a failed
-    // write leaves the previous file as it was.
-    static bool writeDataToFile(const QString &name, const PropertyList &data);
+    // Writes `data` to `name`, replacing the file atomically; the file is the user's alone
+    // (0600). Logs "Documents directory not found!" when there is no Documents directory. False
+    // when nothing was written, with the reason in `error`; a failed write leaves the previous
+    // file as it was.
+    static bool writeDataToFile(const QString &name, const PropertyList &data, QString *error = nullptr);
+    // Told, on the writing thread, why a background write failed.
+    using Failure = std::function<void(const QString &error)>;
     // The same write on the background queue: the call returns at once, the file is replaced
     // later, whole. Writes and reads of the store wait for the queue first, so they see files
     // in the order they were written. False when there is no Documents directory. `owner` is
     // kept until the file is written: data that only points at memory (QByteArray::fromRawData)
     // stays valid through it.
-    static bool writeDataToFileLater(const QString &name, PropertyList data, std::shared_ptr<const void> owner = {});
+    static bool writeDataToFileLater(const QString &name, PropertyList data, std::shared_ptr<const void> owner = {},
+                                     Failure failed = {});
     // Waits until every write asked of writeDataToFileLater is done.
     static void finishWrites();
-    // The property list in `name` (binary or XML), or none when the file is missing,
-    // unreadable, too large or malformed; `error` then says why.
+    // The property list in `name` (binary or XML), or none when the file is missing, not a
+    // regular file, unreadable, too large or malformed; `error` then says why. A FIFO or a
+    // device in the file's place is refused without waiting on it.
     static std::optional<PropertyList> readDataFromFile(const QString &name, QString *error = nullptr);
 
-    // Replaces the file at `path` with `bytes` through a temporary file in the same folder.
-    static bool replaceFile(const QString &path, const QByteArray &bytes);
+    // Replaces the file at `path` with `bytes` through a temporary file in the same folder:
+    // readable and writable by the user only, or, for a file the user shares (a melt file saved
+    // where they chose), with the mode the umask gives.
+    static bool replaceFile(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                            bool privateToUser = true);
 };

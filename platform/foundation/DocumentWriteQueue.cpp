@@ -25,15 +25,16 @@ DocumentWriteQueue::~DocumentWriteQueue()
     }
 }
 
-void DocumentWriteQueue::enqueue(const QString &path, Bytes bytes)
+void DocumentWriteQueue::enqueue(const QString &path, Bytes bytes, Failure failed)
 {
     {
         std::lock_guard lock(mMutex);
         auto queued = std::find_if(mJobs.begin(), mJobs.end(), [&](const Job &job) { return job.path == path; });
         if (queued != mJobs.end()) {
             queued->bytes = std::move(bytes);
+            queued->failed = std::move(failed);
         } else {
-            mJobs.push_back(Job{path, std::move(bytes)});
+            mJobs.push_back(Job{path, std::move(bytes), std::move(failed)});
         }
         if (!mThread.joinable()) {
             mThread = std::thread([this] { run(); });
@@ -67,9 +68,13 @@ void DocumentWriteQueue::run()
         mBusy = true;
         lock.unlock();
         const QByteArray bytes = job.bytes();
-        const bool written = !bytes.isNull() && DocumentStore::replaceFile(job.path, bytes);
+        QString error = QStringLiteral("%1: the data cannot be written as a property list").arg(job.path);
+        const bool written = !bytes.isNull() && DocumentStore::replaceFile(job.path, bytes, &error);
         if (!written) {
-            qWarning("could not write %s", qPrintable(job.path));
+            qWarning("could not write %s", qPrintable(error));
+            if (job.failed) {
+                job.failed(error);
+            }
         }
         lock.lock();
         mBusy = false;

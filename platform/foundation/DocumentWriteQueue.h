@@ -22,7 +22,10 @@ public:
     static DocumentWriteQueue &shared();
     ~DocumentWriteQueue();
 
-    void enqueue(const QString &path, Bytes bytes);
+    // Told on the background thread why a write failed.
+    using Failure = std::function<void(const QString &error)>;
+
+    void enqueue(const QString &path, Bytes bytes, Failure failed = {});
     // Returns once every write asked for so far is on disk (or has failed).
     void finish();
     // How many writes have failed since the start, as a warning counts them.
@@ -35,6 +38,7 @@ private:
     struct Job {
         QString path;
         Bytes bytes;
+        Failure failed;
     };
     mutable std::mutex mMutex;
     std::condition_variable mWake;

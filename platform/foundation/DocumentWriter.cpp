@@ -46,6 +46,12 @@ quint64 DocumentWriter::completed() const
     return mCompleted;
 }
 
+QString DocumentWriter::lastError() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mLastError;
+}
+
 quint64 DocumentWriter::failed() const
 {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -65,11 +71,13 @@ void DocumentWriter::run()
         mQueue.pop_front();
         mWriting = true;
         lock.unlock();
-        const bool ok = DocumentStore::writeDataToFile(name, data);
+        QString error;
+        const bool ok = DocumentStore::writeDataToFile(name, data, &error);
         data = PropertyList();
         lock.lock();
         mWriting = false;
         ++mCompleted;
+        mLastError = ok ? QString() : error;
         if (!ok) {
             ++mFailed;
         }

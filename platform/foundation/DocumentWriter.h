@@ -29,6 +29,8 @@ public:
     // Writes finished, and those of them that failed; for the status line and tests.
     quint64 completed() const;
     quint64 failed() const;
+    // Why the latest finished write failed; empty when it succeeded.
+    QString lastError() const;
 
 private:
     void run();
@@ -41,5 +43,6 @@ private:
     bool mStopping = false;
     quint64 mCompleted = 0;
     quint64 mFailed = 0;
+    QString mLastError;
     std::thread mThread;
 };

@@ -2,6 +2,7 @@
 #include "platform/foundation/DocumentsDirectory.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
@@ -51,7 +52,26 @@ QString DocumentsDirectory::path()
 QString DocumentsDirectory::create()
 {
     const QString directory = path();
-    if (directory.isEmpty() || !QDir().mkpath(directory) || !QFileInfo(directory).isDir()) {
+    if (directory.isEmpty()) {
+        return QString();
+    }
+    // Every folder made here is the user's alone (0700); folders that exist keep their mode.
+    QStringList missing;
+    for (QString folder = directory; !QFileInfo::exists(folder);) {
+        missing.prepend(folder);
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder) {
+            break;
+        }
+        folder = parent;
+    }
+    const QFile::Permissions privateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const QString &folder : missing) {
+        if (!QDir().mkdir(folder, privateFolder) && !QFileInfo(folder).isDir()) {
+            return QString();
+        }
+    }
+    if (!QFileInfo(directory).isDir()) {
         return QString();
     }
     return directory;

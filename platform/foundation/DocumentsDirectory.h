@@ -13,8 +13,8 @@ public:
 
     // The folder's absolute path, whether it exists or not; empty when none can be named.
     static QString path();
-    // The folder, made (with its parents) when missing; empty when there is none and it cannot
-    // be made.
+    // The folder, made (with its parents, each for the user alone: 0700) when missing; empty
+    // when there is none and it cannot be made.
     static QString create();
 
     // Replaces the folder for the rest of the run; an empty path removes the override.

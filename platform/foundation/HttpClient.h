@@ -27,6 +27,8 @@ struct HttpResponse {
     QString error;
 
     bool completed() const { return error.isEmpty(); }
+    // The exchange completed with a 2xx status: anything else is a failure, whatever the body.
+    bool succeeded() const { return completed() && status >= 200 && status <= 299; }
 };
 
 // Blocking HTTP on libcurl. Callable from any thread; each call has its own connection.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 // One finger of a touch event, in view points with the origin at the top left.
@@ -11,6 +12,14 @@ struct Touch {
     float y = 0.0f;
     float previousX = 0.0f;
     float previousY = 0.0f;
+
+    // No screen is a million points wide: a location beyond this, or one that is not a finite
+    // number, is refused where input enters, so the melt's arithmetic never meets it.
+    static constexpr double kMaxCoordinate = 1.0e6;
+    static bool isUsableLocation(double x, double y)
+    {
+        return std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= kMaxCoordinate && std::fabs(y) <= kMaxCoordinate;
+    }
 };
 
 using TouchSet = std::vector<Touch>;

@@ -8,6 +8,8 @@
 #include <QImageIOHandler>
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace {
 
 ImageOrientation orientationFor(QImageIOHandler::Transformations t)
@@ -26,9 +28,38 @@ ImageOrientation orientationFor(QImageIOHandler::Transformations t)
     }
 }
 
-std::optional<Image> read(QImageReader &reader, QString *error, const QString &name)
+QString tooLarge(const QString &name, QSize size)
 {
-    auto fail = [&](const QString &why) -> std::optional<Image> {
+    const qint64 pixels = qint64(size.width()) * size.height();
+    return QStringLiteral("“%1” is too large to open (%2 × %3 pixels, %4 megapixels); Goopix opens pictures of up to %5 megapixels.")
+        .arg(name)
+        .arg(size.width())
+        .arg(size.height())
+        .arg((pixels + 500'000) / 1'000'000)
+        .arg(ImageLoader::kMaxDecodedPixels / 1'000'000);
+}
+
+// Why a picture of this size cannot be melted, or nothing.
+QString unmeltable(const QString &name, QSize size)
+{
+    const qint64 shorter = std::min(size.width(), size.height());
+    const qint64 longer = std::max(size.width(), size.height());
+    if (longer > shorter * ImageLoader::kMaximumAspect) {
+        return QStringLiteral("“%1” is too narrow to melt (%2 × %3 pixels); its longer side may be at most %4 times its shorter one.")
+            .arg(name).arg(size.width()).arg(size.height()).arg(ImageLoader::kMaximumAspect);
+    }
+    if (shorter < ImageLoader::kMinimumSide) {
+        return QStringLiteral("“%1” is too small to melt (%2 × %3 pixels); Goopix needs at least %4 × %4.")
+            .arg(name).arg(size.width()).arg(size.height()).arg(ImageLoader::kMinimumSide);
+    }
+    return QString();
+}
+
+// The size the reader will decode at (set on it), or none with the reason in `error`; the file
+// is not decoded.
+std::optional<QSize> prepare(QImageReader &reader, QString *error, const QString &name)
+{
+    auto fail = [&](const QString &why) -> std::optional<QSize> {
         if (error) {
             *error = why;
         }
@@ -41,47 +72,83 @@ std::optional<Image> read(QImageReader &reader, QString *error, const QString &n
     }
     const QSize stored = reader.size();
     if (stored.isValid()) {
-        const qint64 pixels = qint64(stored.width()) * stored.height();
-        if (pixels * 4 > qint64(ImageLoader::kAllocationLimitMB) * 1024 * 1024) {
-            return fail(QStringLiteral("“%1” is too large to open (%2 × %3 pixels).")
-                            .arg(name).arg(stored.width()).arg(stored.height()));
+        if (const QString why = unmeltable(name, stored); !why.isEmpty()) {
+            return fail(why);
         }
     }
-    const ImageOrientation orientation = orientationFor(reader.transformation());
-
     // A JPEG decodes at M/8 of its size for a fraction of the cost: the smallest M that keeps
     // the longer side at or above the normalised size loses nothing.
+    QSize decoded = stored;
     if (stored.isValid() && reader.format() == "jpeg") {
         const int eighths = JpegDecoder::scaleFor(std::max(stored.width(), stored.height()), ImageLoader::kNormalisedSide);
+        if (eighths < 8) {
+            decoded = QSize((stored.width() * eighths + 7) / 8, (stored.height() * eighths + 7) / 8);
+            reader.setScaledSize(decoded);
+        }
+    }
+    if (decoded.isValid() && qint64(decoded.width()) * decoded.height() > ImageLoader::kMaxDecodedPixels) {
+        return fail(tooLarge(name, stored));
+    }
+    return decoded;
+}
+
+std::optional<Image> read(QImageReader &reader, QString *error, const QString &name)
+{
+    const std::optional<QSize> decoded = prepare(reader, error, name);
+    if (!decoded) {
+        return std::nullopt;
+    }
+    const ImageOrientation orientation = orientationFor(reader.transformation());
+    const QSize stored = reader.size();
+    if (reader.format() == "jpeg" && decoded->isValid() && *decoded != stored) {
+        // libjpeg-turbo's own scaled decode; Qt's reader (set to the same size) takes CMYK.
         QIODevice *device = reader.device();
-        if (eighths < 8 && device && device->seek(0)) {
-            QByteArray bytes = device->readAll();
+        if (device && device->seek(0)) {
+            const QByteArray bytes = device->readAll();
             QString why;
             bool cmyk = false;
+            const int eighths = JpegDecoder::scaleFor(std::max(stored.width(), stored.height()), ImageLoader::kNormalisedSide);
             if (std::optional<QImage> reduced = JpegDecoder::decode(bytes, eighths, &why, &cmyk)) {
                 return Image(std::move(*reduced), orientation);
             }
             if (!cmyk) {
-                return fail(QStringLiteral("“%1” could not be read: %2.").arg(name, why));
+                if (error) {
+                    *error = QStringLiteral("“%1” could not be read: %2.").arg(name, why);
+                }
+                return std::nullopt;
             }
-            // Qt's reader converts CMYK.
-            QBuffer buffer(&bytes);
+            QByteArray copy = bytes;
+            QBuffer buffer(&copy);
             buffer.open(QIODevice::ReadOnly);
             QImageReader cmykReader(&buffer, "jpeg");
             cmykReader.setAutoTransform(false);
             cmykReader.setAllocationLimit(ImageLoader::kAllocationLimitMB);
-            cmykReader.setScaledSize(QSize((stored.width() * eighths + 7) / 8, (stored.height() * eighths + 7) / 8));
+            cmykReader.setScaledSize(*decoded);
             QImage pixels;
             if (!cmykReader.read(&pixels) || pixels.isNull()) {
-                return fail(QStringLiteral("“%1” could not be read: %2.").arg(name, cmykReader.errorString()));
+                if (error) {
+                    *error = QStringLiteral("“%1” could not be read: %2.").arg(name, cmykReader.errorString());
+                }
+                return std::nullopt;
             }
             return Image(std::move(pixels), orientation);
         }
     }
-
     QImage pixels;
     if (!reader.read(&pixels) || pixels.isNull()) {
-        return fail(QStringLiteral("“%1” could not be read: %2.").arg(name, reader.errorString()));
+        if (error) {
+            *error = QStringLiteral("“%1” could not be read: %2.").arg(name, reader.errorString());
+        }
+        return std::nullopt;
+    }
+    // A format without a size in its header is checked once it is read.
+    if (!decoded->isValid()) {
+        if (const QString why = unmeltable(name, pixels.size()); !why.isEmpty()) {
+            if (error) {
+                *error = why;
+            }
+            return std::nullopt;
+        }
     }
     return Image(std::move(pixels), orientation);
 }
@@ -91,11 +158,21 @@ std::optional<Image> read(QImageReader &reader, QString *error, const QString &n
 std::optional<Image> ImageLoader::load(const QString &path, QString *error)
 {
     QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) {
+    auto fail = [&](const QString &why) -> std::optional<Image> {
         if (error) {
-            *error = QStringLiteral("“%1” does not exist.").arg(path);
+            *error = why;
         }
         return std::nullopt;
+    };
+    if (info.isDir()) {
+        return fail(QStringLiteral("“%1” is a folder, not a picture.").arg(path));
+    }
+    if (!info.exists()) {
+        return fail(QStringLiteral("“%1” does not exist.").arg(path));
+    }
+    if (!info.isFile()) {
+        // A named pipe or a device would keep the reader waiting, or reading, for ever.
+        return fail(QStringLiteral("“%1” is not a picture file but a device or a pipe.").arg(path));
     }
     QImageReader reader(path);
     std::optional<Image> image = read(reader, error, info.fileName());
@@ -112,6 +189,15 @@ std::optional<Image> ImageLoader::loadFromData(const QByteArray &data, QString *
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     return read(reader, error, QStringLiteral("picture"));
+}
+
+std::optional<QSize> ImageLoader::headerSize(const QByteArray &data, QString *error)
+{
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return prepare(reader, error, QStringLiteral("picture"));
 }
 
 ImageOrientation ImageLoader::orientationForExif(int exif)

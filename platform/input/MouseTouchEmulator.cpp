@@ -135,6 +135,10 @@ bool MouseTouchEmulator::press(QMouseEvent *event)
         return true;
     }
     const bool ctrlLeft = event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier);
+    const bool mine = event->button() == Qt::RightButton || event->button() == Qt::MiddleButton || ctrlLeft;
+    if (mine && !Touch::isUsableLocation(event->position().x(), event->position().y())) {
+        return true; // taken, and nothing lands
+    }
     if (event->button() == Qt::RightButton) {
         mButton = Qt::RightButton;
         begin(Mode::TwoDrag, event->position(), event->position());
@@ -153,7 +157,9 @@ bool MouseTouchEmulator::move(QMouseEvent *event)
     if (mMode != Mode::TwoDrag && mMode != Mode::ThreeDrag) {
         return false;
     }
-    mSink.moved(fingersFor(event->position()));
+    if (Touch::isUsableLocation(event->position().x(), event->position().y())) {
+        mSink.moved(fingersFor(event->position()));
+    }
     return true;
 }
 
@@ -174,6 +180,9 @@ bool MouseTouchEmulator::wheel(QWheelEvent *event)
                                                              : (event->angleDelta().y() > 0 ? 1 : event->angleDelta().y() < 0 ? -1 : 0);
     if (notches == 0) {
         return false;
+    }
+    if (!Touch::isUsableLocation(event->position().x(), event->position().y())) {
+        return true; // taken, and nothing moves
     }
     const bool turn = event->modifiers() & Qt::ShiftModifier;
     const Mode wanted = turn ? Mode::ThreeWheel : Mode::TwoWheel;

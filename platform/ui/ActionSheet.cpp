@@ -2,6 +2,7 @@
 #include "platform/ui/ActionSheet.h"
 
 #include "platform/ui/ActionSheetDelegate.h"
+#include "platform/ui/InterfaceObserver.h"
 
 #include <QAction>
 #include <QList>
@@ -16,12 +17,6 @@ QList<QPointer<ActionSheet>> &shownSheets()
 {
     static QList<QPointer<ActionSheet>> sheets;
     return sheets;
-}
-
-std::function<void(ActionSheet *, int)> &clickObserver()
-{
-    static std::function<void(ActionSheet *, int)> observer;
-    return observer;
 }
 
 QString styleSheetFor(int style)
@@ -129,11 +124,6 @@ void ActionSheet::clickButtonAtIndex(int buttonIndex)
 
 bool ActionSheet::isVisible() const { return mShown && mMenu && mMenu->isVisible(); }
 
-void ActionSheet::setClickObserver(std::function<void(ActionSheet *, int)> observer)
-{
-    clickObserver() = std::move(observer);
-}
-
 ActionSheet *ActionSheet::visibleSheet()
 {
     const QList<QPointer<ActionSheet>> &sheets = shownSheets();
@@ -167,8 +157,8 @@ void ActionSheet::finish(int buttonIndex)
     QPointer<ActionSheet> alive(this);
     ActionSheetDelegate *delegate = mDelegate;
     const bool deleteAfter = mDeleteOnDismiss;
-    if (clickObserver()) {
-        clickObserver()(this, buttonIndex);
+    if (mObserver) {
+        emit mObserver->sheetChosen(this, buttonIndex);
     }
     if (!alive) {
         return;
@@ -181,3 +171,5 @@ void ActionSheet::finish(int buttonIndex)
         deleteLater();
     }
 }
+
+void ActionSheet::setObserver(InterfaceObserver *observer) { mObserver = observer; }

@@ -7,11 +7,10 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 #include <vector>
 
 class ActionSheetDelegate;
+class InterfaceObserver;
 class QAction;
 class QToolBar;
 class QWidget;
@@ -50,10 +49,11 @@ public:
     ActionSheetDelegate *delegate() const { return mDelegate; }
     QMenu *menu() const { return mMenu; }
 
+    // Told of every choice in this sheet, before its delegate.
+    void setObserver(InterfaceObserver *observer);
+
     // The sheet on screen, the latest shown one if several are; none when none is.
     static ActionSheet *visibleSheet();
-    // Told of every choice in any sheet, before its delegate (a recorder writes it down).
-    static void setClickObserver(std::function<void(ActionSheet *, int)> observer);
 
 signals:
     void dismissed(int buttonIndex);
@@ -66,6 +66,7 @@ private:
     QStringList mButtonTitles;
     bool mHasDestructive = false;
     ActionSheetDelegate *mDelegate;
+    QPointer<InterfaceObserver> mObserver;
     int mStyle = Default;
     bool mDeleteOnDismiss = false;
     QPointer<QMenu> mMenu;

@@ -2,6 +2,7 @@
 #include "platform/ui/AlertView.h"
 
 #include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/InterfaceObserver.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -16,11 +17,6 @@ std::vector<AlertView *> &liveAlerts()
     static std::vector<AlertView *> alerts;
     return alerts;
 }
-std::function<void(AlertView *, int)> &dismissObserver()
-{
-    static std::function<void(AlertView *, int)> observer;
-    return observer;
-}
 quint64 gShowCount = 0;
 } // namespace
 
@@ -33,11 +29,6 @@ AlertView *AlertView::topmostVisible()
         }
     }
     return top;
-}
-
-void AlertView::setDismissObserver(std::function<void(AlertView *, int)> observer)
-{
-    dismissObserver() = std::move(observer);
 }
 
 AlertView::AlertView(const QString &title, const QString &message, AlertViewDelegate *delegate,
@@ -82,6 +73,9 @@ void AlertView::show()
     mShown = true;
     mShowOrder = ++gShowCount;
     mBox->open();
+    if (mObserver) {
+        emit mObserver->alertShown(InterfaceObserver::shownTitle(mTitle), mMessage);
+    }
 }
 
 void AlertView::dismissWithClickedButtonIndex(int buttonIndex)
@@ -111,8 +105,8 @@ void AlertView::boxFinished()
     // Either listener may destroy this alert; the delegate is told last.
     QPointer<AlertView> alive(this);
     AlertViewDelegate *delegate = mDelegate;
-    if (dismissObserver()) {
-        dismissObserver()(this, index);
+    if (mObserver) {
+        emit mObserver->alertDismissed(this, index);
     }
     if (!alive) {
         return;
@@ -122,3 +116,5 @@ void AlertView::boxFinished()
         delegate->alertViewDidDismissWithButtonIndex(this, index);
     }
 }
+
+void AlertView::setObserver(InterfaceObserver *observer) { mObserver = observer; }

@@ -7,10 +7,10 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <vector>
 
 class AlertViewDelegate;
+class InterfaceObserver;
 class QAbstractButton;
 class QWidget;
 
@@ -39,10 +39,11 @@ public:
     AlertViewDelegate *delegate() const { return mDelegate; }
     QMessageBox *messageBox() const { return mBox; }
 
+    // Told when this alert is shown and, before its delegate, when it is dismissed.
+    void setObserver(InterfaceObserver *observer);
+
     // The alert shown last of those still on screen, or none (scripts answer it).
     static AlertView *topmostVisible();
-    // Told of every alert's dismissal, before its delegate (a recorder writes it down).
-    static void setDismissObserver(std::function<void(AlertView *, int)> observer);
 
 signals:
     void dismissed(int buttonIndex);
@@ -54,6 +55,7 @@ private:
     QString mMessage;
     QStringList mButtonTitles;
     AlertViewDelegate *mDelegate;
+    QPointer<InterfaceObserver> mObserver;
     QPointer<QMessageBox> mBox;
     std::vector<QAbstractButton *> mButtons;
     bool mShown = false;

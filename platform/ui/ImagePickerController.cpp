@@ -10,6 +10,7 @@
 #include "platform/ui/CameraCaptureDialog.h"
 #include "platform/ui/CameraRollDialog.h"
 #include "platform/ui/ImagePickerControllerDelegate.h"
+#include "platform/ui/InterfaceObserver.h"
 #include "platform/ui/LocalizedStrings.h"
 #include "platform/ui/MoveAndScaleDialog.h"
 
@@ -187,16 +188,6 @@ void ImagePickerController::dismiss(bool animated)
     mSource = nullptr;
 }
 
-namespace {
-ImagePickerController::PickObserver &pickObserver()
-{
-    static ImagePickerController::PickObserver observer;
-    return observer;
-}
-} // namespace
-
-void ImagePickerController::setPickObserver(PickObserver observer) { pickObserver() = std::move(observer); }
-
 void ImagePickerController::pickFile(const QString &path)
 {
     if (!waitingForChoice() || mEditor) {
@@ -209,8 +200,8 @@ void ImagePickerController::pickFile(const QString &path)
         finishCancelled();
         return;
     }
-    if (pickObserver()) {
-        pickObserver()(this, QFileInfo(path).absoluteFilePath(), *image);
+    if (mObserver) {
+        emit mObserver->picturePicked(this, QFileInfo(path).absoluteFilePath(), *image);
     }
     // The delegate may destroy this picker from here on: nothing of it is touched afterwards.
     deliver(*image);
@@ -221,8 +212,8 @@ void ImagePickerController::pickImage(const Image &image)
     if (!waitingForChoice() || mEditor || image.isNull()) {
         return;
     }
-    if (pickObserver()) {
-        pickObserver()(this, QString(), image);
+    if (mObserver) {
+        emit mObserver->picturePicked(this, QString(), image);
     }
     deliver(image);
 }
@@ -329,5 +320,7 @@ void ImagePickerController::showError(const QString &error)
     box->setObjectName(QStringLiteral("imagePickerError"));
     box->setInformativeText(error);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    InterfaceObserver::openMessageBox(box, mObserver);
 }
+
+void ImagePickerController::setObserver(InterfaceObserver *observer) { mObserver = observer; }

@@ -9,9 +9,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include <functional>
-
 class ImagePickerControllerDelegate;
+class InterfaceObserver;
 class QWidget;
 
 // Lets the user pick a picture from one source and hands it to the delegate.
@@ -38,6 +37,8 @@ public:
     ~ImagePickerController() override;
 
     void setDelegate(ImagePickerControllerDelegate *delegate) { mDelegate = delegate; }
+    // Told of every picture this picker hands over, and of its error messages.
+    void setObserver(InterfaceObserver *observer);
     ImagePickerControllerDelegate *delegate() const { return mDelegate; }
     void setSourceType(SourceType type) { mSourceType = type; }
     SourceType sourceType() const { return mSourceType; }
@@ -54,10 +55,6 @@ public:
     // A file that cannot be read shows the reason in a message box and counts as a cancel.
     // Each is ignored unless the picker is presented and still waiting for a choice.
     void pickFile(const QString &path);
-    // Told of every picture a picker hands over: the file it came from (empty for a camera
-    // shot) and the picture as read (a recorder writes it down).
-    using PickObserver = std::function<void(ImagePickerController *, const QString &file, const Image &image)>;
-    static void setPickObserver(PickObserver observer);
     void pickImage(const Image &image);
     void cancel();
 
@@ -83,6 +80,7 @@ private:
 
     QString mEditedSourceFile;
     ImagePickerControllerDelegate *mDelegate = nullptr;
+    QPointer<InterfaceObserver> mObserver;
     SourceType mSourceType = SourceType::PhotoLibrary;
     bool mAllowsImageEditing = false;
     bool mPresented = false;

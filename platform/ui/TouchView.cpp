@@ -15,6 +15,7 @@
 
 namespace {
 double eventTime() { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+bool usable(QPointF position) { return Touch::isUsableLocation(position.x(), position.y()); }
 }
 
 TouchView::TouchView(QWidget *parent)
@@ -129,6 +130,10 @@ Touch TouchView::follow(int id, QPointF position, bool *moved)
         return Touch{};
     }
     Touch &t = it->touch;
+    if (!usable(position)) {
+        *moved = false; // a finger never moves to a place that is no place
+        return t;
+    }
     const float x = static_cast<float>(position.x());
     const float y = static_cast<float>(position.y());
     *moved = x != t.x || y != t.y;
@@ -152,6 +157,9 @@ Touch TouchView::lift(int id, QPointF position)
         t.id = id;
         t.previousX = t.x = static_cast<float>(position.x());
         t.previousY = t.y = static_cast<float>(position.y());
+    }
+    if (!usable(position)) {
+        return t; // a known finger lifts where it last was
     }
     const float x = static_cast<float>(position.x());
     const float y = static_cast<float>(position.y());
@@ -190,7 +198,9 @@ void TouchView::sendTouchesBegan(const TouchSet &touches)
 {
     TouchSet set;
     for (const auto &t : touches) {
-        set.push_back(land(t.id, QPointF(t.x, t.y)));
+        if (usable(QPointF(t.x, t.y))) {
+            set.push_back(land(t.id, QPointF(t.x, t.y)));
+        }
     }
     deliver(Phase::Began, set);
 }
@@ -212,7 +222,9 @@ void TouchView::sendTouchesEnded(const TouchSet &touches)
 {
     TouchSet set;
     for (const auto &t : touches) {
-        set.push_back(lift(t.id, QPointF(t.x, t.y)));
+        if (mFingers.contains(t.id) || usable(QPointF(t.x, t.y))) {
+            set.push_back(lift(t.id, QPointF(t.x, t.y)));
+        }
     }
     deliver(Phase::Ended, set);
 }
@@ -248,7 +260,8 @@ bool TouchView::event(QEvent *event)
             const auto known = mFingers.constFind(point.id());
             switch (point.state()) {
             case QEventPoint::Pressed:
-                if (known == mFingers.cend() && (mMultipleTouch || mFingers.isEmpty())) {
+                if (known == mFingers.cend() && (mMultipleTouch || mFingers.isEmpty())
+                    && usable(contentPoint(point.position()))) {
                     began.push_back(land(point.id(), contentPoint(point.position())));
                 }
                 break;
@@ -315,7 +328,7 @@ void TouchView::mousePressEvent(QMouseEvent *event)
         return;
     }
     if (event->source() != Qt::MouseEventNotSynthesized || event->button() != Qt::LeftButton ||
-        mFingers.contains(kMouseFinger)) {
+        mFingers.contains(kMouseFinger) || !usable(mapped.position())) {
         QWidget::mousePressEvent(event);
         return;
     }

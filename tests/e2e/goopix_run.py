@@ -30,7 +30,7 @@ class Session:
             self._tmp.cleanup()
 
     def play(self, script, env=None, timeout=120, args=()):
-        """Plays the script text; returns (exit code, stdout, stderr)."""
+        """Plays the script text; returns (exit code, stdout, stderr). `args` follow the options."""
         path = self.root / "script.goopixscript"
         path.write_text(script)
         environment = dict(os.environ)

@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end runs of the real application through `goopix --play`, offscreen."""
 
+import math
 import os
 import pathlib
 import plistlib
 import re
+import stat
 import subprocess
 import sys
 import tempfile
@@ -199,6 +201,87 @@ class ScriptedRunsTest(unittest.TestCase):
                 code, _, err = self.session.play(script)
                 self.assertEqual(code, 2)
                 self.assertIn(where, err)
+
+    ENGLISH = {"LANG": "C.UTF-8", "LANGUAGE": "en", "LC_ALL": "C.UTF-8"}
+
+    def test_every_alert_is_printed_while_a_script_plays(self):
+        out = self.play(DRAG + SHAKES + "answer 0\nwait 0.1\n", env=self.ENGLISH)
+        self.assertIn("alert: Goopix \u2014 Undo the melt and get the original picture back?\n", out)
+
+    def test_state_files_that_are_not_files_never_hang_the_start_and_a_failed_save_is_told(self):
+        def fifo(path):
+            os.mkfifo(path)
+
+        def folder(path):
+            path.mkdir()
+
+        def device(path):
+            # A zero device of the test's own, never the system's: a run that wrote through the
+            # link would replace only this node.
+            node = path.parent.parent / "zero-device"
+            os.mknod(node, 0o600 | stat.S_IFCHR, os.makedev(1, 5))
+            path.symlink_to(node)
+
+        for name in ("mesh_data.dat", "temp_meltingData.dat"):
+            for make in (fifo, folder, device):
+                with self.subTest(file=name, kind=make.__name__):
+                    session = Session()
+                    self.addCleanup(session.cleanup)
+                    try:
+                        make(session.documents / name)
+                    except PermissionError:
+                        self.skipTest("no right to make a device node")
+                    code, out, err = session.play("capture start.png\n" + DRAG + "quit\n", env=self.ENGLISH, timeout=60)
+                    self.assertEqual(code, 0, err[-2000:])
+                    self.assertTrue((session.root / "start.png").exists(), "the start picture is shown")
+                    if name == "mesh_data.dat":
+                        self.assertRegex(err, r"goopix: the melt could not be saved: .*mesh_data\.dat")
+                    else:
+                        self.assertRegex(out, r"alert: Goopix \u2014 The picture could not be kept for the next start\. .*temp_meltingData\.dat")
+                    self.assertFalse((session.documents / name).is_file(), "what stood there is left alone")
+                    if make is device:
+                        self.assertTrue(stat.S_ISCHR(os.stat(session.root / "zero-device").st_mode))
+
+    def test_state_files_are_the_users_alone(self):
+        documents = self.session.root / "new" / "documents"
+        session = Session(self.session.root / "second")
+        session.documents = documents
+        self.play(DRAG + "quit\n", session=session)
+        self.assertEqual(documents.stat().st_mode & 0o777, 0o700)
+        self.assertEqual((self.session.root / "new").stat().st_mode & 0o777, 0o700)
+        for name in ("mesh_data.dat", "temp_meltingData.dat"):
+            self.assertEqual((documents / name).stat().st_mode & 0o777, 0o600, name)
+
+    def test_a_picture_that_cannot_be_melted_is_explained_and_the_melt_stays(self):
+        self.play(DRAG + "quit\n")
+        before = (self.session.documents / "mesh_data.dat").read_bytes()
+        texture = (self.session.documents / "temp_meltingData.dat").read_bytes()
+        tiny = self.session.root / "tiny.png"
+        tiny.write_bytes(bytes.fromhex(
+            "89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de"
+            "0000000c49444154789c6338692b0f0002f801263d4e95530000000049454e44ae426082"))
+        cases = [(tiny, "\u201ctiny.png\u201d is too small to melt (1 \u00d7 1 pixels)"),
+                 (self.session.root, "is a folder, not a picture")]
+        for path, message in cases:
+            with self.subTest(path=path.name):
+                out = self.play("capture shown.png\nquit\n", env=self.ENGLISH, args=[str(path)])
+                self.assertIn("alert: Goopix \u2014 This picture cannot be opened. ", out)
+                self.assertIn(message, out)
+                self.assertEqual((self.session.documents / "mesh_data.dat").read_bytes(), before)
+                self.assertEqual((self.session.documents / "temp_meltingData.dat").read_bytes(), texture)
+
+    def test_coordinates_beyond_reach_stop_the_script_and_those_within_keep_the_grid_finite(self):
+        code, _, err = self.session.play("move 1:1e39,1e39\n")
+        self.assertEqual(code, 2)
+        self.assertIn("line 1: touch \u201c1:1e39,1e39\u201d lies beyond", err)
+        far = ("begin 1:160,230\nmove 1:1000000,-1000000\nmove 1:-1000000,1000000\nend 1:-1000000,1000000\n"
+               "begin 1:160,230 2:170,240\nmove 1:-1000000,-1000000 2:1000000,1000000\nmove 1:160,230 2:160.0001,230\n"
+               "end 1:160,230 2:160,230\n"
+               "begin 1:150,230 2:170,230 3:160,250\nmove 1:1000000,1000000 2:-1000000,1000000 3:0,-1000000\n"
+               "move 1:150,230 2:150,230 3:150,230\nend 1:150,230 2:150,230 3:150,230\n")
+        self.play(far + "quit\n")
+        numbers = self.session.mesh()["MeshData"]
+        self.assertTrue(all(math.isfinite(x) for x in numbers), "every saved number is finite")
 
     def test_a_recorded_session_replays_to_the_same_mesh_bit_for_bit(self):
         recording = self.session.root / "recorded.goopixscript"

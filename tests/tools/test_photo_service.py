@@ -216,6 +216,17 @@ class PhotoServiceTest(unittest.TestCase):
         self.assert_fails(self.upload(self.signed_fields(token), None), 2)
         self.assert_fails(self.upload(self.signed_fields(token), b"GIF89a"), 5)
 
+    def test_forced_statuses_keep_the_body_and_apply_to_the_next_answers_only(self):
+        self.post("/_standin/status?code=500&code=502")
+        params = {"method": "flickr.auth.getFrob", "api_key": KEY}
+        params["api_sig"] = sign(params)
+        first = self.post("/services/rest/?" + urllib.parse.urlencode(params))
+        second = self.post("/services/rest/?" + urllib.parse.urlencode(params))
+        third = self.post("/services/rest/?" + urllib.parse.urlencode(params))
+        self.assertEqual([first[0], second[0], third[0]], [500, 502, 200])
+        for _, body in (first, second, third):
+            self.assertEqual(ET.fromstring(body).get("stat"), "ok")
+
     def test_log_records_requests(self):
         self.rest("flickr.auth.checkToken", auth_token="tok-with&amp")
         with urllib.request.urlopen(self.base + "/_standin/log") as reply:

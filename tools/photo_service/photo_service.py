@@ -11,7 +11,9 @@ which go to a storage folder.
     photo_service.py [--port N] [--api-key K --shared-secret S] [--write-settings FILE]
                      [--storage DIR] [--lifetime SECONDS]
 
-The first line on standard output is "listening on http://127.0.0.1:PORT".
+The first line on standard output is "listening on http://127.0.0.1:PORT". For tests,
+/_standin/log lists every request seen, and /_standin/status?code=N[&code=M...] makes the next
+service answers carry those HTTP statuses with their ordinary bodies.
 """
 
 import argparse
@@ -88,6 +90,7 @@ class ServiceState:
         self.next_photo_id = first_photo_id
         self.log = []        # one entry per request: method, path, params, raw request line, headers
         self.delay = 0.0     # seconds every answer waits, to play a slow service
+        self.forced_statuses = []  # HTTP statuses for the next service answers (tests of failures)
 
     def new_frob(self):
         frob = "%d-%s-%d" % (72157600000000000 + secrets.randbelow(10**9), secrets.token_hex(8),
@@ -152,6 +155,7 @@ class Handler(BaseHTTPRequestHandler):
                 delay = self.state.delay
             if delay > 0:
                 time.sleep(delay)
+        status = getattr(self, "forced_status", None) or status
         self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(data)))
@@ -215,6 +219,9 @@ class Handler(BaseHTTPRequestHandler):
         except ValueError:
             self.reply(413, "request too large\n", "text/plain")
             return
+        if url.path in ("/services/rest/", "/services/upload/"):
+            with self.state.lock:
+                self.forced_status = self.state.forced_statuses.pop(0) if self.state.forced_statuses else None
         try:
             if url.path == "/services/rest/":
                 self.rest(url.query, body)
@@ -232,6 +239,13 @@ class Handler(BaseHTTPRequestHandler):
                 self.reply(200, log, "application/json")
             elif url.path == "/_standin/delay" and self.command == "POST":
                 self.set_delay(url.query)
+            elif url.path == "/_standin/status":
+                # The next service answers keep their body but carry these statuses, as when a
+                # proxy or a failing server stands in between.
+                codes = [int(c) for c in urllib.parse.parse_qs(url.query).get("code", [])]
+                with self.state.lock:
+                    self.state.forced_statuses.extend(codes)
+                self.reply(200, "ok\n", "text/plain")
             else:
                 self.reply(404, "not found\n", "text/plain")
             self.settle(0)

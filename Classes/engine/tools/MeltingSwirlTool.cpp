@@ -20,13 +20,15 @@ float MeltingSwirlTool::angleForPoint(const Vertex &point) const
         return 0.0f;
     }
     const float c = f32(static_cast<double>(dot) / lengths);
+    // The arc cosine in double, rounded once: the C library's float version is not correctly
+    // rounded and differs between versions, and the melt must not.
     float angle;
     if (c >= 1.0f) {
         angle = 0.0f;
     } else if (c <= -1.0f) {
-        angle = std::acos(-1.0f);
+        angle = f32(std::acos(-1.0));
     } else {
-        angle = std::acos(c);
+        angle = f32(std::acos(static_cast<double>(c)));
     }
     const float side = ax * by - ay * bx;
     if (side > 0.0f) {

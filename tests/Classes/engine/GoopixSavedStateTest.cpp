@@ -13,13 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 
 namespace {
@@ -212,6 +216,75 @@ TEST_F(GoopixSavedStateTest, DraggedVertexIsSavedAtItsPlaceAndReadsBackBitIdenti
     ASSERT_EQ(restored->columns(), 40);
     ASSERT_EQ(restored->rows(), 57);
     EXPECT_TRUE(sameVertices(restored->vertices(), engine->vertices(), 2280));
+}
+
+// A grid that holds a number that is not finite would be refused by the next start: it is not
+// written, the last good melt stays, and the caller learns why.
+TEST_F(GoopixSavedStateTest, AGridWithANumberThatIsNotFiniteIsNeverWritten)
+{
+    FakeEngineView view;
+    auto engine = Goopix::initWithView(&view, Image(QImage(64, 64, QImage::Format_RGB32)));
+    ASSERT_TRUE(engine);
+    QString error;
+    ASSERT_TRUE(engine->saveTerminationData(&error)) << error.toStdString();
+    QFile good(documentsFile(kMeshFile));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray before = good.readAll();
+    good.close();
+    struct Case {
+        const char *name;
+        float value;
+        float Vertex::*field;
+    };
+    const Case cases[] = {
+        {"infinite x", std::numeric_limits<float>::infinity(), &Vertex::x},
+        {"NaN y", std::numeric_limits<float>::quiet_NaN(), &Vertex::y},
+        {"negative infinite rest x", -std::numeric_limits<float>::infinity(), &Vertex::origX},
+        {"NaN rest y", std::numeric_limits<float>::quiet_NaN(), &Vertex::origY},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Vertex &v = engine->vertices()[230];
+        const Vertex kept = v;
+        v.*c.field = c.value;
+        error.clear();
+        EXPECT_FALSE(engine->saveTerminationData(&error));
+        EXPECT_TRUE(error.contains(QStringLiteral("not finite"))) << error.toStdString();
+        QFile file(documentsFile(kMeshFile));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before) << "the last good melt stays";
+        v = kept;
+    }
+}
+
+// The texture file of a new picture that cannot be written: the texture is made all the same, and
+// the engine says so, with the reason, to whoever listens.
+TEST_F(GoopixSavedStateTest, ATextureFileThatCannotBeWrittenIsReported)
+{
+    ASSERT_TRUE(QDir().mkpath(documentsFile(kTextureFile))); // a folder in the file's place
+    FakeEngineView view;
+    auto engine = Goopix::initWithView(&view, Image(QImage(64, 64, QImage::Format_RGB32)));
+    ASSERT_TRUE(engine);
+    QStringList reasons;
+    engine->setSaveFailureHandler([&reasons](const QString &reason) { reasons << reason; });
+    engine->prepareTexture();
+    EXPECT_NE(engine->imgTexture(), 0xFFFFFFFFu) << "the picture is shown";
+    // The file is written in the background and the failure told on this thread.
+    DocumentStore::finishWrites();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(reasons.size(), 1);
+    EXPECT_TRUE(reasons.first().contains(QStringLiteral("a folder"))) << reasons.first().toStdString();
+    EXPECT_TRUE(QFileInfo(documentsFile(kTextureFile)).isDir());
+
+    // Written, nothing is said.
+    ASSERT_TRUE(QDir(documentsFile(kTextureFile)).removeRecursively());
+    auto next = Goopix::initWithView(&view, Image(QImage(64, 64, QImage::Format_RGB32)));
+    next->setSaveFailureHandler([&reasons](const QString &reason) { reasons << reason; });
+    next->prepareTexture();
+    DocumentStore::finishWrites();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reasons.size(), 1);
+    EXPECT_TRUE(QFileInfo(documentsFile(kTextureFile)).isFile());
 }
 
 TEST_F(GoopixSavedStateTest, WritingTheMeshFileTwiceKeepsTheSecond)

@@ -12,7 +12,9 @@
 
 #include <QImage>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -267,6 +269,30 @@ TEST(MeltingSwirlToolTest, AngleForPoint)
         const float angle = tool->angleForPoint(p);
         EXPECT_TRUE(std::isfinite(angle));
         EXPECT_NEAR(angle, c.expected, 2e-3);
+    }
+}
+
+TEST(MeltingSwirlToolTest, ArcCosineIsTheDoubleOneRoundedToFloat)
+{
+    // Turns for which the C library's float arc cosine is one unit off in the last place: the
+    // expected bits are acos in double precision rounded to 32 bits (checked with Python's math).
+    struct Case {
+        Vertex record; // now x, y; before x, y; about the origin
+        std::uint32_t bits;
+    };
+    const Case cases[] = {
+        {{1, 0, 4, 7}, 0xbf869c79u},   {{1, 0, 7, 21}, 0xbf9fe0bbu},  {{1, 0, 11, 28}, 0xbf9925b1u},
+        {{1, 0, 13, 28}, 0xbf916c95u}, {{1, 0, 15, 49}, 0xbfa309a7u}, {{1, 0, 22, 21}, 0xbf431c09u},
+    };
+    std::vector<Vertex> storage{Vertex{1.0f, 0.0f, 1.0f, 0.0f}};
+    Vertex *pointer = storage.data();
+    MeltingSwirlTool tool(&pointer, 1, nullptr);
+    tool.setCenter(Vertex{0.0f, 0.0f, 0.0f, 0.0f});
+    tool.setDistance(kRadius);
+    for (const Case &c : cases) {
+        const float angle = tool.angleForPoint(c.record);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(angle), c.bits)
+            << c.record.origX << "," << c.record.origY << ": " << angle;
     }
 }
 

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 TEST(InputScriptTest, ReadsEveryCommand)
 {
     QString error;
@@ -69,6 +73,16 @@ TEST(InputScriptTest, ErrorsNameTheLine)
         {"wait 1\nredo all\n", "line 2: “redo” takes nothing"},
         {"export-animation\n", "line 1: “export-animation” needs a file name"},
         {"export-animation loop.gif 0\n", "line 1: the animation's length must be more than 0"},
+        // Coordinates beyond any screen, and numbers that are finite in double but not in float.
+        {"move 1:1e39,1e39\n", "line 1: touch “1:1e39,1e39” lies beyond ±1000000 points"},
+        {"begin 1:160,-3e38\n", "line 1: touch “1:160,-3e38” lies beyond"},
+        {"begin 2:1000000.5,0\n", "line 1: touch “2:1000000.5,0” lies beyond"},
+        {"end 1:inf,2\n", "line 1: bad touch"},
+        {"end 1:nan,2\n", "line 1: bad touch"},
+        {"begin 99999999999:1,2\n", "line 1: bad touch"},
+        {"accel 1e300 0 -1\n", "line 1: “1e300” g is beyond any accelerometer"},
+        {"accel 0 0 -1 inf\n", "line 1: bad number"},
+        {"wait 1e300\n", "line 1: “wait” needs a number of seconds up to 86400"},
     };
     for (const Bad &bad : cases) {
         QString error;
@@ -143,4 +157,27 @@ TEST(InputScriptTest, ExportAnimationTakesAFileAndAnOptionalLength)
         EXPECT_EQ(again->commands().front().text, command.text);
         EXPECT_EQ(again->commands().front().seconds, command.seconds);
     }
+}
+
+// The edges of what a script may hold are written back as they were read: the largest
+// coordinates and the sign of a zero (found by the script parser's fuzz target).
+TEST(InputScriptTest, EdgeValuesReadBackToTheBit)
+{
+    InputScript::Command move;
+    move.kind = InputScript::Kind::Move;
+    move.touches = {Touch{1, -1.0e6f, 1.0e6f, 0, 0}, Touch{2, -0.0f, 0.0f, 0, 0}};
+    InputScript::Command accel;
+    accel.kind = InputScript::Kind::Accel;
+    accel.sample = AccelerationSample{-0.0, 1000.0, -1000.0, -0.0};
+    QString error;
+    auto script = InputScript::parse(InputScript::format(move) + "\n" + InputScript::format(accel) + "\n", &error);
+    ASSERT_TRUE(script) << error.toStdString();
+    const auto &c = script->commands();
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(c[0].touches[0].x), std::bit_cast<std::uint32_t>(-1.0e6f));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(c[0].touches[0].y), std::bit_cast<std::uint32_t>(1.0e6f));
+    EXPECT_TRUE(std::signbit(c[0].touches[1].x)) << InputScript::format(move).toStdString();
+    EXPECT_FALSE(std::signbit(c[0].touches[1].y));
+    EXPECT_TRUE(std::signbit(c[1].sample.x)) << InputScript::format(accel).toStdString();
+    EXPECT_TRUE(std::signbit(c[1].sample.timestamp));
+    EXPECT_EQ(c[1].sample.z, -1000.0);
 }

@@ -61,27 +61,65 @@ TEST_F(FlickrTransmitterReader, FrobAndTokenNeedMoreThanFiveCharacters)
     transmitter->readResponse("<rsp stat=\"ok\"><frob>abcde</frob></rsp>");
     EXPECT_EQ(transmitter->frob(), "123456") << "a short run leaves the last frob";
 
-    transmitter->readResponse("<rsp><auth><token>short</token></auth></rsp>");
+    transmitter->readResponse("<rsp stat=\"ok\"><auth><token>short</token></auth></rsp>");
     EXPECT_EQ(transmitter->token(), std::nullopt);
-    transmitter->readResponse("<rsp><auth><token>long-enough</token></auth></rsp>");
+    transmitter->readResponse("<rsp stat=\"ok\"><auth><token>long-enough</token></auth></rsp>");
     EXPECT_EQ(transmitter->token(), "long-enough");
 }
 
-TEST_F(FlickrTransmitterReader, ElementEndsAreNotObservedAndStateCarriesOver)
+TEST_F(FlickrTransmitterReader, StateCarriesOverButTextCountsOnlyInsideItsElement)
 {
-    // Text after </frob> is still read as frob text.
-    transmitter->readResponse("<rsp><frob>first-frob</frob>after-the-end</rsp>");
-    EXPECT_EQ(transmitter->frob(), "after-the-end");
+    // Text after </frob> is not frob text, though the state stays.
+    transmitter->readResponse("<rsp stat=\"ok\"><frob>first-frob</frob>after-the-end</rsp>");
+    EXPECT_EQ(transmitter->frob(), "first-frob");
     EXPECT_EQ(transmitter->currentElement(), FlickrTransmitter::FrobElement);
-    // The next reply starts in that state: its unlisted elements keep it.
-    transmitter->readResponse("<rsp><unknown>next-reply-text</unknown></rsp>");
-    EXPECT_EQ(transmitter->frob(), "next-reply-text");
+    // The next reply starts in that state: its unlisted elements keep it, and read nothing.
+    transmitter->readResponse("<rsp stat=\"ok\"><unknown>next-reply-text</unknown></rsp>");
+    EXPECT_EQ(transmitter->currentElement(), FlickrTransmitter::FrobElement);
+    EXPECT_EQ(transmitter->frob(), "first-frob");
     EXPECT_EQ(transmitter->token(), std::nullopt);
     // "auth" reads nothing.
-    transmitter->readResponse("<rsp><auth>ignored-auth-text</auth></rsp>");
+    transmitter->readResponse("<rsp stat=\"ok\"><auth>ignored-auth-text</auth></rsp>");
     EXPECT_EQ(transmitter->currentElement(), FlickrTransmitter::AuthElement);
-    EXPECT_EQ(transmitter->frob(), "next-reply-text");
+    EXPECT_EQ(transmitter->frob(), "first-frob");
     EXPECT_EQ(transmitter->token(), std::nullopt);
+}
+
+// An error page, a failure reply or text outside the named element never becomes the token or
+// the frob, whatever state the reader is in.
+TEST_F(FlickrTransmitterReader, OnlyAnOkReplyGivesAFrobOrAToken)
+{
+    struct Case {
+        const char *name;
+        const char *reply;
+    };
+    const Case table[] = {
+        {"proxy error page", "<html><body>502 Bad Gateway</body></html>"},
+        {"server error page", "<html><head><title>Service Unavailable</title></head><body>Service Unavailable</body></html>"},
+        {"failure reply", "<rsp stat=\"fail\"><frob>frob-of-a-failure</frob><token>token-of-a-failure</token></rsp>"},
+        {"reply without a status", "<rsp><frob>frob-without-status</frob><token>token-without-status</token></rsp>"},
+        {"status in other letters", "<rsp stat=\"OK\"><frob>frob-with-OK</frob></rsp>"},
+        {"other root", "<err stat=\"ok\"><frob>frob-of-another-root</frob></err>"},
+        {"nested rsp", "<page><rsp stat=\"ok\"><frob>frob-inside-a-page</frob></rsp></page>"},
+        {"child of the element", "<rsp stat=\"ok\"><frob><b>frob-in-a-child</b></frob><token><i>token-in-a-child</i></token></rsp>"},
+        {"after the element", "<rsp stat=\"ok\"><frob></frob>text-after-frob<auth><token/>text-after-token</auth></rsp>"},
+    };
+    for (const std::int32_t state : {FlickrTransmitter::TokenElement, FlickrTransmitter::FrobElement}) {
+        for (const Case &c : table) {
+            SCOPED_TRACE(c.name);
+            FlickrTransmitter fresh(nullptr, ServiceSettings(), nullptr);
+            if (state == FlickrTransmitter::FrobElement)
+                fresh.readResponse("<rsp stat=\"ok\"><frob/></rsp>");
+            ASSERT_EQ(fresh.currentElement(), state);
+            fresh.readResponse(c.reply);
+            EXPECT_EQ(fresh.frob(), std::nullopt);
+            EXPECT_EQ(fresh.token(), std::nullopt);
+        }
+    }
+    // The service's own answers are read.
+    FlickrTransmitter fresh(nullptr, ServiceSettings(), nullptr);
+    fresh.readResponse("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<rsp stat=\"ok\">\n<frob>the-real-frob</frob>\n</rsp>\n");
+    EXPECT_EQ(fresh.frob(), "the-real-frob");
 }
 
 TEST_F(FlickrTransmitterReader, PhotoIdsAreSigned64Bit)
@@ -107,10 +145,10 @@ TEST_F(FlickrTransmitterReader, PhotoIdsAreSigned64Bit)
         EXPECT_EQ(fresh.photoID(), c.id) << c.text;
     }
     // A run whose integer is 0 leaves the id; so do the line breaks between elements.
-    transmitter->readResponse("<rsp>\n<photoid>5000000007</photoid>\n</rsp>\n");
+    transmitter->readResponse("<rsp stat=\"ok\">\n<photoid>5000000007</photoid>\n</rsp>\n");
     EXPECT_EQ(transmitter->photoID(), 5000000007LL);
     for (const char *zero : {"0", "abc", "", "-0", "  "}) {
-        transmitter->readResponse(QByteArray("<rsp><photoid>") + zero + "</photoid></rsp>");
+        transmitter->readResponse(QByteArray("<rsp stat=\"ok\"><photoid>") + zero + "</photoid></rsp>");
         EXPECT_EQ(transmitter->photoID(), 5000000007LL) << '"' << zero << '"';
     }
 }

@@ -152,7 +152,7 @@ TEST_F(FlickrTransmitterService, WritePermissionOutlivesTheService)
     EXPECT_EQ(transmitter->photoID(), 0);
 }
 
-TEST_F(FlickrTransmitterService, RefusedUploadStillAsksForSizesOfPhotoZero)
+TEST_F(FlickrTransmitterService, RefusedUploadAsksForNothingMore)
 {
     FetchingPageLoader loader;
     auto transmitter = client(service->settings(), &loader);
@@ -160,9 +160,43 @@ TEST_F(FlickrTransmitterService, RefusedUploadStillAsksForSizesOfPhotoZero)
     // No picture: the body carries an empty photo, which the service refuses.
     EXPECT_EQ(transmitter->uploadImage(Image()), std::nullopt);
     EXPECT_EQ(transmitter->photoID(), 0);
-    const QJsonObject sizes = lastRequest().value("params").toObject();
-    EXPECT_EQ(sizes.value("method").toString(), "flickr.photos.getSizes");
-    EXPECT_EQ(sizes.value("photo_id").toString(), "0");
+    EXPECT_EQ(transmitter->getURL(), std::nullopt);
+    EXPECT_EQ(lastRequest().value("path").toString(), "/services/upload/") << "no sizes request for photo 0";
+}
+
+// Replies whose body is the service's own, well formed, but whose HTTP status says failure: each
+// is a failed request, its body is not read, and no request follows it.
+TEST_F(FlickrTransmitterService, AStatusOtherThan2xxIsAFailure)
+{
+    for (const int code : {500, 502, 404, 302}) {
+        SCOPED_TRACE(code);
+        FetchingPageLoader loader;
+        auto transmitter = client(service->settings(), &loader);
+        service->forceStatuses({code});
+        EXPECT_FALSE(transmitter->authenticate()) << "the frob of a failed reply is not used";
+        EXPECT_EQ(transmitter->frob(), std::nullopt);
+        EXPECT_TRUE(loader.urls.isEmpty());
+
+        authorise(*transmitter, loader);
+        const auto token = transmitter->token();
+        // The upload's own reply fails: no sizes request for its photo id.
+        service->forceStatuses({200, code});
+        qsizetype before = requestCount();
+        EXPECT_EQ(transmitter->uploadImage(picture()), std::nullopt);
+        EXPECT_EQ(transmitter->photoID(), 0);
+        EXPECT_EQ(requestCount(), before + 2) << "the check and the upload, nothing after";
+        EXPECT_EQ(lastRequest().value("path").toString(), "/services/upload/");
+
+        // A failed token check sends no upload.
+        service->forceStatuses({code});
+        before = requestCount();
+        FetchingPageLoader other;
+        auto fresh = client(service->settings(), &other);
+        fresh->readResponse(("<rsp stat=\"ok\"><auth><token>" + token.value_or("none") + "</token></auth></rsp>").toUtf8());
+        EXPECT_EQ(fresh->uploadImage(picture()), std::nullopt);
+        EXPECT_EQ(requestCount(), before + 1);
+        EXPECT_FALSE(fresh->writePermission());
+    }
 }
 
 TEST_F(FlickrTransmitterService, NoFrobMeansNoPage)
@@ -210,7 +244,7 @@ TEST_F(FlickrTransmitterService, TokenHoldingTheBoundaryIsNotUploaded)
     authorise(*transmitter, loader);
     ASSERT_TRUE(transmitter->checkAuthentication());
     // A later check reply that hands over a token with a part boundary in it.
-    transmitter->readResponse("<rsp><auth><token>x\r\n----------------0xKhTmLbOuNdArY\r\nContent-Disposition: "
+    transmitter->readResponse("<rsp stat=\"ok\"><auth><token>x\r\n----------------0xKhTmLbOuNdArY\r\nContent-Disposition: "
                               "form-data; name=\"title\"\r\n\r\nevil</token></auth></rsp>");
     ASSERT_TRUE(transmitter->token()->contains("0xKhTmLbOuNdArY"));
     const qsizetype before = requestCount();

@@ -63,6 +63,17 @@ public:
         return HttpClient::send(r).status == 200;
     }
 
+    // The next service answers carry these HTTP statuses, with their ordinary bodies.
+    void forceStatuses(const QList<int> &codes) const
+    {
+        QUrlQuery query;
+        for (int code : codes)
+            query.addQueryItem("code", QString::number(code));
+        QUrl url(baseUrl() + "/_standin/status");
+        url.setQuery(query);
+        get(url);
+    }
+
     static HttpResponse get(const QUrl &url)
     {
         HttpRequest r;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/sharing/ServiceSettings.h"
 
+#include "platform/foundation/KeyValueFile.h"
+#include "platform/foundation/MessageCapture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,6 +12,8 @@
 
 #include <optional>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -130,6 +135,65 @@ TEST_F(ServiceSettingsTest, NothingConfiguredIsIncomplete)
     ServiceSettings partial = ServiceSettings::fromFile(writeFile("partial.conf", "service_api_key=k\n"));
     EXPECT_EQ(partial.apiKey, "k");
     EXPECT_FALSE(partial.isComplete());
+}
+
+// The documented format, read by a plain reader: what a hand-written file may hold, and what
+// becomes of it. No message ever shows a value.
+TEST_F(ServiceSettingsTest, PlainKeyValueLines)
+{
+    struct Case {
+        const char *name;
+        QByteArray text;
+        const char *apiKey;
+        const char *productSite;
+        QStringList warnings; // fragments, one per expected warning
+    };
+    const Case table[] = {
+        {"comments, blank lines, spaces", "# my key\n\n  ; old style\nservice_api_key = abc \nproduct_site_address=https://p.test/\n",
+         "abc", "https://p.test/", {}},
+        {"Qt's section line and CR LF", "[General]\r\nservice_api_key=abc\r\n", "abc", "", {}},
+        {"quoted value", "service_api_key=\"abc def\"\n", "abc def", "", {}},
+        {"UTF-8 with a byte-order mark", "\xef\xbb\xbfproduct_site_address=https://b\xc3\xa4r.test/\n", "", "https://b\u00e4r.test/", {}},
+        {"Qt's variant form is plain text", "service_api_key=@Variant(\\0\\0\\0\\x7f\\xff\\xff\\xff\\xfe)\n",
+         "@Variant(\\0\\0\\0\\x7f\\xff\\xff\\xff\\xfe)", "", {}},
+        {"the last of two wins", "service_api_key=one\nservice_api_key=two\n", "two", "", {}},
+        {"unknown key", "service_api_key=abc\nservice_api_kye=sekrit-value\n", "abc", "", {"line 2: unknown key “service_api_kye”"}},
+        {"not a key=value line", "service_api_key=abc\njust some words\n=nokey\n", "abc", "",
+         {"line 2: not a key=value line", "line 3: not a key=value line"}},
+        {"other section", "service_api_key=abc\n[Other]\nservice_api_key=ignored\n[General]\nproduct_site_address=x\n", "abc", "x",
+         {"line 2: keys under the section [Other] are ignored"}},
+        {"not UTF-8", "service_api_key=\xff\xfe\n", "", "", {"not UTF-8 text"}},
+        {"too large", "service_api_key=abc\n" + QByteArray(KeyValueFile::kMaxBytes, '#'), "", "", {"larger than 65536 bytes"}},
+    };
+    for (const Case &c : table) {
+        SCOPED_TRACE(c.name);
+        MessageCapture log;
+        const ServiceSettings s = ServiceSettings::fromFile(writeFile("service.conf", c.text));
+        EXPECT_EQ(s.apiKey, QString::fromUtf8(c.apiKey));
+        EXPECT_EQ(s.productSiteAddress, QString::fromUtf8(c.productSite));
+        const QStringList warnings = log.warnings();
+        ASSERT_EQ(warnings.size(), c.warnings.size()) << warnings.join('\n').toStdString();
+        for (qsizetype i = 0; i < warnings.size(); ++i) {
+            EXPECT_TRUE(warnings[i].contains(c.warnings[i])) << warnings[i].toStdString();
+            EXPECT_FALSE(warnings[i].contains("sekrit")) << "a value was shown";
+        }
+    }
+}
+
+// A pipe or a device in the file's place is refused at once, with a word, and gives no settings.
+TEST_F(ServiceSettingsTest, WhatIsNotAFileIsRefusedWithoutWaiting)
+{
+    const QString fifo = dir.filePath("service.conf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : {fifo, QStringLiteral("/dev/zero"), dir.path()}) {
+        MessageCapture log;
+        EXPECT_FALSE(ServiceSettings::fromFile(path).isComplete());
+        ASSERT_EQ(log.warnings().size(), 1) << path.toStdString();
+        EXPECT_TRUE(log.warnings().first().contains("not a file to read")) << log.warnings().first().toStdString();
+    }
+    MessageCapture log;
+    EXPECT_FALSE(ServiceSettings::fromFile(dir.filePath("missing.conf")).isComplete());
+    EXPECT_TRUE(log.warnings().isEmpty()) << "no file is no settings, without a word";
 }
 
 } // namespace

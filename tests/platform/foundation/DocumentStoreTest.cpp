@@ -12,7 +12,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -175,6 +180,91 @@ TEST_F(DocumentStoreTest, ReadsXmlAndRefusesDamagedOrOversizedFiles)
     ASSERT_TRUE(huge.resize(DocumentStore::kMaxFileSize + 1)); // sparse: costs no disk
     EXPECT_FALSE(DocumentStore::readDataFromFile(QStringLiteral("huge.dat"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("larger than"))) << error.toStdString();
+}
+
+// What stands in a state file's place and is not a regular file is refused at once, for reading
+// and for writing, and is left as it was. Each case would block (a pipe), read for ever (a device)
+// or replace what a link points at.
+TEST_F(DocumentStoreTest, WhatIsNotARegularFileIsRefusedWithoutBlockingAndLeftAlone)
+{
+    QDir().mkpath(mDocuments);
+    const QString pipe = mTemp.filePath("elsewhere.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // A device of the test's own (the zero device's numbers), never a real one of the system:
+    // a store that wrote through the link would replace only this node. Without the right to
+    // make one, that case is left out.
+    const QString device = mTemp.filePath("zero-device");
+    const bool haveDevice = ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+    struct Case {
+        const char *name;
+        std::function<void(const QString &)> make;
+        const char *readError;
+    };
+    const Case cases[] = {
+        {"a named pipe", [](const QString &path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+         "a named pipe"},
+        {"a folder", [](const QString &path) { ASSERT_TRUE(QDir().mkpath(path)); }, "a folder"},
+        {"a link to a device", [&device](const QString &path) { ASSERT_TRUE(QFile::link(device, path)); }, "a device"},
+        {"a link to a pipe", [&pipe](const QString &path) { ASSERT_TRUE(QFile::link(pipe, path)); }, "a named pipe"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!haveDevice && std::string(c.name) == "a link to a device") {
+            continue;
+        }
+        const QString name = QStringLiteral("mesh_data.dat");
+        const QString path = mDocuments + u'/' + name;
+        c.make(path);
+        QString error;
+        EXPECT_FALSE(DocumentStore::readDataFromFile(name, &error));
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.readError))) << error.toStdString();
+        error.clear();
+        EXPECT_FALSE(DocumentStore::writeDataToFile(name, smallDictionary(40), &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("not a file"))) << error.toStdString();
+        const QFileInfo after(path);
+        EXPECT_FALSE(after.isFile()) << "nothing was written in its place";
+        if (QFileInfo(path).isDir()) {
+            QDir(path).removeRecursively();
+        } else {
+            QFile::remove(path);
+        }
+    }
+    struct stat target {};
+    if (haveDevice) {
+        ASSERT_EQ(::stat(QFile::encodeName(device).constData(), &target), 0);
+        EXPECT_TRUE(S_ISCHR(target.st_mode)) << "what a link pointed at is untouched";
+    }
+    ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &target), 0);
+    EXPECT_TRUE(S_ISFIFO(target.st_mode)) << "what a link pointed at is untouched";
+}
+
+// The melt holds the user's picture: the files are the user's alone (0600), whatever mode an
+// older file had and whatever the umask, and every folder made for them is 0700. A folder that
+// was already there keeps its mode.
+TEST_F(DocumentStoreTest, FilesAndFoldersAreTheUsersAlone)
+{
+    const mode_t oldMask = ::umask(0);
+    DocumentsDirectory::setOverride(mTemp.filePath("made/for/Documents"));
+    ASSERT_TRUE(DocumentStore::writeDataToFile(QStringLiteral("mesh_data.dat"), smallDictionary(40)));
+    auto mode = [](const QString &path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+        return info.st_mode & 07777;
+    };
+    EXPECT_EQ(mode(mTemp.filePath("made")), 0700u);
+    EXPECT_EQ(mode(mTemp.filePath("made/for")), 0700u);
+    EXPECT_EQ(mode(mTemp.filePath("made/for/Documents")), 0700u);
+    EXPECT_EQ(mode(mTemp.filePath("made/for/Documents/mesh_data.dat")), 0600u);
+
+    QDir().mkpath(mDocuments);
+    ASSERT_EQ(::chmod(QFile::encodeName(mDocuments).constData(), 0755), 0);
+    DocumentsDirectory::setOverride(mDocuments);
+    putFile(QStringLiteral("temp_meltingData.dat"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(mDocuments + "/temp_meltingData.dat").constData(), 0644), 0);
+    ASSERT_TRUE(DocumentStore::writeDataToFile(QStringLiteral("temp_meltingData.dat"), smallDictionary(1)));
+    EXPECT_EQ(mode(mDocuments + "/temp_meltingData.dat"), 0600u);
+    EXPECT_EQ(mode(mDocuments), 0755u);
+    ::umask(oldMask);
 }
 
 } // namespace

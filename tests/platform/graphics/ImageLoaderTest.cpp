@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include <sys/stat.h>
+
 namespace {
 
 struct ExifCase {
@@ -178,4 +182,106 @@ TEST(ImageLoaderTest, RefusesWhatIsNotAPictureWithAClearMessage)
     QString error;
     EXPECT_FALSE(ImageLoader::load(dir.filePath("missing.jpg"), &error));
     EXPECT_TRUE(error.contains("does not exist"));
+}
+
+namespace {
+
+std::uint32_t crc32(const QByteArray &bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<std::uint8_t>(byte);
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian(std::uint32_t value)
+{
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, 4);
+}
+
+// A PNG file that is its header and an empty data chunk: enough to ask for its size, nothing to
+// decode.
+QByteArray pngHeader(std::uint32_t width, std::uint32_t height)
+{
+    const QByteArray ihdr = "IHDR" + bigEndian(width) + bigEndian(height) + QByteArray("\x01\x00\x00\x00\x00", 5);
+    const QByteArray idat = "IDAT" + QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + bigEndian(13) + ihdr + bigEndian(crc32(ihdr)) + bigEndian(8) + idat
+        + bigEndian(crc32(idat)) + bigEndian(0) + "IEND" + bigEndian(crc32("IEND"));
+}
+
+} // namespace
+
+// Sizes that cannot be melted are refused with a message that says why, from the header alone;
+// the melt is then left as it is. An 11000 × 11000 picture is never decoded.
+TEST(ImageLoaderTest, PicturesTooSmallTooNarrowOrTooLargeAreRefusedFromTheirHeader)
+{
+    QTemporaryDir dir;
+    struct Case {
+        int width;
+        int height;
+        const char *message; // empty: opened
+    };
+    const Case cases[] = {
+        {1, 1, "too small to melt (1 × 1 pixels)"},
+        {2, 1, "too small to melt (2 × 1 pixels)"},
+        {1, 2, "too small to melt (1 × 2 pixels)"},
+        {3, 3, "too small to melt"},
+        {2000, 1, "too narrow to melt (2000 × 1 pixels)"},
+        {10, 650, "too narrow to melt"},
+        {4, 4, ""},
+        {256, 4, ""},
+        {4, 256, ""},
+        {11000, 11000, "too large to open (11000 × 11000 pixels, 121 megapixels); Goopix opens pictures of up to 64 megapixels"},
+        {8193, 8193, "too large to open"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        const QString path = dir.filePath(QStringLiteral("p%1x%2.png").arg(c.width).arg(c.height));
+        QString error;
+        if (*c.message) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(pngHeader(c.width, c.height));
+            f.close();
+            EXPECT_FALSE(ImageLoader::load(path, &error));
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("p%1x%2.png").arg(c.width).arg(c.height)));
+            EXPECT_FALSE(ImageLoader::headerSize(pngHeader(c.width, c.height)));
+        } else {
+            QImage picture(c.width, c.height, QImage::Format_RGB32);
+            picture.fill(QColor(201, 61, 31));
+            ASSERT_TRUE(picture.save(path));
+            const auto image = ImageLoader::load(path, &error);
+            ASSERT_TRUE(image) << error.toStdString();
+            EXPECT_EQ(image->pixels().size(), QSize(c.width, c.height));
+        }
+    }
+}
+
+// What is not a picture file says what it is, and a pipe or a device is never opened.
+TEST(ImageLoaderTest, AFolderAPipeOrADeviceSaysWhatItIs)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    struct Case {
+        QString path;
+        const char *message;
+    };
+    const Case cases[] = {
+        {dir.path(), "is a folder, not a picture"},
+        {pipe, "is not a picture file but a device or a pipe"},
+        {QStringLiteral("/dev/zero"), "is not a picture file but a device or a pipe"},
+        {dir.filePath("missing.png"), "does not exist"},
+    };
+    for (const Case &c : cases) {
+        QString error;
+        EXPECT_FALSE(ImageLoader::load(c.path, &error)) << c.path.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
+    }
 }

@@ -3,10 +3,15 @@
 #include "platform/input/MouseTouchEmulator.h"
 #include "platform/ui/TouchView.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPointingDevice>
+#include <QTouchEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -221,4 +226,60 @@ TEST_F(TouchViewTest, TheKeyboardAloneDragsSpreadsTurnsAndTaps)
 
     QTest::keyClick(&view, Qt::Key_Right); // without Alt: not a finger
     EXPECT_EQ(view.events.size(), 12u);
+}
+
+// A location that is not a finite number, or lies beyond any screen, never becomes a finger's
+// location: from the touch screen, the mouse, the mouse's gesture fingers, or synthetic input.
+TEST_F(TouchViewTest, LocationsBeyondReachAreRefusedWhereTheyEnter)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const QPointF bad[] = {QPointF(inf, 10), QPointF(10, std::numeric_limits<double>::quiet_NaN()), QPointF(1e39, 1e39),
+                           QPointF(-2e6, 5)};
+    auto everyLocationUsable = [this] {
+        for (const Recorded &r : view.events) {
+            for (const Touch &t : r.touches) {
+                if (!Touch::isUsableLocation(t.x, t.y) || !Touch::isUsableLocation(t.previousX, t.previousY)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    for (const QPointF &at : bad) {
+        SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
+        view.events.clear();
+        // The mouse: the left button's finger, and the right button's two fingers.
+        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+            QMouseEvent down(QEvent::MouseButtonPress, at, view.mapToGlobal(at), button, button, Qt::NoModifier);
+            QApplication::sendEvent(&view, &down);
+            QMouseEvent up(QEvent::MouseButtonRelease, at, view.mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&view, &up);
+            EXPECT_TRUE(view.activeTouches().empty());
+        }
+        QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+        QMouseEvent drag(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &drag);
+        QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+
+        // Synthetic input.
+        view.sendTouchesBegan({Touch{3, float(at.x()), float(at.y()), 0, 0}});
+        EXPECT_TRUE(view.activeTouches().empty());
+        EXPECT_TRUE(everyLocationUsable());
+    }
+    // The touch screen (whose points arrive in whole numbers here): a finger that lands beyond
+    // reach is not taken; one that moves there stays where it was, and lifts there.
+    for (const QPoint far : {QPoint(-2000000, 5), QPoint(5, 3000000)}) {
+        view.events.clear();
+        QTest::touchEvent(&view, touchScreen()).press(7, far);
+        EXPECT_TRUE(view.activeTouches().empty());
+        QTest::touchEvent(&view, touchScreen()).release(7, far);
+        QTest::touchEvent(&view, touchScreen()).press(8, QPoint(40, 40));
+        QTest::touchEvent(&view, touchScreen()).move(8, far);
+        QTest::touchEvent(&view, touchScreen()).release(8, far);
+        EXPECT_TRUE(view.activeTouches().empty());
+        ASSERT_FALSE(view.events.empty());
+        EXPECT_EQ(view.events.back().phase, 'e');
+        EXPECT_EQ(view.events.back().touches.at(0).x, 40.0f) << "lifted where it last was";
+        EXPECT_TRUE(everyLocationUsable());
+    }
 }
