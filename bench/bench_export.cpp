@@ -48,29 +48,21 @@ void resetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-double peakMiB()
+// A memory figure of /proc/self/status ("VmHWM", "VmRSS") in MiB.
+double statusMiB(const std::string &key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(key + ":", 0) == 0) {
+            return std::stod(line.substr(key.size() + 1)) / 1024.0;
         }
     }
     return 0.0;
 }
 
-double currentMiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stod(line.substr(6)) / 1024.0;
-        }
-    }
-    return 0.0;
-}
+double peakMiB() { return statusMiB("VmHWM"); }
+double currentMiB() { return statusMiB("VmRSS"); }
 
 // A photo with detail everywhere, so the encoders have real work.
 QImage photo(int w, int h)
