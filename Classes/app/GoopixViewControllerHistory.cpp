@@ -111,6 +111,9 @@ void GoopixViewController::setUpHistory()
 
 void GoopixViewController::tearDownHistory()
 {
+    // The render view still hides (and so lifts its fingers) while QWidget takes the screen
+    // down, after this object has stopped being a controller: it must not call back into it.
+    glView->disconnect(this);
     for (auto *timer : {mAutosaveTimer.get(), mFlowSaveTimer.get()}) {
         if (timer) {
             timer->invalidate();
