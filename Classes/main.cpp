@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -134,7 +135,12 @@ int main(int argc, char **argv)
     if (!script && !parser.isSet(record)) {
         handoff = std::make_unique<InstanceHandoff>(DocumentsDirectory::path());
         switch (handoff->handToRunning(parser.positionalArguments())) {
-        case InstanceHandoff::Handoff::Taken: return 0;
+        case InstanceHandoff::Handoff::Taken:
+            // The running window has the files; nothing of this process is needed, so it ends
+            // at once instead of unloading the display and web libraries it started with.
+            std::fflush(stdout);
+            std::fflush(stderr);
+            std::_Exit(0);
         case InstanceHandoff::Handoff::NoneRunning: handoff->listen(); break;
         case InstanceHandoff::Handoff::NoAnswer:
             // One is there but stuck: this one runs on its own rather than take its socket.
