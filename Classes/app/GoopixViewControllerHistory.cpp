@@ -146,7 +146,7 @@ void GoopixViewController::installEngine(std::shared_ptr<Goopix> engine)
         const QFileInfo keptFile(DocumentsDirectory::filePath(DocumentsDirectory::path(), QLatin1String(KeptPhoto::kDataFile)));
         std::optional<KeptPhoto::Parts> parts;
         if (keptFile.exists() && keptFile.size() <= kMaxKeptPhotoInHistory) {
-            parts = KeptPhoto::parts();
+            parts = KeptPhoto::parts(nullptr, false);
         }
         mMelter->setKeptParts(parts ? std::make_shared<const KeptPhoto::Parts>(std::move(*parts)) : nullptr);
     }

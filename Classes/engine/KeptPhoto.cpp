@@ -261,7 +261,7 @@ void KeptPhoto::restore(Parts parts)
 
 void KeptPhoto::waitForWrites() { worker().waitForDone(); }
 
-std::optional<KeptPhoto::Parts> KeptPhoto::parts(QString *error)
+std::optional<KeptPhoto::Parts> KeptPhoto::parts(QString *error, bool verify)
 {
     waitForWrites();
     const auto recipe = readRecipe(error);
@@ -272,11 +272,16 @@ std::optional<KeptPhoto::Parts> KeptPhoto::parts(QString *error)
     if (!data) {
         return std::nullopt;
     }
-    if (sha256(*data) != recipe->dataDigest) {
+    if (verify && sha256(*data) != recipe->dataDigest) {
         fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept for this melt is damaged."));
         return std::nullopt;
     }
-    return Parts{*data, *DocumentStore::readDataFromFile(QString::fromLatin1(kRecipeFile))};
+    auto recipeList = DocumentStore::readDataFromFile(QString::fromLatin1(kRecipeFile));
+    if (!recipeList) {
+        fail(error, QCoreApplication::translate("KeptPhoto", "No full-resolution photo is kept for this melt."));
+        return std::nullopt;
+    }
+    return Parts{*data, std::move(*recipeList)};
 }
 
 std::optional<QSize> KeptPhoto::size(QString *error)

@@ -62,7 +62,9 @@ public:
     static void waitForWrites();
 
     // The stored parts, or none when there is no complete kept photo.
-    static std::optional<Parts> parts(QString *error = nullptr);
+    // `verify` checks the data against its digest (a copy that leaves this machine); the undo
+    // history, which only keeps the parts for a while, skips it: a restore is checked on load.
+    static std::optional<Parts> parts(QString *error = nullptr, bool verify = true);
     // The kept picture's size from its recipe, without decoding it.
     static std::optional<QSize> size(QString *error = nullptr);
     // The kept picture, when it is whole and belongs to the texture in the melt-state files;
