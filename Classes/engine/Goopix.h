@@ -140,6 +140,12 @@ public:
     EngineView *view() const { return mView; }
     // The picture's rectangle in mesh space at rest: its render area, centred on the grid.
     Rect pictureRect() const;
+    // The grid's size in mesh units at rest (the frame it was laid over).
+    Size gridSize() const
+    {
+        const Rect rest = pictureRect();
+        return Size{rest.x * 2.0f + rest.width, rest.y * 2.0f + rest.height};
+    }
     void setMView(EngineView *view) { mView = view; }
 
     // Read access for the view, the controller and tests.

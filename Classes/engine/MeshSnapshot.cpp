@@ -18,7 +18,7 @@ MeshSnapshot MeshSnapshot::of(const Goopix &engine)
     s.vertices.assign(grid, grid + static_cast<size_t>(s.columns) * s.rows);
     s.animationValue = engine.animationValue();
     s.picture = engine.pictureRect();
-    s.grid = Size{s.picture.x * 2.0f + s.picture.width, s.picture.y * 2.0f + s.picture.height};
+    s.grid = engine.gridSize();
     return s;
 }
 

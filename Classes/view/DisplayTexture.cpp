@@ -25,14 +25,6 @@ QThreadPool &worker()
     return *pool;
 }
 
-// The grid's size and the picture's area in the 1024² texture, as the engine laid it out.
-Goopix::PictureArea areaOf(const Goopix &engine, Size picture)
-{
-    const Rect rest = engine.pictureRect();
-    const Size grid{rest.x * 2.0f + rest.width, rest.y * 2.0f + rest.height};
-    return Goopix::pictureAreaFor(picture, grid);
-}
-
 int roundUp(double side) { return int(std::ceil(side / DisplayTexture::kStep)) * DisplayTexture::kStep; }
 
 } // namespace
@@ -54,7 +46,7 @@ int DisplayTexture::sideFor(const Goopix &engine, QSizeF shown, int maxTextureSi
     if (rest.width <= 0.0f || rest.height <= 0.0f) {
         return 0;
     }
-    const Goopix::PictureArea area = areaOf(engine, Size{rest.width, rest.height});
+    const Goopix::PictureArea area = Goopix::pictureAreaFor(Size{rest.width, rest.height}, engine.gridSize());
     const double factor = std::max(shown.width() / area.rect.width, shown.height() / area.rect.height);
     if (factor <= 1.0) {
         return 0;
@@ -76,8 +68,7 @@ void DisplayTexture::request(const std::shared_ptr<Goopix> &engine, QSizeF shown
     mEngine = engine;
     mPendingSide = side;
     const int generation = ++mGeneration;
-    const Rect rest = engine->pictureRect();
-    const Size grid{rest.x * 2.0f + rest.width, rest.y * 2.0f + rest.height};
+    const Size grid = engine->gridSize();
     worker().start([this, generation, side, grid] {
         QImage pixels;
         int made = 0;

@@ -5,6 +5,7 @@
 #include "Classes/engine/Goopix.h"
 #include "Classes/app/GoopixViewController.h"
 #include "TemporaryDocuments.h"
+#include "VirtualTimeFixture.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/foundation/QtRunLoop.h"
 #include "platform/foundation/RunLoop.h"
@@ -22,21 +23,9 @@
 // clock. Documents, album and preferences live in temporary folders. Set preferences with
 // setDefault() before launch(), which runs the screen's start-up and shows it (the first layout
 // draws the first frame).
-class ControllerFixture : public ::testing::Test {
+class ControllerFixture : public VirtualTimeFixture {
 protected:
-    void SetUp() override
-    {
-        loop = std::make_shared<ManualRunLoop>(1000.0);
-        RunLoop::setMain(loop);
-        UserDefaults::setFile(documents.path() + QStringLiteral("/settings.ini"));
-    }
-
-    void TearDown() override
-    {
-        controller.reset();
-        UserDefaults::setFile(QString());
-        RunLoop::setMain(std::make_shared<QtRunLoop>());
-    }
+    void releaseScreen() override { controller.reset(); }
 
     void setDefault(const QString &key, const QVariant &value)
     {
@@ -55,12 +44,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Advances virtual time in steps, letting Qt deliver what the timers caused.
-    void advance(double seconds)
-    {
-        loop->advance(seconds);
-        QCoreApplication::processEvents();
-    }
 
     EAGLView *view() const { return controller->renderView(); }
     const std::shared_ptr<Goopix> &engine() const { return controller->melter(); }
@@ -77,7 +60,5 @@ protected:
         return shown;
     }
 
-    TemporaryDocuments documents;
-    std::shared_ptr<ManualRunLoop> loop;
     std::unique_ptr<GoopixViewController> controller;
 };

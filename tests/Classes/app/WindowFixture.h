@@ -4,6 +4,7 @@
 #include "Classes/app/GoopixAppDelegate.h"
 #include "Classes/app/GoopixViewController.h"
 #include "Classes/engine/Goopix.h"
+#include "VirtualTimeFixture.h"
 #include "Classes/view/EAGLView.h"
 #include "TemporaryDocuments.h"
 #include "platform/foundation/ManualRunLoop.h"
@@ -24,20 +25,9 @@
 // The whole window as the application builds it (menus, shortcuts, the status strip, the
 // device orientation), offscreen and active, on virtual time. Keys go where the keyboard would
 // send them: to the widget with the focus, or to the window when none has it.
-class WindowFixture : public ::testing::Test {
+class WindowFixture : public VirtualTimeFixture {
 protected:
-    void SetUp() override
-    {
-        loop = std::make_shared<ManualRunLoop>(1000.0);
-        RunLoop::setMain(loop);
-        UserDefaults::setFile(documents.path() + QStringLiteral("/settings.ini"));
-    }
-    void TearDown() override
-    {
-        delegate.reset();
-        UserDefaults::setFile(QString());
-        RunLoop::setMain(std::make_shared<QtRunLoop>());
-    }
+    void releaseScreen() override { delegate.reset(); }
     void launch()
     {
         delegate = std::make_unique<GoopixAppDelegate>();
@@ -47,12 +37,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
         QCoreApplication::processEvents();
     }
-    void advance(double seconds)
-    {
-        loop->advance(seconds);
-        QCoreApplication::processEvents();
-    }
-
     QMainWindow *window() const { return delegate->window(); }
     GoopixViewController *controller() const { return delegate->viewController(); }
     Ui::GoopixViewController &ui() const { return controller()->ui(); }
@@ -89,7 +73,5 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    TemporaryDocuments documents;
-    std::shared_ptr<ManualRunLoop> loop;
     std::unique_ptr<GoopixAppDelegate> delegate;
 };
