@@ -21,7 +21,7 @@
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/gl/EAGLContext.h"
 #include "platform/gl/TextureReadback.h"
-#include "platform/media/AnimationWriter.h"
+#include "platform/media/AnimationWriters.h"
 #include "platform/media/GifAnimationWriter.h"
 #include "platform/media/Mp4AnimationWriter.h"
 
@@ -284,7 +284,7 @@ int main(int argc, char **argv)
         const QString ext = animation_format::extension(format);
         const QString encoded = scene.scratch.filePath(QStringLiteral("encoder.") + ext);
         const double encodeMs = best(3, [&] {
-            auto writer = AnimationWriter::create(settingsFor(format), &why);
+            auto writer = AnimationWriters::create(settingsFor(format), &why);
             for (int k = 0; k < writer->samplesWanted(); ++k) {
                 writer->addSample(frames[static_cast<size_t>(k * loop.restFrame() / std::max(1, writer->samplesWanted() - 1))]);
             }

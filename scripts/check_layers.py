@@ -5,7 +5,8 @@ and those of libraries its library links (directly or through them). The layer t
 one CMake writes to <build>/goopix_layers.tsv from the targets' links.
 
 With --lean PROGRAM..., also fails when one of those programs needs Qt Widgets or the web
-engine (so an engine test never loads them)."""
+engine (so an engine test never loads them). With --on-demand PROGRAM..., fails when one of those
+programs needs a library that only a plugin may load (so the application's start never does)."""
 import argparse
 import os
 import re
@@ -14,6 +15,8 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 HEAVY = ("libQt6Widgets", "libQt6WebEngine")
+PLUGINS_ONLY = ("libQt6WebEngine", "libQt6Multimedia", "libavcodec", "libavformat", "libswscale",
+                "libwebp", "libgif", "libimagequant")
 
 
 def read_table(path):
@@ -72,14 +75,18 @@ def check_includes(root, targets):
     return faults
 
 
-def check_lean(programs):
+def needed(program):
+    out = subprocess.run(["readelf", "-d", program], capture_output=True, text=True,
+                         check=True).stdout
+    return re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", out)
+
+
+def check_needed(programs, forbidden, why):
     faults = []
     for program in programs:
-        out = subprocess.run(["readelf", "-d", program], capture_output=True, text=True,
-                             check=True).stdout
-        for lib in HEAVY:
-            if lib in out:
-                faults.append(f"{program}: needs {lib}")
+        for lib in needed(program):
+            if lib.startswith(forbidden):
+                faults.append(f"{program}: needs {lib}{why}")
     return faults
 
 
@@ -88,9 +95,12 @@ def main():
     parser.add_argument("--root", required=True, help="the source tree")
     parser.add_argument("--table", required=True, help="goopix_layers.tsv from the build")
     parser.add_argument("--lean", nargs="*", default=[], help="programs that must not load Widgets")
+    parser.add_argument("--on-demand", nargs="*", default=[],
+                        help="programs that must leave the plugins' libraries to the plugins")
     args = parser.parse_args()
     targets = read_table(args.table)
-    faults = check_includes(args.root, targets) + check_lean(args.lean)
+    faults = (check_includes(args.root, targets) + check_needed(args.lean, HEAVY, "")
+              + check_needed(args.on_demand, PLUGINS_ONLY, ", which only a plugin may load"))
     for fault in faults:
         print(fault, file=sys.stderr)
     print(f"{len(targets)} libraries, {len(faults)} faults")

@@ -6,7 +6,8 @@
 #include "Classes/engine/WobbleLoop.h"
 #include "Classes/export/FrameQueue.h"
 #include "Classes/export/OffscreenMeshRenderer.h"
-#include "platform/media/AnimationWriter.h"
+#include "platform/foundation/PluginLoader.h"
+#include "platform/media/AnimationEncoderPlugin.h"
 
 #include <QFileInfo>
 
@@ -163,7 +164,8 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
         return fail(why);
     }
 
-    std::unique_ptr<AnimationWriter> writer = AnimationWriter::create(settings, &why);
+    auto *encoders = PluginLoader::instance<AnimationEncoderPlugin>(QString::fromLatin1(AnimationEncoderPlugin::kName), &why);
+    std::unique_ptr<AnimationWriter> writer = encoders ? encoders->createWriter(settings, &why) : nullptr;
     if (!writer) {
         return fail(why);
     }

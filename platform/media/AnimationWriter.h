@@ -20,10 +20,6 @@ public:
     AnimationWriter(const AnimationWriter &) = delete;
     AnimationWriter &operator=(const AnimationWriter &) = delete;
 
-    // The writer for the settings' format; none with a plain message when the settings do not
-    // fit it (an empty or odd size for MP4, a rate out of range).
-    static std::unique_ptr<AnimationWriter> create(const AnimationSettings &settings, QString *error);
-
     const AnimationSettings &settings() const { return mSettings; }
 
     // Some encoders choose their colours from sample frames before the first frame is written:

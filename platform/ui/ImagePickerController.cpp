@@ -7,7 +7,8 @@
 
 #include "platform/graphics/ImageLoader.h"
 #include "platform/graphics/PhotoAlbum.h"
-#include "platform/ui/CameraCaptureDialog.h"
+#include "platform/foundation/PluginLoader.h"
+#include "platform/ui/CameraPlugin.h"
 #include "platform/ui/CameraRollDialog.h"
 #include "platform/ui/ImagePickerControllerDelegate.h"
 #include "platform/ui/InterfaceObserver.h"
@@ -17,8 +18,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QImageReader>
-#include <QMediaDevices>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QStandardPaths>
 
@@ -96,8 +97,14 @@ bool ImagePickerController::isSourceTypeAvailable(SourceType type)
     case SourceType::PhotoLibrary:
     case SourceType::SavedPhotosAlbum:
         return true;
-    case SourceType::Camera:
-        return !QMediaDevices::videoInputs().isEmpty();
+    case SourceType::Camera: {
+        QString error;
+        auto *camera = PluginLoader::instance<CameraPlugin>(QString::fromLatin1(CameraPlugin::kName), &error);
+        if (!camera) {
+            qWarning("%s", qPrintable(error));
+        }
+        return camera && camera->hasCamera();
+    }
     }
     return false;
 }
@@ -153,8 +160,23 @@ QDialog *ImagePickerController::makeSourceDialog(QWidget *parent)
         return dialog;
     }
     case SourceType::Camera: {
-        auto *dialog = new CameraCaptureDialog(QMediaDevices::defaultVideoInput(), parent);
-        connect(dialog, &CameraCaptureDialog::captured, this, [this](const QImage &photo) { pickImage(Image(photo)); });
+        QString error;
+        auto *camera = PluginLoader::instance<CameraPlugin>(QString::fromLatin1(CameraPlugin::kName), &error);
+        if (!camera) {
+            // A broken install: said plainly, and the picker ends as if cancelled, once the
+            // caller has finished presenting it.
+            QMetaObject::invokeMethod(this, [this, error] {
+                showError(error, LocalizedStrings::text(QStringLiteral("The camera cannot be used.")));
+                finishCancelled();
+            }, Qt::QueuedConnection);
+            return nullptr;
+        }
+        QPointer<ImagePickerController> self(this);
+        QDialog *dialog = camera->createCaptureDialog(parent, true, &LocalizedStrings::text, [self](const QImage &photo) {
+            if (self) {
+                self->pickImage(Image(photo));
+            }
+        });
         connect(dialog, &QDialog::rejected, this, &ImagePickerController::cancel);
         return dialog;
     }
@@ -311,11 +333,11 @@ void ImagePickerController::finishCancelled()
     }
 }
 
-void ImagePickerController::showError(const QString &error)
+void ImagePickerController::showError(const QString &error, const QString &text)
 {
     QWidget *parent = mHost ? mHost->window() : nullptr;
     auto *box = new QMessageBox(QMessageBox::Warning, QString(),
-                                LocalizedStrings::text(QStringLiteral("This picture cannot be opened.")),
+                                text.isEmpty() ? LocalizedStrings::text(QStringLiteral("This picture cannot be opened.")) : text,
                                 QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("imagePickerError"));
     box->setInformativeText(error);

@@ -75,7 +75,7 @@ private:
     // Hands a chosen picture on: through the edit step when it is offered.
     void deliver(const Image &image);
     void finishCancelled();
-    void showError(const QString &error);
+    void showError(const QString &error, const QString &text = QString());
     bool waitingForChoice() const { return mPresented && !mFinished; }
 
     QString mEditedSourceFile;

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/web/WebView.h"
 
+#include "platform/foundation/PluginLoader.h"
+#include "platform/web/WebEnginePlugin.h"
+#include "platform/web/WebPage.h"
 #include "platform/web/WebViewDelegate.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QResizeEvent>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <unistd.h>
 
@@ -52,62 +53,75 @@ void WebView::prepareApplication()
     }
 }
 
-void WebView::ensureView()
+bool WebView::ensurePage(QString *error)
 {
-    if (mView) {
+    if (mPage) {
+        return true;
+    }
+    auto *engine = PluginLoader::instance<WebEnginePlugin>(QString::fromLatin1(WebEnginePlugin::kName), error);
+    if (!engine) {
+        return false;
+    }
+    mPage = engine->createPage(this, this);
+    QWidget *widget = mPage->widget();
+    widget->setGeometry(rect());
+    widget->show();
+    // The page takes the keyboard when the view is given the focus.
+    setFocusProxy(widget);
+    return true;
+}
+
+void WebView::pageLoadStarted(const QUrl &url)
+{
+    mUrl = url;
+    mLoading = true;
+    emit loadStarted();
+    if (mDelegate) {
+        mDelegate->webViewDidStartLoad(this);
+    }
+}
+
+void WebView::pageLoadFinished(const QUrl &url, bool ok, const QString &error)
+{
+    mLoading = false;
+    emit loadFinished(ok);
+    if (!mDelegate) {
         return;
     }
-    mView = new QWebEngineView(this);
-    mView->setGeometry(rect());
-    mView->show();
-    // The page takes the keyboard when the view is given the focus.
-    setFocusProxy(mView);
-    // The page's loading info carries the address of each load, also of a link followed inside
-    // the page, before the view's own address has changed to it.
-    connect(mView->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        switch (info.status()) {
-        case QWebEngineLoadingInfo::LoadStartedStatus:
-            mUrl = info.url();
-            mLoading = true;
-            emit loadStarted();
-            if (mDelegate) {
-                mDelegate->webViewDidStartLoad(this);
-            }
-            break;
-        case QWebEngineLoadingInfo::LoadSucceededStatus:
-        case QWebEngineLoadingInfo::LoadStoppedStatus:
-        case QWebEngineLoadingInfo::LoadFailedStatus: {
-            const bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
-            mLoading = false;
-            emit loadFinished(ok);
-            if (!mDelegate) {
-                break;
-            }
-            if (ok) {
-                mDelegate->webViewDidFinishLoad(this);
-            } else {
-                const QString reason = info.errorString().isEmpty() ? QStringLiteral("stopped") : info.errorString();
-                mDelegate->webViewDidFailLoadWithError(
-                    this, QStringLiteral("The page %1 could not be loaded (%2).").arg(info.url().toDisplayString(), reason));
-            }
-            break;
-        }
-        }
-    });
-    connect(mView, &QWebEngineView::urlChanged, this, [this](const QUrl &url) { mUrl = url; });
+    if (ok) {
+        mDelegate->webViewDidFinishLoad(this);
+    } else {
+        fail(url, error);
+    }
+}
+
+void WebView::fail(const QUrl &url, const QString &reason)
+{
+    if (mDelegate) {
+        mDelegate->webViewDidFailLoadWithError(
+            this, QStringLiteral("The page %1 could not be loaded (%2).").arg(url.toDisplayString(), reason));
+    }
 }
 
 void WebView::loadRequest(const QUrl &url)
 {
     mUrl = url;
-    if (!mView && !isVisible()) {
+    if (!mPage && !isVisible()) {
         // Starting the engine costs two helper processes: a page nobody sees yet waits.
         mLoadPending = true;
         return;
     }
     mLoadPending = false;
-    ensureView();
-    mView->load(url);
+    QString error;
+    if (!ensurePage(&error)) {
+        // Reported after the caller's own work, as a page that fails to load would be.
+        QMetaObject::invokeMethod(this, [this, url, error] {
+            emit loadFinished(false);
+            fail(url, error);
+        }, Qt::QueuedConnection);
+        return;
+    }
+    mPage->load(url);
 }
 
 void WebView::showEvent(QShowEvent *event)
@@ -121,7 +135,7 @@ void WebView::showEvent(QShowEvent *event)
 void WebView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (mView) {
-        mView->setGeometry(rect());
+    if (mPage) {
+        mPage->widget()->setGeometry(rect());
     }
 }

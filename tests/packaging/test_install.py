@@ -13,6 +13,7 @@ import unittest
 SOURCE_DIR = pathlib.Path(os.environ.get("GOOPIX_SOURCE_DIR", pathlib.Path(__file__).resolve().parents[2]))
 BINARY_DIR = pathlib.Path(os.environ.get("GOOPIX_BINARY_DIR", SOURCE_DIR / "build"))
 APP_ID = "org.goopix.Goopix"
+PLUGINS = ("goopix_camera.so", "goopix_encoders.so", "goopix_webengine.so")
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 
 
@@ -76,6 +77,8 @@ class InstallTest(unittest.TestCase):
         done = run("cmake", "--install", BINARY_DIR, "--prefix", prefix)
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertTrue(os.access(prefix / "bin" / "goopix", os.X_OK))
+        for plugin in PLUGINS:
+            self.assertEqual(len(list(prefix.glob("lib*/**/goopix/" + plugin))), 1, plugin)
         InstalledTree.check(self, prefix)
 
     @unittest.skipUnless(shutil.which("dpkg-deb") and shutil.which("dpkg-shlibdeps"), "needs dpkg-dev")
@@ -109,6 +112,20 @@ class InstallTest(unittest.TestCase):
         done = run(unpacked / "usr/bin/goopix", "--version", env=env)
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual(done.stdout.strip(), "Goopix %s" % fields["Version"])
+
+        # The unpacked program finds its own plugins (not the build's): an animation needs the
+        # encoders' plugin.
+        for plugin in PLUGINS:
+            self.assertRegex(listing, r"\./usr/lib[^ ]*/goopix/" + plugin)
+        script = self.root / "animate.goopixscript"
+        animation = self.root / "wobble.gif"
+        script.write_text("tap animation\nwait 0.2\nexport-animation %s 0.2\nquit\n" % animation)
+        env.update({"QT_QPA_PLATFORM": "offscreen", "XDG_RUNTIME_DIR": str(self.root)})
+        done = run(unpacked / "usr/bin/goopix", "--documents", self.root / "documents", "--settings",
+                   self.root / "settings.ini", "--play", script, env=env)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertIn("animation:", done.stdout)
+        self.assertTrue(animation.is_file(), done.stdout + done.stderr)
 
 
 if __name__ == "__main__":

@@ -6,12 +6,13 @@
 #include "Classes/view/EAGLView.h"
 #include "TemporaryDocuments.h"
 #include "platform/foundation/ManualRunLoop.h"
+#include "platform/foundation/PluginLoader.h"
 #include "platform/foundation/QtRunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AppTranslations.h"
-#include "platform/ui/CameraCaptureDialog.h"
+#include "platform/ui/CameraPlugin.h"
 #include "platform/ui/CameraRollDialog.h"
 #include "platform/ui/LocalizedStrings.h"
 #include "platform/ui/MoveAndScaleDialog.h"
@@ -22,7 +23,6 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCameraDevice>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -264,7 +264,13 @@ protected:
         crop->open();
         dialog(QStringLiteral("move and scale"), crop);
         close(crop);
-        auto *camera = new CameraCaptureDialog(QCameraDevice(), window);
+        QString error;
+        auto *plugin = PluginLoader::instance<CameraPlugin>(QString::fromLatin1(CameraPlugin::kName), &error);
+        EXPECT_TRUE(plugin) << error.toStdString();
+        if (!plugin) {
+            return {};
+        }
+        QDialog *camera = plugin->createCaptureDialog(window, false, &LocalizedStrings::text, [](const QImage &) {});
         camera->setAttribute(Qt::WA_DeleteOnClose);
         camera->open();
         dialog(QStringLiteral("camera"), camera);

@@ -6,14 +6,13 @@
 #include "platform/ui/LocalizedStrings.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NetworkActivityIndicator.h"
+#include "platform/web/WebPage.h"
 #include "platform/web/WebView.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QToolButton>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 namespace {
 
@@ -54,7 +53,7 @@ protected:
         QObject::connect(web, &WebView::loadFinished, web, [this](bool) { ends.append(web->url()); });
         // Start-up puts the loading page in, but no web engine starts before a page is shown.
         EXPECT_EQ(web->url(), QUrl(QStringLiteral("qrc:/pages/LoadingScreen.html")));
-        EXPECT_EQ(web->engineView(), nullptr);
+        EXPECT_EQ(web->page(), nullptr);
         seen = ends.size();
     }
     void TearDown() override
@@ -70,7 +69,7 @@ protected:
         const bool ended = spinUntil(
             [&] {
                 for (qsizetype k = seen; k < ends.size(); ++k) {
-                    if (ends[k].path() == path && !web->isLoading() && !web->engineView()->title().isEmpty()) {
+                    if (ends[k].path() == path && !web->isLoading() && !web->page()->title().isEmpty()) {
                         seen = k + 1;
                         return true;
                     }
@@ -80,14 +79,14 @@ protected:
             milliseconds);
         if (!ended) {
             qWarning() << "loads that ended:" << ends << "seen" << seen << "now" << web->url() << web->isLoading()
-                       << web->engineView()->title();
+                       << web->page()->title();
         }
         return ended;
     }
     // Follows a link from inside the shown page, as a click on it would.
     void followLink(const QUrl &url)
     {
-        web->engineView()->page()->runJavaScript(QStringLiteral("window.location.href = '%1';").arg(url.toString()));
+        web->page()->runJavaScript(QStringLiteral("window.location.href = '%1';").arg(url.toString()));
     }
     bool signVisible() const { return NetworkActivityIndicator::shared()->isVisible(); }
 
@@ -112,7 +111,7 @@ TEST_F(HelpPagesTest, HelpComesInWithReturnAndGoesAway)
 
     ASSERT_TRUE(waitForLoad(QStringLiteral("/pages/HelpScreen.html")));
     EXPECT_EQ(web->url().scheme(), "qrc");
-    EXPECT_EQ(web->engineView()->title(), "Goopix Help");
+    EXPECT_EQ(web->page()->title(), "Goopix Help");
     EXPECT_FALSE(signVisible()); // the application's own page
 
     bar->pressBack();

@@ -11,10 +11,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QCameraDevice>
 #include <QDir>
 #include <QFileDialog>
-#include <QMediaDevices>
 #include <QMessageBox>
 
 #include <memory>
@@ -93,7 +91,7 @@ protected:
 
 TEST_F(PictureSourcesTest, WithoutACameraThePhotoItemIsDisabledAndOpensNothing)
 {
-    if (!QMediaDevices::videoInputs().isEmpty()) {
+    if (ImagePickerController::isSourceTypeAvailable(SourceType::Camera)) {
         GTEST_SKIP() << "this machine has a camera";
     }
     EXPECT_FALSE(photoItem->isEnabled());

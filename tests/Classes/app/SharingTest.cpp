@@ -13,6 +13,7 @@
 #include "platform/ui/LocalizedStrings.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NetworkActivityIndicator.h"
+#include "platform/web/WebPage.h"
 #include "platform/web/WebView.h"
 #include "ui_GoopixViewController.h"
 
@@ -26,8 +27,6 @@
 #include <QMessageBox>
 #include <QToolButton>
 #include <QUrlQuery>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 namespace {
 
@@ -160,7 +159,7 @@ protected:
     bool signVisible() const { return NetworkActivityIndicator::shared()->isVisible(); }
     bool waitForPage(const QString &path)
     {
-        return spinUntil([&] { return web->url().path() == path && !web->isLoading() && !web->engineView()->title().isEmpty(); });
+        return spinUntil([&] { return web->url().path() == path && !web->isLoading() && !web->page()->title().isEmpty(); });
     }
     QStringList requestsTo(const QString &pathOrMethod) const
     {
@@ -297,7 +296,7 @@ TEST_F(SharingTest, AuthorisationInTheWebViewThenUploadAndMailLink)
 
     // The service's own page, shown for real; its load ends the network sign.
     ASSERT_TRUE(waitForPage("/services/auth/")) << web->url().toString().toStdString();
-    EXPECT_EQ(web->engineView()->title(), "Authorize Goopix");
+    EXPECT_EQ(web->page()->title(), "Authorize Goopix");
     ASSERT_TRUE(spinUntil([&] { return !signVisible(); }));
 
     // Help cannot bury the authorisation page: its control has gone with the root item, and a
@@ -311,9 +310,9 @@ TEST_F(SharingTest, AuthorisationInTheWebViewThenUploadAndMailLink)
 
     // The person presses the page's button; the page posts the approval to the service.
     dismissAll();
-    web->engineView()->page()->runJavaScript(QStringLiteral("document.getElementById('approve').click();"));
+    web->page()->runJavaScript(QStringLiteral("document.getElementById('approve').click();"));
     ASSERT_TRUE(waitForPage("/services/auth/approve"));
-    ASSERT_TRUE(spinUntil([&] { return web->engineView()->title() == "Authorized"; }));
+    ASSERT_TRUE(spinUntil([&] { return web->page()->title() == "Authorized"; }));
 
     bar->pressBack();
     EXPECT_FALSE(controller->isWebViewActive());

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/media/AnimationWriter.h"
+#include "platform/media/AnimationWriters.h"
 #include "platform/media/GifAnimationWriter.h"
 
 #include "MediaProbe.h"
@@ -87,7 +87,7 @@ TEST_P(AnimationWriterFormats, WritesEveryFrameAtItsRateAndSize)
     settings.size = size;
     settings.framesPerSecond = c.fps;
     QString error;
-    auto writer = AnimationWriter::create(settings, &error);
+    auto writer = AnimationWriters::create(settings, &error);
     ASSERT_TRUE(writer) << error.toStdString();
     for (int k = 0; k < writer->samplesWanted(); ++k) {
         writer->addSample(movingFrame(size, k * c.frames / 8, c.frames));
@@ -165,7 +165,7 @@ TEST(AnimationWriterTest, LosslessWebPGivesBackEveryPixel)
     settings.size = QSize(80, 48);
     settings.lossless = true;
     QString error;
-    auto writer = AnimationWriter::create(settings, &error);
+    auto writer = AnimationWriters::create(settings, &error);
     ASSERT_TRUE(writer && writer->open(path, &error)) << error.toStdString();
     std::vector<QByteArray> sent;
     for (int k = 0; k < 6; ++k) {
@@ -254,7 +254,7 @@ TEST(AnimationWriterTest, RefusesWhatAFormatCannotHold)
         settings.size = r.size;
         settings.framesPerSecond = r.fps;
         QString error;
-        EXPECT_FALSE(AnimationWriter::create(settings, &error));
+        EXPECT_FALSE(AnimationWriters::create(settings, &error));
         EXPECT_TRUE(error.contains(QLatin1String(r.says))) << error.toStdString();
     }
     // A frame of another size is refused and nothing reaches the destination.
@@ -263,7 +263,7 @@ TEST(AnimationWriterTest, RefusesWhatAFormatCannotHold)
     settings.format = AnimationFormat::Gif;
     settings.size = QSize(32, 32);
     QString error;
-    auto writer = AnimationWriter::create(settings, &error);
+    auto writer = AnimationWriters::create(settings, &error);
     ASSERT_TRUE(writer->open(dir.filePath(QStringLiteral("x.gif")), &error));
     EXPECT_FALSE(writer->addFrame(movingFrame(QSize(33, 32), 0, 1), &error));
     EXPECT_TRUE(error.contains(QLatin1String("does not fit"))) << error.toStdString();
@@ -287,7 +287,7 @@ TEST(AnimationWriterTest, AnAbandonedWriterLeavesNothingAndKeepsAnOlderFile)
         settings.format = format;
         settings.size = QSize(64, 48);
         QString error;
-        auto writer = AnimationWriter::create(settings, &error);
+        auto writer = AnimationWriters::create(settings, &error);
         ASSERT_TRUE(writer->open(path, &error)) << error.toStdString();
         for (int k = 0; k < 5; ++k) {
             ASSERT_TRUE(writer->addFrame(movingFrame(settings.size, k, 5), &error));
@@ -315,7 +315,7 @@ TEST(AnimationWriterTest, AFullDiskIsReportedAndLeavesNoFile)
         settings.quality = 100;
         settings.lossless = true;
         QString error;
-        auto writer = AnimationWriter::create(settings, &error);
+        auto writer = AnimationWriters::create(settings, &error);
         ASSERT_TRUE(writer->open(path, &error)) << error.toStdString();
         bool ok = true;
         for (int k = 0; k < 40 && ok; ++k) {

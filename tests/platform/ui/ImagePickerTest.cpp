@@ -2,12 +2,14 @@
 #include "support/TemporaryDocuments.h"
 #include "TestPictures.h"
 
+#include "platform/foundation/PluginLoader.h"
 #include "platform/graphics/PhotoAlbum.h"
-#include "platform/ui/CameraCaptureDialog.h"
+#include "platform/ui/CameraPlugin.h"
 #include "platform/ui/CameraRollDialog.h"
 #include "platform/ui/CameraRollModel.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImagePickerControllerDelegate.h"
+#include "platform/ui/LocalizedStrings.h"
 #include "platform/ui/MoveAndScaleDialog.h"
 #include "platform/ui/MoveAndScaleView.h"
 
@@ -16,7 +18,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QListView>
-#include <QMediaDevices>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace TestPictures;
@@ -123,7 +125,10 @@ TEST_F(ImagePickerTest, LibraryAndAlbumAreAlwaysThereTheCameraOnlyWithAVideoInpu
     // Even before the first save has made the album folder.
     ASSERT_FALSE(QDir(documents.album()).exists());
     EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(SourceType::SavedPhotosAlbum));
-    EXPECT_EQ(ImagePickerController::isSourceTypeAvailable(SourceType::Camera), !QMediaDevices::videoInputs().isEmpty());
+    QString error;
+    auto *camera = PluginLoader::instance<CameraPlugin>(QString::fromLatin1(CameraPlugin::kName), &error);
+    ASSERT_TRUE(camera) << error.toStdString();
+    EXPECT_EQ(ImagePickerController::isSourceTypeAvailable(SourceType::Camera), camera->hasCamera());
     if (QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System).isEmpty()) {
         EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(SourceType::Camera));
     }
@@ -381,28 +386,36 @@ TEST_F(ImagePickerTest, DestroyingAPresentedPickerClosesItsDialogs)
 
 TEST_F(ImagePickerTest, TheCameraDialogWithoutACameraSaysSoAndCannotTakeAPhoto)
 {
-    CameraCaptureDialog dialog{QCameraDevice()};
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    EXPECT_FALSE(dialog.camera());
-    EXPECT_FALSE(dialog.takeButton()->isEnabled());
-    EXPECT_FALSE(dialog.statusLabel()->isHidden());
-    EXPECT_EQ(dialog.statusLabel()->text(), QStringLiteral("No camera is connected."));
+    QString error;
+    auto *camera = PluginLoader::instance<CameraPlugin>(QString::fromLatin1(CameraPlugin::kName), &error);
+    ASSERT_TRUE(camera) << error.toStdString();
     int captured = 0;
-    QObject::connect(&dialog, &CameraCaptureDialog::captured, [&] { ++captured; });
-    QTest::keyClick(&dialog, Qt::Key_Space);
-    dialog.takePhoto();
+    std::unique_ptr<QDialog> dialog(camera->createCaptureDialog(nullptr, false, &LocalizedStrings::text,
+                                                                [&](const QImage &) { ++captured; }));
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    const QList<QObject *> parts = dialog->findChildren<QObject *>();
+    EXPECT_TRUE(std::none_of(parts.begin(), parts.end(), [](QObject *o) { return o->inherits("QCamera"); }));
+    auto *take = dialog->findChild<QPushButton *>(QStringLiteral("takeButton"));
+    auto *status = dialog->findChild<QLabel *>(QStringLiteral("cameraStatus"));
+    ASSERT_TRUE(take && status);
+    EXPECT_FALSE(take->isEnabled());
+    EXPECT_FALSE(status->isHidden());
+    EXPECT_EQ(status->text(), QStringLiteral("No camera is connected."));
+    QTest::keyClick(dialog.get(), Qt::Key_Space);
+    QMetaObject::invokeMethod(dialog.get(), "takePhoto");
     EXPECT_EQ(captured, 0);
-    QTest::keyClick(&dialog, Qt::Key_Escape);
-    EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_FALSE(dialog.isVisible());
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST_F(ImagePickerTest, APhotoFromTheCameraIsEditedWithRetakeToGoBack)
 {
     // The capture path without a device: the picture the camera would hand over.
     ImagePickerController &picker = present(SourceType::Camera, true);
-    ASSERT_TRUE(qobject_cast<CameraCaptureDialog *>(picker.sourceDialog()));
+    ASSERT_TRUE(picker.sourceDialog());
+    EXPECT_EQ(picker.sourceDialog()->objectName(), QStringLiteral("cameraCaptureDialog"));
     picker.pickImage(Image(quadrants(80, 60)));
     ASSERT_TRUE(picker.editor());
     EXPECT_EQ(picker.editor()->backButton()->text(), QStringLiteral("Retake"));

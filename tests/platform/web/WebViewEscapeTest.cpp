@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/web/WebPage.h"
 #include "platform/web/WebView.h"
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ TEST(WebViewEscapeTest, EscapeInsideThePageIsReported)
     ASSERT_TRUE(finished.wait(20000));
 
     QSignalSpy escape(&view, &WebView::escapePressed);
-    QWidget *inside = view.engineView()->focusProxy() ? view.engineView()->focusProxy() : view.engineView();
+    QWidget *inside = view.page()->widget()->focusProxy() ? view.page()->widget()->focusProxy() : view.page()->widget();
     QTest::keyClick(inside, Qt::Key_A);
     EXPECT_EQ(escape.count(), 0);
     QTest::keyClick(inside, Qt::Key_Escape);
@@ -43,11 +43,11 @@ TEST(WebViewEscapeTest, AHiddenViewStartsNoEngineUntilItIsShown)
     const QUrl page(QStringLiteral("data:text/html,<p>waiting</p>"));
     view->loadRequest(page);
     EXPECT_EQ(view->url(), page);
-    EXPECT_EQ(view->engineView(), nullptr);
+    EXPECT_EQ(view->page(), nullptr);
     EXPECT_FALSE(finished.wait(300));
 
     view->show();
-    ASSERT_NE(view->engineView(), nullptr);
+    ASSERT_NE(view->page(), nullptr);
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_TRUE(finished.first().first().toBool());
     // Once the engine runs, a hidden view loads at once.

@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/ui/CameraCaptureDialog.h"
-
-#include "platform/ui/LocalizedStrings.h"
+#include "plugins/camera/CameraCaptureDialog.h"
 
 #include <QCamera>
 #include <QHBoxLayout>
@@ -12,13 +10,16 @@
 #include <QVBoxLayout>
 #include <QVideoWidget>
 
-CameraCaptureDialog::CameraCaptureDialog(const QCameraDevice &device, QWidget *parent)
+CameraCaptureDialog::CameraCaptureDialog(const QCameraDevice &device, const CameraPlugin::Translate &text, QWidget *parent)
     : QDialog(parent), mViewfinder(new QVideoWidget(this)), mStatus(new QLabel(this)),
-      mTake(new QPushButton(LocalizedStrings::text(QStringLiteral("Take Photo")), this)),
-      mCancel(new QPushButton(LocalizedStrings::text(QStringLiteral("Cancel")), this))
+      mTake(new QPushButton(text(QStringLiteral("Take Photo")), this)),
+      mCancel(new QPushButton(text(QStringLiteral("Cancel")), this)), mText(text)
 {
+    mTake->setObjectName(QStringLiteral("takeButton"));
+    mCancel->setObjectName(QStringLiteral("cancelButton"));
+    mStatus->setObjectName(QStringLiteral("cameraStatus"));
     setObjectName(QStringLiteral("cameraCaptureDialog"));
-    setWindowTitle(LocalizedStrings::text(QStringLiteral("Camera")));
+    setWindowTitle(mText(QStringLiteral("Camera")));
     mStatus->setAlignment(Qt::AlignCenter);
     mStatus->setWordWrap(true);
     mStatus->hide();
@@ -38,7 +39,7 @@ CameraCaptureDialog::CameraCaptureDialog(const QCameraDevice &device, QWidget *p
     layout->addLayout(buttons);
 
     if (device.isNull()) {
-        showProblem(LocalizedStrings::text(QStringLiteral("No camera is connected.")));
+        showProblem(mText(QStringLiteral("No camera is connected.")));
     } else {
         mCamera = new QCamera(device, this);
         mCapture = new QImageCapture(this);
@@ -47,7 +48,7 @@ CameraCaptureDialog::CameraCaptureDialog(const QCameraDevice &device, QWidget *p
         mSession.setVideoOutput(mViewfinder);
         connect(mCamera, &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString &text) {
             if (error != QCamera::NoError) {
-                showProblem(text.isEmpty() ? LocalizedStrings::text(QStringLiteral("The camera cannot be used.")) : text);
+                showProblem(text.isEmpty() ? mText(QStringLiteral("The camera cannot be used.")) : text);
             }
         });
         connect(mCapture, &QImageCapture::readyForCaptureChanged, this, &CameraCaptureDialog::updateTakeButton);

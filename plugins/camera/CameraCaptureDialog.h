@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/ui/CameraPlugin.h"
+
 #include <QCameraDevice>
 #include <QDialog>
 #include <QImage>
@@ -19,7 +21,7 @@ class CameraCaptureDialog : public QDialog {
     Q_OBJECT
 public:
     // A null device gives a dialog that says there is no camera and cannot take a photo.
-    explicit CameraCaptureDialog(const QCameraDevice &device, QWidget *parent = nullptr);
+    CameraCaptureDialog(const QCameraDevice &device, const CameraPlugin::Translate &text, QWidget *parent = nullptr);
     ~CameraCaptureDialog() override;
 
     QCamera *camera() const { return mCamera; }
@@ -28,6 +30,7 @@ public:
     QPushButton *cancelButton() const { return mCancel; }
     QLabel *statusLabel() const { return mStatus; }
 
+public slots:
     // Asks the camera for a photo; captured() follows when it arrives.
     void takePhoto();
 
@@ -50,5 +53,6 @@ private:
     QLabel *mStatus;
     QPushButton *mTake;
     QPushButton *mCancel;
+    CameraPlugin::Translate mText;
     bool mProblem = false;
 };
