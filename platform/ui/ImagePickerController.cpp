@@ -98,6 +98,11 @@ bool ImagePickerController::isSourceTypeAvailable(SourceType type)
     case SourceType::SavedPhotosAlbum:
         return true;
     case SourceType::Camera: {
+        // Every camera Linux has is a video device node; without one there is no camera, and
+        // the camera's plugin (Qt Multimedia and its media framework) need not be loaded.
+        if (QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System).isEmpty()) {
+            return false;
+        }
         QString error;
         auto *camera = PluginLoader::instance<CameraPlugin>(QString::fromLatin1(CameraPlugin::kName), &error);
         if (!camera) {

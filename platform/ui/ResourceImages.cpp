@@ -28,9 +28,13 @@ QSize devicePixels(const QSize &points, qreal ratio)
     return QSize(qMax(1, qRound(points.width() * ratio)), qMax(1, qRound(points.height() * ratio)));
 }
 
+// Told the format, and not to guess it: otherwise Qt loads every image plugin it has to ask
+// whether it knows the file, which is most of the cost of the first icon at start.
 QPixmap loadPng(const QString &file, qreal ratio)
 {
-    QPixmap pixmap(file);
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    QPixmap pixmap = QPixmap::fromImageReader(&reader);
     if (!pixmap.isNull()) {
         pixmap.setDevicePixelRatio(ratio);
     }
@@ -83,7 +87,9 @@ QSize ResourceImages::pointSize(const QString &name, const QString &directory)
     const QString base = baseName(name);
     const QString png = fileIn(directory, base, QStringLiteral(".png"));
     if (QFileInfo::exists(png)) {
-        return QImageReader(png).size();
+        QImageReader reader(png, "png");
+        reader.setAutoDetectImageFormat(false);
+        return reader.size();
     }
     const QString svg = fileIn(directory, base, QStringLiteral(".svg"));
     if (QFileInfo::exists(svg)) {
@@ -94,7 +100,9 @@ QSize ResourceImages::pointSize(const QString &name, const QString &directory)
     }
     const QString png2x = fileIn(directory, base, QStringLiteral("@2x.png"));
     if (QFileInfo::exists(png2x)) {
-        const QSize pixels = QImageReader(png2x).size();
+        QImageReader reader(png2x, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QSize pixels = reader.size();
         return QSize(pixels.width() / 2, pixels.height() / 2);
     }
     return QSize();
