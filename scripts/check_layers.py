@@ -16,7 +16,7 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 HEAVY = ("libQt6Widgets", "libQt6WebEngine")
 PLUGINS_ONLY = ("libQt6WebEngine", "libQt6Multimedia", "libavcodec", "libavformat", "libswscale",
-                "libwebp", "libgif", "libimagequant")
+                "libwebp", "libgif", "libimagequant", "libcurl", "libqt6keychain")
 
 
 def read_table(path):

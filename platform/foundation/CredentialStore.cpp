@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/foundation/CredentialStore.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QHash>
-#include <QTimer>
+#include "platform/foundation/NetworkPlugin.h"
+#include "platform/foundation/PluginLoader.h"
 
-#include <qt6keychain/keychain.h>
+#include <QCoreApplication>
+#include <QHash>
 
 #include <memory>
 #include <mutex>
@@ -23,36 +22,12 @@ QHash<QString, QString> &memoryCopies()
 
 QString memoryKey(const QString &service, const QString &key) { return service + QChar(0) + key; }
 
-struct JobResult {
-    bool finished = false;
-    QKeychain::Error error = QKeychain::OtherError;
-    QString errorString;
-    QString text;
-};
-
-// Runs a job and waits for it on a local event loop. The job deletes itself when it finishes,
-// also after a time-out, when nobody listens any more.
-JobResult runJob(QKeychain::Job *job, int timeoutMilliseconds)
+KeyringReply callKeyring(NetworkPlugin::KeyringCall call, const QString &service, const QString &key,
+                         const QString &text, int timeoutMilliseconds)
 {
-    auto result = std::make_shared<JobResult>();
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    QEventLoop loop;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [result, &loop](QKeychain::Job *finishedJob) {
-        result->finished = true;
-        result->error = finishedJob->error();
-        result->errorString = finishedJob->errorString();
-        if (auto *reader = qobject_cast<QKeychain::ReadPasswordJob *>(finishedJob))
-            result->text = reader->textData();
-        loop.quit();
-    });
-    QTimer::singleShot(timeoutMilliseconds, &loop, &QEventLoop::quit);
-    job->start();
-    if (!result->finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!result->finished)
-        result->errorString = QStringLiteral("the keyring did not answer in time");
-    return *result;
+    KeyringReply reply;
+    NetworkPlugin *network = PluginLoader::instance<NetworkPlugin>(QString::fromLatin1(NetworkPlugin::kName), &reply.errorString);
+    return network ? network->keyring(call, service, key, text, timeoutMilliseconds) : reply;
 }
 
 } // namespace
@@ -73,10 +48,8 @@ std::optional<QString> CredentialStore::read(const QString &key)
         if (found != memoryCopies().constEnd())
             return *found;
     }
-    auto *job = new QKeychain::ReadPasswordJob(mService);
-    job->setKey(key);
-    const JobResult result = runJob(job, mTimeoutMilliseconds);
-    if (result.finished && result.error == QKeychain::NoError) {
+    const KeyringReply result = callKeyring(NetworkPlugin::KeyringCall::Read, mService, key, QString(), mTimeoutMilliseconds);
+    if (result.finished && result.succeeded) {
         mLastError.clear();
         return result.text;
     }
@@ -86,12 +59,9 @@ std::optional<QString> CredentialStore::read(const QString &key)
 
 bool CredentialStore::write(const QString &key, const QString &text)
 {
-    auto *job = new QKeychain::WritePasswordJob(mService);
-    job->setKey(key);
-    job->setTextData(text);
-    const JobResult result = runJob(job, mTimeoutMilliseconds);
+    const KeyringReply result = callKeyring(NetworkPlugin::KeyringCall::Write, mService, key, text, mTimeoutMilliseconds);
     std::lock_guard lock(memoryMutex);
-    if (result.finished && result.error == QKeychain::NoError) {
+    if (result.finished && result.succeeded) {
         mLastError.clear();
         memoryCopies().remove(memoryKey(mService, key));
         return true;
@@ -107,10 +77,8 @@ bool CredentialStore::remove(const QString &key)
         std::lock_guard lock(memoryMutex);
         memoryCopies().remove(memoryKey(mService, key));
     }
-    auto *job = new QKeychain::DeletePasswordJob(mService);
-    job->setKey(key);
-    const JobResult result = runJob(job, mTimeoutMilliseconds);
-    if (result.finished && (result.error == QKeychain::NoError || result.error == QKeychain::EntryNotFound)) {
+    const KeyringReply result = callKeyring(NetworkPlugin::KeyringCall::Remove, mService, key, QString(), mTimeoutMilliseconds);
+    if (result.finished && (result.succeeded || result.notFound)) {
         mLastError.clear();
         return true;
     }

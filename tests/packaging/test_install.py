@@ -13,7 +13,7 @@ import unittest
 SOURCE_DIR = pathlib.Path(os.environ.get("GOOPIX_SOURCE_DIR", pathlib.Path(__file__).resolve().parents[2]))
 BINARY_DIR = pathlib.Path(os.environ.get("GOOPIX_BINARY_DIR", SOURCE_DIR / "build"))
 APP_ID = "org.goopix.Goopix"
-PLUGINS = ("goopix_camera.so", "goopix_encoders.so", "goopix_webengine.so")
+PLUGINS = ("goopix_camera.so", "goopix_encoders.so", "goopix_network.so", "goopix_webengine.so")
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 
 
