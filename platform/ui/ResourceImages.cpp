@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/ResourceImages.h"
 
+#include "platform/ui/ResourceIconEngine.h"
+
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -162,16 +164,11 @@ QPixmap ResourceImages::pixmap(const QString &name, const QSize &points, qreal d
 
 QIcon ResourceImages::icon(const QString &name, const QString &directory)
 {
-    QIcon icon;
-    const bool hasSvg = QFileInfo::exists(fileIn(directory, baseName(name), QStringLiteral(".svg")));
-    for (const qreal ratio : {1.0, 2.0, 3.0}) {
-        if (ratio > 2 && !hasSvg) {
-            break;
-        }
-        const QPixmap image = pixmap(name, ratio, directory);
-        if (!image.isNull()) {
-            icon.addPixmap(image);
-        }
+    const QString base = baseName(name);
+    const bool hasSvg = QFileInfo::exists(fileIn(directory, base, QStringLiteral(".svg")));
+    if (!hasSvg && !QFileInfo::exists(fileIn(directory, base, QStringLiteral(".png")))
+        && !QFileInfo::exists(fileIn(directory, base, QStringLiteral("@2x.png")))) {
+        return QIcon();
     }
-    return icon;
+    return QIcon(new ResourceIconEngine(name, directory, hasSvg));
 }

@@ -29,6 +29,7 @@ public:
     static QPixmap pixmap(const QString &name, const QSize &points, qreal devicePixelRatio,
                           const QString &directory = kDirectory);
 
-    // An icon for toolbar items and buttons holding the 1x, 2x and (from the SVG) 3x images.
+    // An icon for toolbar items and buttons with the 1x, 2x and (from the SVG) 3x images, each
+    // made when the icon is first shown at its ratio; null when the image is unknown.
     static QIcon icon(const QString &name, const QString &directory = kDirectory);
 };

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ui/ResourceIconEngine.h"
 #include "platform/ui/ResourceImages.h"
 
 #include <QDir>
@@ -307,6 +308,31 @@ TEST(ResourceImages, IconOffersCrispImagesForEachRatio)
     EXPECT_EQ(argb(atTwo.toImage()), argb(png2x));
     EXPECT_EQ(icon.pixmap(QSize(30, 30), 3.0).size(), QSize(90, 90));
     EXPECT_TRUE(ResourceImages::icon("no_such_image", imagesDirectory()).isNull());
+}
+
+TEST(ResourceImages, AnIconMakesTheImageOfARatioOnlyWhenShownAtIt)
+{
+    auto *engine = new ResourceIconEngine(QStringLiteral("photo_button.png"), imagesDirectory(), true);
+    const QIcon icon(engine);
+    EXPECT_TRUE(engine->madeRatios().isEmpty());
+    struct Step {
+        qreal ratio;
+        QList<int> made;
+    };
+    for (const Step &step : {Step{1.0, {1}}, Step{2.0, {1, 2}}, Step{1.5, {1, 2}}, Step{3.0, {1, 2, 3}}}) {
+        const QPixmap shown = icon.pixmap(QSize(30, 30), step.ratio);
+        EXPECT_EQ(engine->madeRatios(), step.made) << step.ratio;
+        // What is shown is the image made for that ratio, as the icon would have held it.
+        const int ratio = static_cast<int>(std::ceil(step.ratio));
+        if (ratio == step.ratio) {
+            EXPECT_EQ(argb(shown.toImage()),
+                      argb(ResourceImages::pixmap("photo_button.png", ratio, imagesDirectory()).toImage()))
+                << step.ratio;
+        }
+    }
+    // A disabled control shows the image greyed, not the same pixels.
+    EXPECT_NE(argb(icon.pixmap(QSize(30, 30), 1.0, QIcon::Disabled).toImage()),
+              argb(icon.pixmap(QSize(30, 30), 1.0).toImage()));
 }
 
 namespace {
