@@ -13,6 +13,7 @@
 #include "platform/foundation/TerminationSignals.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AppTranslations.h"
+#include "platform/ui/ApplicationStyle.h"
 #include "platform/ui/LocalizedStrings.h"
 #include "platform/web/WebView.h"
 
@@ -79,6 +80,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(GOOPIX_VERSION));
     // Wayland matches the window to its menu entry and icon by this.
     QApplication::setDesktopFileName(QStringLiteral("org.goopix.Goopix"));
+    QApplication::setStyle(new ApplicationStyle);
 
     // The interface in the user's language (GOOPIX_LANGUAGE, else the system's).
     AppTranslations::install();

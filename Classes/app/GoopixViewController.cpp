@@ -14,6 +14,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/CrossFade.h"
 #include "platform/ui/FadeAnimator.h"
+#include "platform/ui/ImageBackground.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/InterfaceObserver.h"
 #include "platform/ui/LocalizedStrings.h"
@@ -71,14 +72,13 @@ GoopixViewController::GoopixViewController(QWidget *parent)
             break;
         }
     }
-    const QString bar = ResourceImages::path(QStringLiteral("toolbar_background.png"));
-    downBar->setStyleSheet(QStringLiteral("QToolBar { border: none; spacing: 6px; padding: 0 6px; border-image: url(%1) 0 0 0 0 stretch stretch; }"
+    new ImageBackground(QStringLiteral("toolbar_background.png"), downBar);
+    downBar->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; spacing: 6px; padding: 0 6px; }"
                                           "QToolButton { border: none; padding: 4px; border-radius: 6px; }"
                                           "QToolButton:hover { background: rgba(255,255,255,28); }"
                                           "QToolButton:pressed { background: rgba(255,255,255,60); }"
                                           "QToolButton:checked { background: rgba(255,214,102,90); border: 1px solid rgba(255,214,102,200); }"
-                                          "QToolButton:disabled { opacity: 0.4; }")
-                               .arg(bar));
+                                          "QToolButton:disabled { opacity: 0.4; }"));
     // The modes' controls show whether their mode is on; each tip names its key.
     animationButton->setCheckable(true);
     accelerometerButton->setCheckable(true);
@@ -146,10 +146,9 @@ void GoopixViewController::setResourceImage(QObject *control, const QString &nam
         label->setPixmap(ResourceImages::pixmap(name, label->devicePixelRatioF()));
     } else if (auto *widget = qobject_cast<QWidget *>(control)) {
         // A plain container paints the image as its background.
-        const QString path = ResourceImages::path(name);
-        if (!path.isEmpty()) {
-            widget->setObjectName(widget->objectName());
-            widget->setStyleSheet(QStringLiteral("#%1 { border-image: url(%2); }").arg(widget->objectName(), path));
+        delete widget->findChild<ImageBackground *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!ResourceImages::path(name).isEmpty()) {
+            new ImageBackground(name, widget);
         }
     }
 }
