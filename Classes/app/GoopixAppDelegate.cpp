@@ -2,6 +2,7 @@
 #include "Classes/app/GoopixAppDelegate.h"
 
 #include "Classes/app/GoopixViewController.h"
+#include "Classes/engine/Goopix.h"
 #include "Classes/engine/KeptPhoto.h"
 #include "platform/foundation/MemoryPressureMonitor.h"
 #include "platform/foundation/UserDefaults.h"
@@ -123,6 +124,8 @@ void GoopixAppDelegate::buildWindow()
 
 void GoopixAppDelegate::applicationDidFinishLaunching(QApplication *)
 {
+    // The saved melt is read while the window and OpenGL are set up.
+    Goopix::prefetchSavedState();
     buildWindow();
     buildMenus();
     layOut(false);

@@ -77,6 +77,9 @@ public:
     // --- Melt-state files and the document store ---
     static bool writeDataToFile(const QString &name, const PropertyList &data, QString *error = nullptr);
     static std::optional<PropertyList> readDataFromFile(const QString &name);
+    // Starts reading the saved melt's two files in the background, so that a start that
+    // restores it finds them read (the reads still check that the files did not change).
+    static void prefetchSavedState();
     PropertyList createMeshDirectory() const;
     bool readMeshDictionary(const PropertyList &mesh);
     PropertyList createTextureDirectory(const QByteArray &textureData) const;

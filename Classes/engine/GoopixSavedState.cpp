@@ -4,6 +4,7 @@
 #include "Classes/engine/Goopix.h"
 
 #include "Classes/engine/EngineView.h"
+#include "platform/foundation/DocumentPrefetch.h"
 #include "platform/foundation/DocumentStore.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/gl/GLES.h"
@@ -228,6 +229,11 @@ std::shared_ptr<Goopix> Goopix::initWithView(EngineView *view, const PropertyLis
         return nullptr;
     }
     return finishRestore(engine, view);
+}
+
+void Goopix::prefetchSavedState()
+{
+    DocumentPrefetch::start({kMeshFile, kTextureFile});
 }
 
 std::shared_ptr<Goopix> Goopix::initWithView(EngineView *view, const PropertyList &mesh, const PropertyList &texture)

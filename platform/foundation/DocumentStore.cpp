@@ -2,6 +2,7 @@
 #include "platform/foundation/DocumentStore.h"
 
 #include "platform/foundation/BinaryPropertyListWriter.h"
+#include "platform/foundation/DocumentPrefetch.h"
 #include "platform/foundation/DocumentWriteQueue.h"
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/PropertyListReader.h"
@@ -81,6 +82,12 @@ std::optional<PropertyList> DocumentStore::readDataFromFile(const QString &name,
     if (path.isEmpty()) {
         setError(error, QStringLiteral("no Documents directory or not a plain file name: %1").arg(name));
         return std::nullopt;
+    }
+    if (std::optional<DocumentPrefetch::Result> read = DocumentPrefetch::take(path)) {
+        if (!read->list) {
+            setError(error, read->error);
+        }
+        return std::move(read->list);
     }
     const std::optional<QByteArray> bytes = RegularFile::read(path, kMaxFileSize, error);
     if (!bytes) {
