@@ -291,7 +291,10 @@ bool PictureRenderer::renderBands(const MeshSnapshot &mesh, QSize size, const Ba
                 return false;
             }
         }
-        const QImage rows = height == band.height() ? band : band.copy(0, 0, size.width(), height);
+        // The last band's rows, without a copy.
+        const QImage rows = height == band.height()
+                                ? band
+                                : QImage(band.constBits(), size.width(), height, band.bytesPerLine(), band.format());
         if (!sink(rows, top)) {
             return false;
         }

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -124,6 +127,50 @@ TEST_F(PictureRendererTest, ProgressCanStopTheRenderAndBadInputIsRefused)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(renderer->setPicture(QImage(), &error));
     EXPECT_FALSE(renderer->setPicture(QImage(renderer->maxPictureSide() + 1, 1, QImage::Format_RGBA8888), &error));
+}
+
+// Drawn band by band the picture is the one render() gives, each band a row of tiles from the top;
+// a picture uploaded in parts draws as the same picture uploaded whole.
+TEST_F(PictureRendererTest, BandsAndPartsMakeTheSamePictureAsWhole)
+{
+    const QImage picture = noise(320, 240, 13);
+    auto engine = engineFor(picture);
+    drag(*engine, 160, 230, 200, 260);
+    const MeshSnapshot mesh = MeshSnapshot::of(*engine);
+    renderer->setTileSide(100);
+    ASSERT_TRUE(renderer->setPicture(picture));
+    const QSize size(641, 479);
+    const auto whole = renderer->render(mesh, size);
+    ASSERT_TRUE(whole);
+
+    auto fromParts = PictureRenderer::create();
+    ASSERT_TRUE(fromParts);
+    fromParts->setTileSide(100);
+    ASSERT_TRUE(fromParts->beginPicture(picture.size()));
+    for (const QRect part : {QRect(0, 0, 320, 7), QRect(0, 7, 100, 233), QRect(100, 7, 220, 233)}) {
+        ASSERT_TRUE(fromParts->addPicturePart(picture.copy(part), part.topLeft()));
+    }
+    EXPECT_FALSE(fromParts->addPicturePart(picture.copy(0, 0, 10, 10), QPoint(315, 0))) << "beyond the picture";
+    QImage banded(size, QImage::Format_RGB32);
+    std::vector<std::pair<int, int>> bands;
+    ASSERT_TRUE(fromParts->renderBands(mesh, size, [&](const QImage &rows, int top) {
+        bands.emplace_back(top, rows.height());
+        EXPECT_EQ(rows.width(), size.width());
+        EXPECT_EQ(rows.format(), QImage::Format_RGB32);
+        for (int y = 0; y < rows.height(); ++y) {
+            std::memcpy(banded.scanLine(top + y), rows.constScanLine(y), size_t(size.width()) * 4);
+        }
+        return true;
+    }));
+    const std::vector<std::pair<int, int>> expected{{0, 100}, {100, 100}, {200, 100}, {300, 100}, {400, 79}};
+    EXPECT_EQ(bands, expected);
+    EXPECT_EQ(banded, *whole);
+
+    int calls = 0;
+    QString error = QStringLiteral("untouched");
+    EXPECT_FALSE(fromParts->renderBands(mesh, size, [&](const QImage &, int) { return ++calls < 2; }, {}, &error));
+    EXPECT_EQ(calls, 2) << "the sink stops the render";
+    EXPECT_EQ(error, QStringLiteral("untouched"));
 }
 
 // A frame is a window onto the canvas: any region of it is the same pixels as that part of the
