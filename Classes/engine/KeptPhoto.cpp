@@ -323,19 +323,25 @@ bool damaged(QString *error)
     return fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept for this melt is damaged."));
 }
 
+QImage turned(const QImage &stored, QImageIOHandler::Transformations t);
+
 // The whole picture decoded upright and cropped as the recipe says.
 std::optional<QImage> decodeWhole(QByteArray &data, const Recipe &recipe, QString *error)
 {
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
     reader.setAllocationLimit(ImageLoader::kAllocationLimitMB);
+    const QImageIOHandler::Transformations t = reader.transformation();
     QImage pixels;
     if (!reader.read(&pixels) || pixels.isNull()) {
         fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo could not be decoded: %1.").arg(reader.errorString()));
         return std::nullopt;
     }
+    // Turned here rather than by the reader, which leaves the colour profile behind when it turns.
+    const QColorSpace space = pixels.colorSpace();
+    pixels = turned(pixels, t);
+    pixels.setColorSpace(space);
     if (!recipe.crop.isNull()) {
         if (!pixels.rect().contains(recipe.crop)) {
             damaged(error);

@@ -184,6 +184,8 @@ TEST_F(KeptPhotoTest, ReadInPartsItIsThePictureLoadGives)
                      QRect(7, 140, 200, 129), true});
     cases.push_back({QStringLiteral("JPEG with a colour profile"), TestPictures::jpegWithOrientation(profiled, 1),
                      QRect(), true});
+    cases.push_back({QStringLiteral("JPEG turned, with a colour profile"), TestPictures::jpegWithOrientation(profiled, 8),
+                     QRect(), true});
     QByteArray gray;
     {
         QBuffer buffer(&gray);
@@ -191,7 +193,7 @@ TEST_F(KeptPhotoTest, ReadInPartsItIsThePictureLoadGives)
         stored.convertToFormat(QImage::Format_Grayscale8).save(&buffer, "jpg", 90);
     }
     cases.push_back({QStringLiteral("grey JPEG"), gray, QRect(), true});
-    cases.push_back({QStringLiteral("PNG, cropped"), png(profiled), QRect(3, 5, 250, 400), false});
+    cases.push_back({QStringLiteral("PNG with a colour profile, cropped"), png(profiled), QRect(3, 5, 250, 400), false});
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -235,7 +237,13 @@ TEST_F(KeptPhotoTest, ReadInPartsItIsThePictureLoadGives)
         QImage expected = whole->pixels.convertToFormat(QImage::Format_RGB32);
         expected.setColorSpace(QColorSpace()); // the pixels alone; the profiles are compared below
         EXPECT_EQ(assembled, expected);
+        // And the picture Qt's reader turns upright itself.
+        QImage qts = upright.convertToFormat(QImage::Format_RGB32);
+        qts.setColorSpace(QColorSpace());
+        EXPECT_EQ(assembled, c.crop.isNull() ? qts : qts.copy(c.crop));
         EXPECT_EQ(photo.colorSpace, whole->colorSpace);
+        EXPECT_EQ(whole->colorSpace, c.name.contains(QStringLiteral("profile")) ? QColorSpace(QColorSpace::DisplayP3)
+                                                                               : QColorSpace());
         EXPECT_EQ(photo.exif, whole->exif);
         EXPECT_TRUE(photo.pixels.isNull());
         if (c.inBands) {
