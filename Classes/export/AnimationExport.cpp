@@ -199,14 +199,15 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
         if (!mSource.photo.isNull()) {
             // One black pixel around the photo stands for the letterbox.
             QImage photo = std::move(mSource.photo);
+            const QSize kept = photo.size();
             const int limit = renderer->maxPictureSide();
             if (photo.width() > limit || photo.height() > limit) {
                 photo = photo.scaled(QSize(limit, limit), Qt::KeepAspectRatio, Qt::SmoothTransformation);
             }
             if (!renderer->setPicture(photo)) {
                 return fail(tr("the photo is too large for this system's OpenGL (%1 × %2 pixels)")
-                                .arg(photo.width())
-                                .arg(photo.height()));
+                                .arg(kept.width())
+                                .arg(kept.height()));
             }
         }
         framed = setFrame(settings.size, QRect(-corner, layout), QRect(QPoint(0, 0), settings.size));
