@@ -14,9 +14,9 @@
 //
 // Run: build/bench/bench_animation (QT_QPA_PLATFORM=offscreen is set by the program).
 #include "Classes/engine/Goopix.h"
+#include "Classes/engine/PictureRenderer.h"
 #include "Classes/engine/WobbleLoop.h"
 #include "Classes/export/AnimationExport.h"
-#include "Classes/export/OffscreenMeshRenderer.h"
 #include "Classes/view/EAGLView.h"
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/gl/EAGLContext.h"
@@ -257,12 +257,14 @@ int main(int argc, char **argv)
     std::vector<QByteArray> drawn;
     QString why;
     const double renderMs = best(3, [&] {
-        OffscreenMeshRenderer renderer;
-        renderer.begin(scene.sourceCopy(), &why);
-        renderer.setFrame(kSize, QRect(QPoint(0, 0), kSize), QRect(QPoint(0, 0), kSize), &why);
+        const AnimationSource source = scene.sourceCopy();
+        auto renderer = PictureRenderer::create(&why);
+        renderer->setLayoutTexture(source.texture, &why);
+        renderer->setFrame(kSize, QRect(QPoint(0, 0), kSize), QRect(QPoint(0, 0), kSize), source.viewSize,
+                           source.renderFrame, &why);
         frames.clear();
         for (int k = 0; k < loop.frameCount(); ++k) {
-            frames.push_back(renderer.render(loop.valueAt(k)));
+            frames.push_back(renderer->renderFrame(source.mesh, loop.valueAt(k)));
         }
     });
     for (const QImage &frame : frames) {

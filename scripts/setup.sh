@@ -13,7 +13,7 @@ packages=(
   libegl-dev libgles-dev libgles1 libegl-mesa0 libgl1-mesa-dri
   libcurl4-openssl-dev ca-certificates libexpat1-dev
   libwebp-dev libgif-dev libimagequant-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev libjpeg62-turbo-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libjpeg62-turbo-dev libpng-dev
   python3
   xvfb xauth x11-apps imagemagick libimage-exiftool-perl xdotool
   webp ffmpeg

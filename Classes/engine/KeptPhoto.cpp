@@ -7,6 +7,7 @@
 #include "platform/foundation/RegularFile.h"
 #include "platform/graphics/ExifBlock.h"
 #include "platform/graphics/ImageLoader.h"
+#include "platform/graphics/JpegDecoder.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QThreadPool>
+#include <QTransform>
 
 namespace {
 
@@ -294,6 +296,105 @@ std::optional<QSize> KeptPhoto::size(QString *error)
     return recipe->size;
 }
 
+namespace {
+
+// The kept data, checked against its recipe and the texture in the melt-state files.
+std::optional<QByteArray> verifiedData(const Recipe &recipe, QString *error)
+{
+    const auto texture = DocumentStore::readDataFromFile(kTextureFile);
+    const PropertyList *textureData = texture ? texture->value(QStringLiteral("TextureData")) : nullptr;
+    if (!textureData || KeptPhoto::textureDigest(textureData->toData()) != recipe.textureDigest) {
+        fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept here belongs to another picture."));
+        return std::nullopt;
+    }
+    auto data = readBounded(pathIn(DocumentsDirectory::path(), KeptPhoto::kDataFile), KeptPhoto::kMaxDataSize, error);
+    if (!data) {
+        return std::nullopt;
+    }
+    if (sha256(*data) != recipe.dataDigest) {
+        fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept for this melt is damaged."));
+        return std::nullopt;
+    }
+    return data;
+}
+
+bool damaged(QString *error)
+{
+    return fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept for this melt is damaged."));
+}
+
+QImage turned(const QImage &stored, QImageIOHandler::Transformations t);
+
+// The whole picture decoded upright and cropped as the recipe says.
+std::optional<QImage> decodeWhole(QByteArray &data, const Recipe &recipe, QString *error)
+{
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(ImageLoader::kAllocationLimitMB);
+    const QImageIOHandler::Transformations t = reader.transformation();
+    QImage pixels;
+    if (!reader.read(&pixels) || pixels.isNull()) {
+        fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo could not be decoded: %1.").arg(reader.errorString()));
+        return std::nullopt;
+    }
+    // Turned here rather than by the reader, which leaves the colour profile behind when it turns.
+    const QColorSpace space = pixels.colorSpace();
+    pixels = turned(pixels, t);
+    pixels.setColorSpace(space);
+    if (!recipe.crop.isNull()) {
+        if (!pixels.rect().contains(recipe.crop)) {
+            damaged(error);
+            return std::nullopt;
+        }
+        pixels = pixels.copy(recipe.crop);
+    }
+    if (pixels.size() != recipe.size) {
+        damaged(error);
+        return std::nullopt;
+    }
+    return pixels;
+}
+
+// Where a rectangle of the stored picture (of `stored` size) lands once turned upright.
+QRect turnedRect(const QRect &r, QSize stored, QImageIOHandler::Transformations t)
+{
+    QRect out = r;
+    if (t == QImageIOHandler::TransformationRotate270) {
+        // 270° clockwise: (x, y) goes to (y, W - 1 - x).
+        return QRect(r.y(), stored.width() - r.x() - r.width(), r.height(), r.width());
+    }
+    if (t & QImageIOHandler::TransformationMirror) {
+        out.moveLeft(stored.width() - r.x() - r.width());
+    }
+    if (t & QImageIOHandler::TransformationFlip) {
+        out.moveTop(stored.height() - r.y() - r.height());
+    }
+    if (t & QImageIOHandler::TransformationRotate90) {
+        // 90° clockwise: (x, y) goes to (H - 1 - y, x).
+        return QRect(stored.height() - out.y() - out.height(), out.x(), out.height(), out.width());
+    }
+    return out;
+}
+
+// The stored pixels turned upright, in the order Qt's reader turns a whole picture.
+QImage turned(const QImage &stored, QImageIOHandler::Transformations t)
+{
+    if (t == QImageIOHandler::TransformationNone) {
+        return stored;
+    }
+    if (t == QImageIOHandler::TransformationRotate270) {
+        return stored.transformed(QTransform().rotate(270));
+    }
+    QImage out = stored.mirrored(t & QImageIOHandler::TransformationMirror, t & QImageIOHandler::TransformationFlip);
+    if (t & QImageIOHandler::TransformationRotate90) {
+        out = out.transformed(QTransform().rotate(90));
+    }
+    return out;
+}
+
+} // namespace
+
 std::optional<KeptPhoto::Photo> KeptPhoto::load(QString *error)
 {
     waitForWrites();
@@ -301,42 +402,85 @@ std::optional<KeptPhoto::Photo> KeptPhoto::load(QString *error)
     if (!recipe) {
         return std::nullopt;
     }
-    const auto texture = DocumentStore::readDataFromFile(kTextureFile);
-    const PropertyList *textureData = texture ? texture->value(QStringLiteral("TextureData")) : nullptr;
-    if (!textureData || textureDigest(textureData->toData()) != recipe->textureDigest) {
-        fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept here belongs to another picture."));
-        return std::nullopt;
-    }
-    auto data = readBounded(pathIn(DocumentsDirectory::path(), kDataFile), kMaxDataSize, error);
+    auto data = verifiedData(*recipe, error);
     if (!data) {
         return std::nullopt;
     }
-    if (sha256(*data) != recipe->dataDigest) {
-        fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept for this melt is damaged."));
+    auto pixels = decodeWhole(*data, *recipe, error);
+    if (!pixels) {
         return std::nullopt;
     }
+    Photo photo;
+    photo.pixels = std::move(*pixels);
+    photo.colorSpace = photo.pixels.colorSpace();
+    photo.exif = ExifBlock::withUprightOrientation(ExifBlock::fromFile(*data));
+    return photo;
+}
+
+bool KeptPhoto::read(const std::function<bool(QSize size)> &begin, const PartSink &sink, Photo *photo, QString *error)
+{
+    waitForWrites();
+    const auto recipe = readRecipe(error);
+    if (!recipe) {
+        return false;
+    }
+    auto data = verifiedData(*recipe, error);
+    if (!data) {
+        return false;
+    }
+    photo->pixels = QImage();
+    photo->exif = ExifBlock::withUprightOrientation(ExifBlock::fromFile(*data));
     QBuffer buffer(&*data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    reader.setAllocationLimit(ImageLoader::kAllocationLimitMB);
-    Photo photo;
-    if (!reader.read(&photo.pixels) || photo.pixels.isNull()) {
-        fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo could not be decoded: %1.").arg(reader.errorString()));
-        return std::nullopt;
-    }
-    if (!recipe->crop.isNull()) {
-        if (!photo.pixels.rect().contains(recipe->crop)) {
-            fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept for this melt is damaged."));
-            return std::nullopt;
+    if (reader.format() == "jpeg") {
+        // A JPEG in bands of rows: only a band is ever decoded at a time.
+        const QImageIOHandler::Transformations t = reader.transformation();
+        QSize stored;
+        QRect area;
+        bool told = false;
+        bool refused = false;
+        QByteArray icc;
+        bool cmyk = false;
+        QString why;
+        const bool decoded = JpegDecoder::decodeInBands(*data, kBandRows, [&](QSize size) {
+            stored = size;
+            const QRect upright(QPoint(0, 0), t & QImageIOHandler::TransformationRotate90 ? size.transposed() : size);
+            area = recipe->crop.isNull() ? upright : recipe->crop;
+            if (!upright.contains(area) || area.size() != recipe->size) {
+                refused = true;
+                return false;
+            }
+            told = true;
+            return begin(area.size());
+        }, [&](const QImage &rows, int top) {
+            const QRect place = turnedRect(QRect(0, top, rows.width(), rows.height()), stored, t);
+            const QRect part = place & area;
+            if (part.isEmpty()) {
+                return true;
+            }
+            const QImage upright = turned(rows, t);
+            return sink(upright.copy(part.translated(-place.topLeft())), part.topLeft() - area.topLeft());
+        }, &why, &cmyk, &icc);
+        if (decoded) {
+            photo->colorSpace = icc.isEmpty() ? QColorSpace() : QColorSpace::fromIccProfile(icc);
+            return true;
         }
-        photo.pixels = photo.pixels.copy(recipe->crop);
+        if (refused) {
+            return damaged(error);
+        }
+        if (told || !cmyk) {
+            // Stopped by the caller, or the data is damaged.
+            return fail(error, why.isEmpty() ? QString()
+                                             : QCoreApplication::translate("KeptPhoto", "The full-resolution photo could not be decoded: %1.").arg(why));
+        }
+        // CMYK is left to Qt's reader, whole.
     }
-    if (photo.pixels.size() != recipe->size) {
-        fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept for this melt is damaged."));
-        return std::nullopt;
+    auto pixels = decodeWhole(*data, *recipe, error);
+    if (!pixels) {
+        return false;
     }
-    photo.colorSpace = photo.pixels.colorSpace();
-    photo.exif = ExifBlock::withUprightOrientation(ExifBlock::fromFile(*data));
-    return photo;
+    photo->colorSpace = pixels->colorSpace();
+    return begin(pixels->size()) && sink(*pixels, QPoint(0, 0));
 }

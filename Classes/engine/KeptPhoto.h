@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The picture as it was opened, at full resolution, kept beside the melt-state files so that
@@ -25,6 +26,8 @@ public:
     static constexpr int kVersion = 1;
     // The source file's bytes are never read past this.
     static constexpr qint64 kMaxDataSize = qint64(512) << 20;
+    // Rows of the stored picture decoded at a time by read().
+    static constexpr int kBandRows = 128;
 
     // Where a new picture came from: a picture file, or pixels without a file (a camera shot).
     struct Source {
@@ -70,6 +73,13 @@ public:
     // The kept picture, when it is whole and belongs to the texture in the melt-state files;
     // `error` says in plain words why not.
     static std::optional<Photo> load(QString *error = nullptr);
+    // Takes a part of the kept picture (valid during the call only) at its place from the top left.
+    using PartSink = std::function<bool(const QImage &part, QPoint at)>;
+    // The same picture handed on in parts, so that a JPEG is never whole in memory (other
+    // formats come as one part): `begin` is told the picture's size first; `photo` gets all but
+    // the pixels. False when a callback says so (with `error` empty) or with a reason.
+    static bool read(const std::function<bool(QSize size)> &begin, const PartSink &sink, Photo *photo,
+                     QString *error = nullptr);
 
     // The texture file's bytes digest, as the recipe records it.
     static QByteArray textureDigest(const QByteArray &textureData);

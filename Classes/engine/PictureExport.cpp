@@ -5,9 +5,8 @@
 #include "Classes/engine/KeptPhoto.h"
 #include "Classes/engine/PictureRenderer.h"
 #include "platform/foundation/DocumentStore.h"
-#include "platform/graphics/ExifBlock.h"
+#include "platform/graphics/StreamingImageWriter.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -88,83 +87,128 @@ PictureExport::Result PictureExport::run(const MeshSnapshot &mesh, const Options
     if (mesh.isEmpty()) {
         return fail(tr("There is no melt to export."));
     }
-
-    // The photo at full resolution, or the texture's picture with a word why.
-    QString why;
-    QImage picture;
-    QColorSpace colorSpace;
-    QByteArray exif;
-    if (auto photo = KeptPhoto::load(&why)) {
-        picture = std::move(photo->pixels);
-        colorSpace = photo->colorSpace;
-        exif = photo->exif;
-        result.fullResolution = true;
-    } else {
-        QString error;
-        const auto fallback = texturePicture(mesh, &error);
-        if (!fallback) {
-            return fail(error);
-        }
-        picture = *fallback;
-    }
-    if (progress && !progress(0.05)) {
-        return cancelled();
-    }
-
     QString error;
     const auto renderer = PictureRenderer::create(&error);
     if (!renderer) {
         return fail(error);
     }
-    if (picture.width() > renderer->maxPictureSide() || picture.height() > renderer->maxPictureSide()) {
-        picture = picture.scaled(renderer->maxPictureSide(), renderer->maxPictureSide(), Qt::KeepAspectRatio,
-                                 Qt::SmoothTransformation);
-        why = tr("The photo is larger than the renderer can draw, so it was exported at %1 × %2 pixels.")
-                  .arg(picture.width()).arg(picture.height());
-    }
-    const QSize size = picture.size();
-    if (!renderer->setPicture(picture, &error)) {
-        return fail(error);
-    }
-    picture = QImage(); // the renderer holds its own copy
-    std::optional<QImage> melted = renderer->render(mesh, size, [&](int done, int total) {
-        return !progress || progress(0.05 + 0.75 * done / total);
-    }, &error);
-    if (!melted) {
-        return error.isEmpty() ? cancelled() : fail(error);
-    }
-    renderer->releasePicture();
 
-    QImage out = std::move(*melted);
-    melted.reset();
-    if (colorSpace.isValid()) {
-        out.setColorSpace(colorSpace);
-    }
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, writerFormat(options.format));
-        if (options.format != Format::Png) {
-            writer.setQuality(options.quality);
+    // The photo at full resolution, or the texture's picture with a word why. A photo that fits
+    // the renderer goes to it part by part as it is decoded, so it is never whole in memory.
+    QString why;
+    KeptPhoto::Photo kept;
+    const std::optional<QSize> keptSize = KeptPhoto::size(&why);
+    if (keptSize && keptSize->width() <= renderer->maxPictureSide() && keptSize->height() <= renderer->maxPictureSide()) {
+        QString uploadError;
+        result.fullResolution = KeptPhoto::read(
+            [&](QSize size) { return renderer->beginPicture(size, &uploadError); },
+            [&](const QImage &part, QPoint at) { return renderer->addPicturePart(part, at, &uploadError); }, &kept,
+            &why);
+        if (!result.fullResolution && why.isEmpty()) {
+            why = uploadError;
         }
-        if (!writer.write(out)) {
-            return fail(tr("The picture could not be encoded: %1.").arg(writer.errorString()));
+    } else if (keptSize) {
+        if (auto photo = KeptPhoto::load(&why)) {
+            const QImage scaled = photo->pixels.scaled(renderer->maxPictureSide(), renderer->maxPictureSide(),
+                                                       Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            photo->pixels = QImage();
+            kept = std::move(*photo);
+            result.fullResolution = renderer->setPicture(scaled, &error);
+            if (!result.fullResolution) {
+                return fail(error);
+            }
+            why = tr("The photo is larger than the renderer can draw, so it was exported at %1 × %2 pixels.")
+                      .arg(scaled.width()).arg(scaled.height());
         }
     }
-    out = QImage();
-    if (options.format != Format::WebP) {
-        bytes = ExifBlock::insertIntoFile(bytes, exif);
+    if (!result.fullResolution) {
+        kept = KeptPhoto::Photo();
+        const auto fallback = texturePicture(mesh, &error);
+        if (!fallback) {
+            return fail(error);
+        }
+        if (!renderer->setPicture(*fallback, &error)) {
+            return fail(error);
+        }
     }
-    if (progress && !progress(0.95)) {
+    if (progress && !progress(0.05)) {
         return cancelled();
     }
+    const QSize size = renderer->pictureSize();
+    auto drawn = [&](int done, int total) { return !progress || progress(0.05 + 0.9 * done / total); };
 
     QSaveFile file(options.path);
     if (!file.open(QIODevice::WriteOnly)) {
         return fail(tr("“%1” could not be written: %2.").arg(options.path, file.errorString()));
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    auto writeFailed = [&](const QString &reason) {
+        file.cancelWriting();
+        return fail(tr("“%1” could not be written: %2.").arg(options.path, reason));
+    };
+    // Qt's writers give a new picture this resolution; the streamed files say the same.
+    const QImage probe(1, 1, QImage::Format_RGB32);
+    if (options.format != Format::WebP) {
+        // PNG and JPEG are written band by band as the tiles are drawn: neither the picture nor
+        // the file is ever whole in memory.
+        StreamingImageWriter writer;
+        StreamingImageWriter::Settings settings;
+        settings.format = options.format == Format::Png ? StreamingImageWriter::Format::Png
+                                                        : StreamingImageWriter::Format::Jpeg;
+        settings.size = size;
+        settings.quality = options.quality;
+        settings.colorSpace = kept.colorSpace;
+        settings.exif = kept.exif;
+        settings.dotsPerMeterX = probe.dotsPerMeterX();
+        settings.dotsPerMeterY = probe.dotsPerMeterY();
+        QString encodeError;
+        if (!writer.open(&file, settings, &encodeError)) {
+            return writeFailed(encodeError);
+        }
+        error.clear();
+        const bool written = renderer->renderBands(mesh, size, [&](const QImage &rows, int) {
+            return writer.writeRows(rows, &encodeError);
+        }, drawn, &error);
+        if (!written) {
+            if (!error.isEmpty()) {
+                file.cancelWriting();
+                return fail(error);
+            }
+            if (!encodeError.isEmpty()) {
+                return writeFailed(encodeError);
+            }
+            file.cancelWriting();
+            return cancelled();
+        }
+        renderer->releasePicture();
+        if (!writer.finish(&encodeError)) {
+            return writeFailed(encodeError);
+        }
+    } else {
+        std::optional<QImage> melted = renderer->render(mesh, size, drawn, &error);
+        if (!melted) {
+            file.cancelWriting();
+            return error.isEmpty() ? cancelled() : fail(error);
+        }
+        renderer->releasePicture();
+        QImage out = std::move(*melted);
+        melted.reset();
+        if (kept.colorSpace.isValid()) {
+            out.setColorSpace(kept.colorSpace);
+        }
+        QImageWriter writer(&file, writerFormat(options.format));
+        writer.setQuality(options.quality);
+        if (!writer.write(out)) {
+            const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : QString();
+            file.cancelWriting();
+            return reason.isEmpty() ? fail(tr("The picture could not be encoded: %1.").arg(writer.errorString()))
+                                    : fail(tr("“%1” could not be written: %2.").arg(options.path, reason));
+        }
+    }
+    if (progress && !progress(0.97)) {
+        file.cancelWriting();
+        return cancelled();
+    }
+    if (!file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return fail(tr("“%1” could not be written: %2.").arg(options.path, reason));

@@ -5,7 +5,6 @@
 #include "platform/gl/EAGLContext.h"
 
 #include <QCoreApplication>
-#include <QPainter>
 
 #include <algorithm>
 #include <cstring>
@@ -32,10 +31,13 @@ std::unique_ptr<PictureRenderer> PictureRenderer::create(QString *error)
     }
     GLint maxTexture = 0;
     GLint maxRenderbuffer = 0;
+    GLint maxViewport[2] = {0, 0};
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE_OES, &maxRenderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
     r->mMaxTexture = maxTexture;
     r->mMaxTile = std::min<int>(kTileSide, maxRenderbuffer > 0 ? maxRenderbuffer : kTileSide);
+    r->mMaxViewport = QSize(maxViewport[0], maxViewport[1]);
     return r;
 }
 
@@ -48,29 +50,24 @@ PictureRenderer::~PictureRenderer()
     if (mTexture) {
         glDeleteTextures(1, &mTexture);
     }
-    if (mFramebuffer) {
-        oes::glDeleteFramebuffersOES(1, &mFramebuffer);
-        oes::glDeleteRenderbuffersOES(1, &mRenderbuffer);
-    }
+    destroyFramebuffer();
     EAGLContext::setCurrentContext(nullptr);
 }
 
 bool PictureRenderer::setPicture(const QImage &picture, QString *error)
 {
-    if (picture.isNull() || picture.width() > maxPictureSide() || picture.height() > maxPictureSide()) {
+    return beginPicture(picture.size(), error) && addPicturePart(picture, QPoint(0, 0), error);
+}
+
+bool PictureRenderer::beginPicture(QSize size, QString *error)
+{
+    if (size.isEmpty() || size.width() > maxPictureSide() || size.height() > maxPictureSide()) {
         setError(error, tr("The picture is empty or larger than the renderer can take."));
         return false;
     }
     EAGLContext::setCurrentContext(mContext.get());
-    // Uploaded in the picture's own byte order where it is Qt's 32-bit one (BGRA in memory), so
-    // a large photo is never copied on the way.
-    QImage pixels = picture;
-    if (pixels.format() != QImage::Format_RGB32 && pixels.format() != QImage::Format_ARGB32_Premultiplied) {
-        pixels = pixels.convertToFormat(pixels.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                  : QImage::Format_RGB32);
-    }
-    const int W = pixels.width();
-    const int H = pixels.height();
+    const int W = size.width();
+    const int H = size.height();
     if (!mTexture) {
         glGenTextures(1, &mTexture);
     }
@@ -82,26 +79,87 @@ bool PictureRenderer::setPicture(const QImage &picture, QString *error)
     const std::vector<quint32> black(static_cast<size_t>(std::max(W, H) + 2), 0xFF000000u);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, W + 2, 1, GL_BGRA_EXT, GL_UNSIGNED_BYTE, black.data());
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, H + 1, W + 2, 1, GL_BGRA_EXT, GL_UNSIGNED_BYTE, black.data());
-    for (int y = 0; y < H; ++y) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y + 1, 1, 1, GL_BGRA_EXT, GL_UNSIGNED_BYTE, black.data());
-        glTexSubImage2D(GL_TEXTURE_2D, 0, W + 1, y + 1, 1, 1, GL_BGRA_EXT, GL_UNSIGNED_BYTE, black.data());
-    }
-    if (pixels.bytesPerLine() == W * 4) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 1, 1, W, H, GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels.constBits());
-    } else {
-        for (int y = 0; y < H; ++y) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 1, y + 1, W, 1, GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels.constScanLine(y));
-        }
-    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 1, 1, H, GL_BGRA_EXT, GL_UNSIGNED_BYTE, black.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, W + 1, 1, 1, H, GL_BGRA_EXT, GL_UNSIGNED_BYTE, black.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (glGetError() != GL_NO_ERROR) {
         setError(error, tr("The renderer has no room for a picture of %1 × %2 pixels.").arg(W).arg(H));
+        mPictureSize = QSize();
         return false;
     }
-    mPictureSize = pixels.size();
+    mPictureSize = size;
+    mBordered = true;
+    return true;
+}
+
+bool PictureRenderer::addPicturePart(const QImage &part, QPoint at, QString *error)
+{
+    if (!mBordered || !mTexture || part.isNull() || !QRect(QPoint(0, 0), mPictureSize).contains(QRect(at, part.size()))) {
+        setError(error, tr("The picture is empty or larger than the renderer can take."));
+        return false;
+    }
+    EAGLContext::setCurrentContext(mContext.get());
+    // Uploaded in the picture's own byte order where it is Qt's 32-bit one (BGRA in memory), so
+    // a large photo is never copied on the way.
+    QImage pixels = part;
+    if (pixels.format() != QImage::Format_RGB32 && pixels.format() != QImage::Format_ARGB32_Premultiplied) {
+        pixels = pixels.convertToFormat(pixels.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                  : QImage::Format_RGB32);
+    }
+    const int w = pixels.width();
+    const int h = pixels.height();
+    glBindTexture(GL_TEXTURE_2D, mTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (pixels.bytesPerLine() == w * 4) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, at.x() + 1, at.y() + 1, w, h, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                        pixels.constBits());
+    } else {
+        for (int y = 0; y < h; ++y) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, at.x() + 1, at.y() + y + 1, w, 1, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                            pixels.constScanLine(y));
+        }
+    }
+    if (glGetError() != GL_NO_ERROR) {
+        setError(error, tr("The renderer has no room for a picture of %1 × %2 pixels.")
+                            .arg(mPictureSize.width()).arg(mPictureSize.height()));
+        return false;
+    }
+    return true;
+}
+
+bool PictureRenderer::setLayoutTexture(const QImage &square, QString *error)
+{
+    if (square.isNull() || square.width() != square.height() || square.width() > mMaxTexture) {
+        setError(error, tr("The picture's texture could not be read."));
+        return false;
+    }
+    EAGLContext::setCurrentContext(mContext.get());
+    const QImage rgba = square.format() == QImage::Format_RGBA8888_Premultiplied ||
+                                square.format() == QImage::Format_RGBA8888 ||
+                                square.format() == QImage::Format_RGBX8888
+                            ? square
+                            : square.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    if (mTexture) {
+        glDeleteTextures(1, &mTexture);
+    }
+    glGenTextures(1, &mTexture);
+    glBindTexture(GL_TEXTURE_2D, mTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, rgba.width(), rgba.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.constBits());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &mTexture);
+        mTexture = 0;
+        setError(error, tr("The picture's texture could not be made."));
+        return false;
+    }
+    mBordered = false;
+    mPictureSize = QSize();
     return true;
 }
 
@@ -114,26 +172,69 @@ void PictureRenderer::releasePicture()
     }
 }
 
+bool PictureRenderer::makeFramebuffer(QSize size)
+{
+    if (mFramebuffer && mFramebufferSize == size) {
+        oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, mFramebuffer);
+        return true;
+    }
+    destroyFramebuffer();
+    oes::glGenFramebuffersOES(1, &mFramebuffer);
+    oes::glGenRenderbuffersOES(1, &mRenderbuffer);
+    oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, mFramebuffer);
+    oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, mRenderbuffer);
+    oes::glRenderbufferStorageOES(GL_RENDERBUFFER_OES, GL_RGBA8_OES, size.width(), size.height());
+    oes::glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
+                                      mRenderbuffer);
+    if (oes::glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES) {
+        destroyFramebuffer();
+        return false;
+    }
+    mFramebufferSize = size;
+    return true;
+}
+
+void PictureRenderer::destroyFramebuffer()
+{
+    if (mFramebuffer) {
+        oes::glDeleteFramebuffersOES(1, &mFramebuffer);
+        mFramebuffer = 0;
+    }
+    if (mRenderbuffer) {
+        oes::glDeleteRenderbuffersOES(1, &mRenderbuffer);
+        mRenderbuffer = 0;
+    }
+    mFramebufferSize = QSize();
+}
+
+void PictureRenderer::loadPictureTextureMatrix(Size frame) const
+{
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    if (mBordered) {
+        // The mesh's texture coordinates address the 1024² layout, in which the picture fills its
+        // area; the coordinates of that area land on the bordered picture's own pixels.
+        const Goopix::PictureArea area = Goopix::pictureAreaFor(
+            Size{float(mPictureSize.width()), float(mPictureSize.height())}, frame);
+        const double side = Goopix::kTextureSide;
+        const double W = mPictureSize.width();
+        const double H = mPictureSize.height();
+        const double ks = side * W / (area.rect.width * (W + 2.0));
+        const double kt = side * H / (area.rect.height * (H + 2.0));
+        const double ts = (1.0 - area.rect.x * W / area.rect.width) / (W + 2.0);
+        const double tt = (1.0 - area.rect.y * H / area.rect.height) / (H + 2.0);
+        glTranslatef(float(ts), float(tt), 0.0f);
+        glScalef(float(ks), float(kt), 1.0f);
+    }
+    glMatrixMode(GL_MODELVIEW);
+}
+
 std::optional<QImage> PictureRenderer::render(const MeshSnapshot &mesh, QSize size, const Progress &progress,
                                               QString *error)
 {
-    if (mesh.isEmpty() || mPictureSize.isEmpty() || size.isEmpty()) {
+    if (size.isEmpty()) {
         setError(error, tr("There is no melt to draw."));
         return std::nullopt;
-    }
-    EAGLContext::setCurrentContext(mContext.get());
-    if (!mFramebuffer) {
-        oes::glGenFramebuffersOES(1, &mFramebuffer);
-        oes::glGenRenderbuffersOES(1, &mRenderbuffer);
-        oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, mFramebuffer);
-        oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, mRenderbuffer);
-        oes::glRenderbufferStorageOES(GL_RENDERBUFFER_OES, GL_RGBA8_OES, mMaxTile, mMaxTile);
-        oes::glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
-                                          mRenderbuffer);
-        if (oes::glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES) {
-            setError(error, tr("The renderer cannot draw offscreen."));
-            return std::nullopt;
-        }
     }
     // Qt's own 32-bit order, read back as BGRA: the encoders take it without a copy.
     QImage target(size, QImage::Format_RGB32);
@@ -142,34 +243,74 @@ std::optional<QImage> PictureRenderer::render(const MeshSnapshot &mesh, QSize si
                             .arg(size.width()).arg(size.height()));
         return std::nullopt;
     }
-    const int across = (size.width() + mMaxTile - 1) / mMaxTile;
-    const int down = (size.height() + mMaxTile - 1) / mMaxTile;
-    int done = 0;
-    for (int ty = 0; ty < down; ++ty) {
-        for (int tx = 0; tx < across; ++tx) {
-            const QRect tile(tx * mMaxTile, ty * mMaxTile, std::min(mMaxTile, size.width() - tx * mMaxTile),
-                             std::min(mMaxTile, size.height() - ty * mMaxTile));
-            if (!renderTile(mesh, size, tile, target)) {
-                setError(error, tr("The renderer failed while drawing the picture."));
-                return std::nullopt;
-            }
-            if (progress && !progress(++done, across * down)) {
-                return std::nullopt;
-            }
+    const bool drawn = renderBands(mesh, size, [&](const QImage &rows, int top) {
+        const size_t rowBytes = static_cast<size_t>(size.width()) * 4;
+        for (int y = 0; y < rows.height(); ++y) {
+            std::memcpy(target.scanLine(top + y), rows.constScanLine(y), rowBytes);
         }
+        return true;
+    }, progress, error);
+    if (!drawn) {
+        return std::nullopt;
     }
     return target;
 }
 
-bool PictureRenderer::renderTile(const MeshSnapshot &mesh, QSize size, const QRect &tile, QImage &target)
+bool PictureRenderer::renderBands(const MeshSnapshot &mesh, QSize size, const BandSink &sink,
+                                  const Progress &progress, QString *error)
+{
+    if (mesh.isEmpty() || !mBordered || mPictureSize.isEmpty() || !mTexture || size.isEmpty()) {
+        setError(error, tr("There is no melt to draw."));
+        return false;
+    }
+    EAGLContext::setCurrentContext(mContext.get());
+    if (!makeFramebuffer(QSize(mMaxTile, mMaxTile))) {
+        setError(error, tr("The renderer cannot draw offscreen."));
+        return false;
+    }
+    const int across = (size.width() + mMaxTile - 1) / mMaxTile;
+    const int down = (size.height() + mMaxTile - 1) / mMaxTile;
+    // One row of tiles at a time: the whole picture is never held here.
+    QImage band(size.width(), std::min(mMaxTile, size.height()), QImage::Format_RGB32);
+    if (band.isNull()) {
+        setError(error, tr("There is not enough memory for a picture of %1 × %2 pixels.")
+                            .arg(size.width()).arg(size.height()));
+        return false;
+    }
+    int done = 0;
+    for (int ty = 0; ty < down; ++ty) {
+        const int top = ty * mMaxTile;
+        const int height = std::min(mMaxTile, size.height() - top);
+        for (int tx = 0; tx < across; ++tx) {
+            const QRect tile(tx * mMaxTile, top, std::min(mMaxTile, size.width() - tx * mMaxTile), height);
+            if (!renderTile(mesh, size, tile, band)) {
+                setError(error, tr("The renderer failed while drawing the picture."));
+                return false;
+            }
+            if (progress && !progress(++done, across * down)) {
+                return false;
+            }
+        }
+        // The last band's rows, without a copy.
+        const QImage rows = height == band.height()
+                                ? band
+                                : QImage(band.constBits(), size.width(), height, band.bytesPerLine(), band.format());
+        if (!sink(rows, top)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PictureRenderer::renderTile(const MeshSnapshot &mesh, QSize size, const QRect &tile, QImage &band)
 {
     oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, mFramebuffer);
     glViewport(0, 0, tile.width(), tile.height());
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 
-    // The mesh's texture coordinates address the 1024² layout, in which the picture fills its
-    // area; that area, in mesh space (whose y runs up), is what the picture covers at rest.
+    // The picture's area of the 1024² layout, in mesh space (whose y runs up), is what the
+    // picture covers at rest; the tile is its part of it.
     const Goopix::PictureArea area = Goopix::pictureAreaFor(
         Size{float(mPictureSize.width()), float(mPictureSize.height())}, mesh.grid);
     const double side = Goopix::kTextureSide;
@@ -188,19 +329,7 @@ bool PictureRenderer::renderTile(const MeshSnapshot &mesh, QSize size, const QRe
     glOrthof(float(left), float(right), float(bottom), float(top), -1.0f, 1.0f);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-
-    // Texture coordinates of that area land on the bordered picture's own pixels.
-    const double W = mPictureSize.width();
-    const double H = mPictureSize.height();
-    const double ks = side * W / (area.rect.width * (W + 2.0));
-    const double kt = side * H / (area.rect.height * (H + 2.0));
-    const double ts = (1.0 - area.rect.x * W / area.rect.width) / (W + 2.0);
-    const double tt = (1.0 - area.rect.y * H / area.rect.height) / (H + 2.0);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glTranslatef(float(ts), float(tt), 0.0f);
-    glScalef(float(ks), float(kt), 1.0f);
-    glMatrixMode(GL_MODELVIEW);
+    loadPictureTextureMatrix(mesh.grid);
 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
@@ -210,17 +339,87 @@ bool PictureRenderer::renderTile(const MeshSnapshot &mesh, QSize size, const QRe
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
 
-    std::vector<unsigned char> pixels(static_cast<size_t>(tile.width()) * tile.height() * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, tile.width(), tile.height(), GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels.data());
-    if (glGetError() != GL_NO_ERROR) {
-        return false;
-    }
+    // Read in slices, so the read-back needs no tile-sized buffer; GL's rows count from the bottom.
+    constexpr int kSliceRows = 64;
     const size_t rowBytes = static_cast<size_t>(tile.width()) * 4;
-    for (int y = 0; y < tile.height(); ++y) {
-        // GL's rows count from the bottom.
-        const unsigned char *source = pixels.data() + static_cast<size_t>(tile.height() - 1 - y) * rowBytes;
-        std::memcpy(target.scanLine(tile.top() + y) + static_cast<size_t>(tile.left()) * 4, source, rowBytes);
+    std::vector<unsigned char> pixels(rowBytes * std::min(kSliceRows, tile.height()));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    for (int first = 0; first < tile.height(); first += kSliceRows) {
+        const int rows = std::min(kSliceRows, tile.height() - first);
+        glReadPixels(0, first, tile.width(), rows, GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels.data());
+        if (glGetError() != GL_NO_ERROR) {
+            return false;
+        }
+        for (int r = 0; r < rows; ++r) {
+            const int y = tile.height() - 1 - (first + r);
+            std::memcpy(band.scanLine(y) + static_cast<size_t>(tile.left()) * 4, pixels.data() + r * rowBytes,
+                        rowBytes);
+        }
     }
     return true;
+}
+
+bool PictureRenderer::setFrame(QSize canvas, QRect layout, QRect region, Size frame, Rect projection,
+                               QString *error)
+{
+    if (region.isEmpty() || layout.isEmpty() || !QRect(QPoint(0, 0), canvas).contains(region) ||
+        canvas.width() > mMaxViewport.width() || canvas.height() > mMaxViewport.height() ||
+        layout.width() > mMaxViewport.width() || layout.height() > mMaxViewport.height()) {
+        setError(error, tr("%1 × %2 pixels is more than this system's OpenGL can draw")
+                            .arg(std::max(canvas.width(), layout.width()))
+                            .arg(std::max(canvas.height(), layout.height())));
+        return false;
+    }
+    EAGLContext::setCurrentContext(mContext.get());
+    if (!makeFramebuffer(canvas)) {
+        setError(error, tr("OpenGL cannot make a frame of %1 × %2 pixels").arg(canvas.width()).arg(canvas.height()));
+        return false;
+    }
+    mFrameSize = region.size();
+    // GL counts rows from the bottom.
+    mFrameViewport = QRect(layout.x(), canvas.height() - layout.y() - layout.height(), layout.width(), layout.height());
+    mFrameRead = QRect(region.x(), canvas.height() - region.y() - region.height(), region.width(), region.height());
+    mFrame = frame;
+    mProjection = projection;
+    return true;
+}
+
+QImage PictureRenderer::renderFrame(const MeshSnapshot &mesh, float value)
+{
+    if (!mFramebuffer || mFrameSize.isEmpty() || !mTexture || mesh.isEmpty()) {
+        return {};
+    }
+    EAGLContext::setCurrentContext(mContext.get());
+    oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, mFramebuffer);
+    glViewport(mFrameViewport.x(), mFrameViewport.y(), mFrameViewport.width(), mFrameViewport.height());
+    loadPictureTextureMatrix(mFrame);
+    const Rect &r = mProjection;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrthof(r.x, r.x + r.width, r.y, r.y + r.height, -1.0f, 1.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    MeshSnapshot::draw(mesh.vertices.data(), mesh.columns, mesh.rows, value, mTexture);
+
+    const int w = mFrameSize.width();
+    const int h = mFrameSize.height();
+    QImage frame(w, h, QImage::Format_RGBX8888);
+    // GL's first row is the bottom one.
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    std::vector<uchar> buffer(static_cast<size_t>(w) * h * 4);
+    glReadPixels(mFrameRead.x(), mFrameRead.y(), w, h, GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
+    for (int y = 0; y < h; ++y) {
+        const uchar *source = buffer.data() + static_cast<size_t>(h - 1 - y) * w * 4;
+        uchar *target = frame.scanLine(y);
+        std::memcpy(target, source, static_cast<size_t>(w) * 4);
+        for (int x = 0; x < w; ++x) {
+            target[4 * x + 3] = 0xFF;
+        }
+    }
+    return frame;
 }

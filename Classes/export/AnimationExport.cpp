@@ -3,15 +3,43 @@
 
 #include "Classes/engine/Goopix.h"
 #include "Classes/engine/KeptPhoto.h"
+#include "Classes/engine/PictureRenderer.h"
 #include "Classes/engine/WobbleLoop.h"
 #include "Classes/export/FrameQueue.h"
-#include "Classes/export/OffscreenMeshRenderer.h"
 #include "platform/foundation/PluginLoader.h"
+#include "platform/gl/EAGLContext.h"
 #include "platform/media/AnimationEncoderPlugin.h"
 
 #include <QFileInfo>
 
 #include <cmath>
+
+namespace {
+
+// The capture's rule: a pixel whose red byte is odd holds picture content.
+inline bool isContent(const uchar *pixel) { return (pixel[0] & 1u) != 0; }
+
+QRect boundsOf(const QImage &frame)
+{
+    int left = frame.width();
+    int right = -1;
+    int top = frame.height();
+    int bottom = -1;
+    for (int y = 0; y < frame.height(); ++y) {
+        const uchar *row = frame.constScanLine(y);
+        for (int x = 0; x < frame.width(); ++x) {
+            if (isContent(row + 4 * x)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
 
 AnimationExport::AnimationExport(AnimationSource source, AnimationExportRequest request, QObject *parent)
     : QObject(parent), mSource(std::move(source)), mRequest(std::move(request))
@@ -125,17 +153,32 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
         }
     }
 
-    OffscreenMeshRenderer renderer;
     QString why;
-    // The renderer takes the grid and the texture; this thread keeps what sizes the frame.
-    AnimationSource drawn = mSource;
-    mSource.mesh = MeshSnapshot();
-    mSource.texture = QImage();
-    if (!renderer.begin(std::move(drawn), &why)) {
-        return fail(why);
+    if (mSource.texture.isNull() || mSource.texture.width() != mSource.texture.height()) {
+        return fail(tr("the picture's texture could not be read"));
     }
-    // The content in pixels of the screen's canvas, and of the content frame's own layout.
-    const QRect onCanvas = renderer.contentBounds();
+    const std::unique_ptr<PictureRenderer> renderer = PictureRenderer::create();
+    if (!renderer) {
+        return fail(tr("no OpenGL ES context for drawing the frames: %1").arg(EAGLContext::lastError()));
+    }
+    // The renderer takes the screen's texture; this thread keeps the grid and what sizes the frame.
+    const MeshSnapshot mesh = std::move(mSource.mesh);
+    mSource.mesh = MeshSnapshot();
+    const bool textured = renderer->setLayoutTexture(mSource.texture);
+    mSource.texture = QImage();
+    if (!textured) {
+        return fail(tr("the picture's texture could not be made"));
+    }
+    auto setFrame = [&](QSize canvas, QRect layout, QRect region) {
+        return renderer->setFrame(canvas, layout, region, mSource.viewSize, mSource.renderFrame, &why);
+    };
+    // The content in pixels of the screen's canvas (every shape between the melted and the rest
+    // one lies within theirs), and of the content frame's own layout.
+    const QRect screenLayout(mSource.screenOrigin, mSource.screenPixels);
+    QRect onCanvas;
+    if (setFrame(mSource.screenCanvas, screenLayout, QRect(QPoint(0, 0), mSource.screenCanvas))) {
+        onCanvas = boundsOf(renderer->renderFrame(mesh, 1.0f)) | boundsOf(renderer->renderFrame(mesh, 0.0f));
+    }
     const QRect content = onCanvas.translated(-mSource.screenOrigin);
     AnimationSettings settings = mRequest.settings;
     settings.size = frameSizeFor(mSource, mRequest, content.size(), &why);
@@ -145,8 +188,7 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
     bool framed = false;
     if (mRequest.sizing == AnimationExportRequest::Sizing::Screen || settings.size.width() == content.width()) {
         // The screen's own canvas and layout: the frames are its pixels.
-        framed = renderer.setFrame(mSource.screenCanvas, QRect(mSource.screenOrigin, mSource.screenPixels),
-                                   QRect(onCanvas.topLeft(), settings.size), &why);
+        framed = setFrame(mSource.screenCanvas, screenLayout, QRect(onCanvas.topLeft(), settings.size));
     } else {
         // A proportionally larger or smaller layout, of which the frame holds the content alone.
         const double factor = static_cast<double>(settings.size.width()) / content.width();
@@ -154,10 +196,21 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
                            static_cast<int>(std::lround(mSource.screenPixels.height() * factor)));
         const QPoint corner(static_cast<int>(std::lround(content.x() * factor)),
                             static_cast<int>(std::lround(content.y() * factor)));
-        if (!mSource.photo.isNull() && !renderer.usePhoto(mSource.photo, &why)) {
-            return fail(why);
+        if (!mSource.photo.isNull()) {
+            // One black pixel around the photo stands for the letterbox.
+            QImage photo = std::move(mSource.photo);
+            const QSize kept = photo.size();
+            const int limit = renderer->maxPictureSide();
+            if (photo.width() > limit || photo.height() > limit) {
+                photo = photo.scaled(QSize(limit, limit), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            }
+            if (!renderer->setPicture(photo)) {
+                return fail(tr("the photo is too large for this system's OpenGL (%1 × %2 pixels)")
+                                .arg(kept.width())
+                                .arg(kept.height()));
+            }
         }
-        framed = renderer.setFrame(settings.size, QRect(-corner, layout), QRect(QPoint(0, 0), settings.size), &why);
+        framed = setFrame(settings.size, QRect(-corner, layout), QRect(QPoint(0, 0), settings.size));
     }
     mSource.photo = QImage();
     if (!framed) {
@@ -174,7 +227,7 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
     const int samples = writer->samplesWanted();
     for (int k = 0; k < samples && !mCancel; ++k) {
         const int frame = samples == 1 ? 0 : k * loop.restFrame() / (samples - 1);
-        writer->addSample(renderer.render(loop.valueAt(frame)));
+        writer->addSample(renderer->renderFrame(mesh, loop.valueAt(frame)));
     }
     if (mCancel) {
         *cancelled = true;
@@ -205,7 +258,7 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
         queue.stop();
     });
     for (int k = 0; k < total && !mCancel; ++k) {
-        if (!queue.push(renderer.render(loop.valueAt(k)))) {
+        if (!queue.push(renderer->renderFrame(mesh, loop.valueAt(k)))) {
             break; // the encoder stopped
         }
     }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/graphics/JpegDecoder.h"
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstdio>
 
 #include <jpeglib.h>
@@ -89,4 +91,84 @@ std::optional<QImage> JpegDecoder::decode(const QByteArray &data, int eighths, Q
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return image;
+}
+
+bool JpegDecoder::decodeInBands(const QByteArray &data, int bandRows, const std::function<bool(QSize size)> &size,
+                                const BandSink &sink, QString *error, bool *cmyk, QByteArray *iccProfile)
+{
+    jpeg_decompress_struct info;
+    ErrorManager errors;
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = exitWithError;
+    errors.base.output_message = ignoreMessage;
+    errors.message[0] = '\0';
+    // Everything the jump may skip is made before it, so nothing leaks past a longjmp; the
+    // callers' code runs outside it (between libjpeg's calls), and a stop is a plain return.
+    QImage band;
+    JOCTET *icc = nullptr;
+    unsigned int iccLength = 0;
+    bool stopped = false;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        if (error) {
+            *error = QString::fromLocal8Bit(errors.message);
+        }
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
+    jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_read_header(&info, TRUE);
+    const bool isCmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    if (cmyk) {
+        *cmyk = isCmyk;
+    }
+    if (isCmyk) {
+        jpeg_destroy_decompress(&info);
+        if (error) {
+            *error = QStringLiteral("CMYK colours");
+        }
+        return false;
+    }
+    if (iccProfile) {
+        iccProfile->clear();
+        if (jpeg_read_icc_profile(&info, &icc, &iccLength)) {
+            *iccProfile = QByteArray(reinterpret_cast<const char *>(icc), static_cast<qsizetype>(iccLength));
+        }
+        std::free(icc);
+        icc = nullptr;
+    }
+    info.out_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    jpeg_start_decompress(&info);
+    const int width = static_cast<int>(info.output_width);
+    const int height = static_cast<int>(info.output_height);
+    band = QImage(width, std::min(std::max(1, bandRows), height), QImage::Format_RGB32);
+    if (band.isNull()) {
+        jpeg_destroy_decompress(&info);
+        if (error) {
+            *error = QStringLiteral("out of memory");
+        }
+        return false;
+    }
+    stopped = size && !size(QSize(width, height));
+    while (!stopped && info.output_scanline < info.output_height) {
+        const int top = static_cast<int>(info.output_scanline);
+        const int rows = std::min(band.height(), height - top);
+        for (int y = 0; y < rows; ++y) {
+            JSAMPROW row = band.scanLine(y);
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        // The last band's rows, without a copy.
+        stopped = !sink(rows == band.height() ? band
+                                              : QImage(band.constBits(), width, rows, band.bytesPerLine(), band.format()),
+                        top);
+    }
+    if (stopped) {
+        jpeg_abort_decompress(&info);
+    } else {
+        jpeg_finish_decompress(&info);
+    }
+    jpeg_destroy_decompress(&info);
+    return !stopped;
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Decodes a JPEG with libjpeg-turbo at an M/8 scale of its DCT, which costs only the pixels it
@@ -17,4 +18,13 @@ public:
     // is damaged, or (with *cmyk set) when its colours are CMYK, which libjpeg leaves to the caller.
     static std::optional<QImage> decode(const QByteArray &data, int eighths, QString *error = nullptr,
                                         bool *cmyk = nullptr);
+
+    // Takes `rows.height()` rows from row `top` on (valid during the call only); false stops.
+    using BandSink = std::function<bool(const QImage &rows, int top)>;
+    // The whole picture as decode() gives it at full scale, handed on in bands of `bandRows` rows
+    // so that it is never whole in memory. `size` is told the picture's size before the first band,
+    // `iccProfile` gets its colour profile (empty without one). False with a reason, as decode().
+    static bool decodeInBands(const QByteArray &data, int bandRows, const std::function<bool(QSize size)> &size,
+                              const BandSink &sink, QString *error = nullptr, bool *cmyk = nullptr,
+                              QByteArray *iccProfile = nullptr);
 };

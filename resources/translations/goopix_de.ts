@@ -44,6 +44,22 @@
         <source>Saved “%1”: %2 × %3 pixels, %4 frames, %5 s.</source>
         <translation>„%1“ gespeichert: %2 × %3 Pixel, %4 Bilder, %5 s.</translation>
     </message>
+    <message>
+        <source>the picture&apos;s texture could not be read</source>
+        <translation>die Textur des Bildes ließ sich nicht lesen</translation>
+    </message>
+    <message>
+        <source>no OpenGL ES context for drawing the frames: %1</source>
+        <translation>kein OpenGL-ES-Kontext zum Zeichnen der Bilder: %1</translation>
+    </message>
+    <message>
+        <source>the picture&apos;s texture could not be made</source>
+        <translation>die Textur des Bildes ließ sich nicht anlegen</translation>
+    </message>
+    <message>
+        <source>the photo is too large for this system&apos;s OpenGL (%1 × %2 pixels)</source>
+        <translation>das Foto ist zu groß für das OpenGL dieses Systems (%1 × %2 Pixel)</translation>
+    </message>
 </context>
 <context>
     <name>AnimationExporter</name>
@@ -863,6 +879,22 @@
         <location line="+12"/>
         <source>The renderer failed while drawing the picture.</source>
         <translation>Der Renderer ist beim Zeichnen des Bildes gescheitert.</translation>
+    </message>
+    <message>
+        <source>The picture&apos;s texture could not be read.</source>
+        <translation>Die Textur des Bildes ließ sich nicht lesen.</translation>
+    </message>
+    <message>
+        <source>The picture&apos;s texture could not be made.</source>
+        <translation>Die Textur des Bildes ließ sich nicht anlegen.</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels is more than this system&apos;s OpenGL can draw</source>
+        <translation>%1 × %2 Pixel sind mehr, als das OpenGL dieses Systems zeichnen kann</translation>
+    </message>
+    <message>
+        <source>OpenGL cannot make a frame of %1 × %2 pixels</source>
+        <translation>OpenGL kann kein Bild mit %1 × %2 Pixeln anlegen</translation>
     </message>
 </context>
 <context>

@@ -8,7 +8,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QColorSpace>
 #include <QImageReader>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -150,6 +152,126 @@ TEST_F(KeptPhotoTest, IsUsedOnlyWhenWholeAndWithItsOwnTexture)
         EXPECT_FALSE(error.isEmpty());
         EXPECT_TRUE(error.contains(QString::fromLatin1(c.says))) << error.toStdString();
     }
+}
+
+// Read in parts, the kept picture is the picture load() gives, pixel for pixel, with its colour
+// profile and EXIF block; a JPEG comes in bands (it is never whole), other formats in one part.
+TEST_F(KeptPhotoTest, ReadInPartsItIsThePictureLoadGives)
+{
+    // Detail in every block, taller than a few bands of decoded rows.
+    QImage stored(301, 517, QImage::Format_RGB32);
+    for (int y = 0; y < stored.height(); ++y) {
+        for (int x = 0; x < stored.width(); ++x) {
+            stored.setPixel(x, y, qRgb((x * 7 + y) & 255, (y * 3) & 255, ((x ^ y) * 5) & 255));
+        }
+    }
+    QImage profiled = stored;
+    profiled.setColorSpace(QColorSpace::DisplayP3);
+    struct Case {
+        QString name;
+        QByteArray bytes;
+        QRect crop; // in the upright picture
+        bool inBands;
+    };
+    std::vector<Case> cases;
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        cases.push_back({QStringLiteral("JPEG, orientation %1").arg(orientation),
+                         TestPictures::jpegWithOrientation(stored, orientation), QRect(), true});
+    }
+    cases.push_back({QStringLiteral("JPEG turned and cropped"), TestPictures::jpegWithOrientation(stored, 6),
+                     QRect(101, 33, 300, 250), true});
+    cases.push_back({QStringLiteral("JPEG mirrored and cropped"), TestPictures::jpegWithOrientation(stored, 2),
+                     QRect(7, 140, 200, 129), true});
+    cases.push_back({QStringLiteral("JPEG with a colour profile"), TestPictures::jpegWithOrientation(profiled, 1),
+                     QRect(), true});
+    cases.push_back({QStringLiteral("JPEG turned, with a colour profile"), TestPictures::jpegWithOrientation(profiled, 8),
+                     QRect(), true});
+    QByteArray gray;
+    {
+        QBuffer buffer(&gray);
+        buffer.open(QIODevice::WriteOnly);
+        stored.convertToFormat(QImage::Format_Grayscale8).save(&buffer, "jpg", 90);
+    }
+    cases.push_back({QStringLiteral("grey JPEG"), gray, QRect(), true});
+    cases.push_back({QStringLiteral("PNG with a colour profile, cropped"), png(profiled), QRect(3, 5, 250, 400), false});
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QImage upright = uprightDecode(c.bytes);
+        KeptPhoto::keep({file(QStringLiteral("source"), c.bytes), {}, c.crop, c.crop.isNull() ? QSize() : upright.size()},
+                        writeTexture('r'));
+        QString error;
+        const auto whole = KeptPhoto::load(&error);
+        ASSERT_TRUE(whole) << error.toStdString();
+
+        QImage assembled;
+        QImage covered;
+        int parts = 0;
+        KeptPhoto::Photo photo;
+        const bool read = KeptPhoto::read(
+            [&](QSize size) {
+                assembled = QImage(size, QImage::Format_RGB32);
+                covered = QImage(size, QImage::Format_Grayscale8);
+                covered.fill(0);
+                return true;
+            },
+            [&](const QImage &part, QPoint at) {
+                ++parts;
+                QPainter painter(&assembled);
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.drawImage(at, part.convertToFormat(QImage::Format_RGB32));
+                for (int y = 0; y < part.height(); ++y) {
+                    for (int x = 0; x < part.width(); ++x) {
+                        uchar &seen = covered.scanLine(at.y() + y)[at.x() + x];
+                        EXPECT_EQ(seen, 0) << "parts overlap";
+                        seen = 1;
+                    }
+                }
+                return true;
+            },
+            &photo, &error);
+        ASSERT_TRUE(read) << error.toStdString();
+        EXPECT_EQ(assembled.size(), whole->pixels.size());
+        EXPECT_EQ(covered, [&] { QImage all(covered.size(), covered.format()); all.fill(1); return all; }())
+            << "every pixel comes once";
+        QImage expected = whole->pixels.convertToFormat(QImage::Format_RGB32);
+        expected.setColorSpace(QColorSpace()); // the pixels alone; the profiles are compared below
+        EXPECT_EQ(assembled, expected);
+        // And the picture Qt's reader turns upright itself.
+        QImage qts = upright.convertToFormat(QImage::Format_RGB32);
+        qts.setColorSpace(QColorSpace());
+        EXPECT_EQ(assembled, c.crop.isNull() ? qts : qts.copy(c.crop));
+        EXPECT_EQ(photo.colorSpace, whole->colorSpace);
+        EXPECT_EQ(whole->colorSpace, c.name.contains(QStringLiteral("profile")) ? QColorSpace(QColorSpace::DisplayP3)
+                                                                               : QColorSpace());
+        EXPECT_EQ(photo.exif, whole->exif);
+        EXPECT_TRUE(photo.pixels.isNull());
+        if (c.inBands) {
+            EXPECT_GT(parts, 1);
+        } else {
+            EXPECT_EQ(parts, 1);
+        }
+    }
+}
+
+TEST_F(KeptPhotoTest, ReadingInPartsStopsWhenTheTakerSaysSoAndRefusesAnotherTexture)
+{
+    QImage stored(64, 600, QImage::Format_RGB32);
+    stored.fill(qRgb(200, 30, 90));
+    KeptPhoto::keep({file(QStringLiteral("tall.jpg"), TestPictures::jpegWithOrientation(stored, 1)), {}, {}, {}},
+                    writeTexture('s'));
+    KeptPhoto::Photo photo;
+    QString error = QStringLiteral("untouched");
+    int parts = 0;
+    EXPECT_FALSE(KeptPhoto::read([](QSize) { return true; }, [&](const QImage &, QPoint) { return ++parts < 2; },
+                                 &photo, &error));
+    EXPECT_EQ(parts, 2);
+    EXPECT_TRUE(error.isEmpty()) << "a stop is no failure to tell";
+    EXPECT_FALSE(KeptPhoto::read([](QSize) { return false; }, [&](const QImage &, QPoint) { return true; }, &photo, &error));
+
+    writeTexture('o');
+    EXPECT_FALSE(KeptPhoto::read([](QSize) { return true; }, [](const QImage &, QPoint) { return true; }, &photo, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("another picture"))) << error.toStdString();
 }
 
 TEST_F(KeptPhotoTest, WritesLandInTheOrderTheyWereAskedFor)

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -124,6 +127,102 @@ TEST_F(PictureRendererTest, ProgressCanStopTheRenderAndBadInputIsRefused)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(renderer->setPicture(QImage(), &error));
     EXPECT_FALSE(renderer->setPicture(QImage(renderer->maxPictureSide() + 1, 1, QImage::Format_RGBA8888), &error));
+}
+
+// Drawn band by band the picture is the one render() gives, each band a row of tiles from the top;
+// a picture uploaded in parts draws as the same picture uploaded whole.
+TEST_F(PictureRendererTest, BandsAndPartsMakeTheSamePictureAsWhole)
+{
+    const QImage picture = noise(320, 240, 13);
+    auto engine = engineFor(picture);
+    drag(*engine, 160, 230, 200, 260);
+    const MeshSnapshot mesh = MeshSnapshot::of(*engine);
+    renderer->setTileSide(100);
+    ASSERT_TRUE(renderer->setPicture(picture));
+    const QSize size(641, 479);
+    const auto whole = renderer->render(mesh, size);
+    ASSERT_TRUE(whole);
+
+    auto fromParts = PictureRenderer::create();
+    ASSERT_TRUE(fromParts);
+    fromParts->setTileSide(100);
+    ASSERT_TRUE(fromParts->beginPicture(picture.size()));
+    for (const QRect part : {QRect(0, 0, 320, 7), QRect(0, 7, 100, 233), QRect(100, 7, 220, 233)}) {
+        ASSERT_TRUE(fromParts->addPicturePart(picture.copy(part), part.topLeft()));
+    }
+    EXPECT_FALSE(fromParts->addPicturePart(picture.copy(0, 0, 10, 10), QPoint(315, 0))) << "beyond the picture";
+    QImage banded(size, QImage::Format_RGB32);
+    std::vector<std::pair<int, int>> bands;
+    ASSERT_TRUE(fromParts->renderBands(mesh, size, [&](const QImage &rows, int top) {
+        bands.emplace_back(top, rows.height());
+        EXPECT_EQ(rows.width(), size.width());
+        EXPECT_EQ(rows.format(), QImage::Format_RGB32);
+        for (int y = 0; y < rows.height(); ++y) {
+            std::memcpy(banded.scanLine(top + y), rows.constScanLine(y), size_t(size.width()) * 4);
+        }
+        return true;
+    }));
+    const std::vector<std::pair<int, int>> expected{{0, 100}, {100, 100}, {200, 100}, {300, 100}, {400, 79}};
+    EXPECT_EQ(bands, expected);
+    EXPECT_EQ(banded, *whole);
+
+    int calls = 0;
+    QString error = QStringLiteral("untouched");
+    EXPECT_FALSE(fromParts->renderBands(mesh, size, [&](const QImage &, int) { return ++calls < 2; }, {}, &error));
+    EXPECT_EQ(calls, 2) << "the sink stops the render";
+    EXPECT_EQ(error, QStringLiteral("untouched"));
+}
+
+// A frame is a window onto the canvas: any region of it is the same pixels as that part of the
+// whole canvas, and around the layout the canvas is black.
+TEST_F(PictureRendererTest, AFrameIsAWindowOntoTheLaidOutCanvas)
+{
+    const QImage picture = noise(320, 460, 5);
+    auto engine = engineFor(picture);
+    drag(*engine, 160, 230, 200, 260);
+    const MeshSnapshot mesh = MeshSnapshot::of(*engine);
+    ASSERT_TRUE(renderer->setPicture(picture));
+    const QSize canvas(400, 500);
+    const QRect layout(20, 10, 320, 460);
+    QString error;
+    ASSERT_TRUE(renderer->setFrame(canvas, layout, QRect(QPoint(0, 0), canvas), Size{320.0f, 460.0f},
+                                   view.renderFrame(), &error)) << error.toStdString();
+    const QImage whole = renderer->renderFrame(mesh, 1.0f);
+    ASSERT_EQ(whole.size(), canvas);
+    EXPECT_EQ(whole.pixel(5, 250), qRgb(0, 0, 0));
+    EXPECT_EQ(whole.pixel(390, 250), qRgb(0, 0, 0));
+    EXPECT_EQ(whole.pixel(200, 495), qRgb(0, 0, 0));
+    EXPECT_LE(largestDifference(whole.copy(layout).copy(0, 0, 320, 120), picture.copy(0, 0, 320, 120)), 1)
+        << "away from the drag the picture shows its own pixels";
+
+    // The same from the screen's texture in the 1024² layout.
+    const Goopix::PictureArea area = Goopix::pictureAreaFor(Size{320.0f, 460.0f}, Size{320.0f, 460.0f});
+    ASSERT_TRUE(renderer->setLayoutTexture(Goopix::letterbox(Image(picture), area)));
+    for (const QRect region : {QRect(50, 60, 100, 120), QRect(0, 0, 400, 1), QRect(399, 0, 1, 500)}) {
+        ASSERT_TRUE(renderer->setFrame(canvas, layout, region, Size{320.0f, 460.0f}, view.renderFrame(), &error));
+        for (const float value : {1.0f, 0.5f, 0.0f}) {
+            const QImage frame = renderer->renderFrame(mesh, value);
+            ASSERT_TRUE(renderer->setFrame(canvas, layout, QRect(QPoint(0, 0), canvas), Size{320.0f, 460.0f},
+                                           view.renderFrame(), &error));
+            EXPECT_EQ(frame, renderer->renderFrame(mesh, value).copy(region));
+            ASSERT_TRUE(renderer->setFrame(canvas, layout, region, Size{320.0f, 460.0f}, view.renderFrame(), &error));
+        }
+    }
+}
+
+TEST_F(PictureRendererTest, AFrameLargerThanGLCanDrawIsRefused)
+{
+    const QImage picture = noise(64, 64, 1);
+    auto engine = engineFor(picture);
+    ASSERT_TRUE(renderer->setLayoutTexture(QImage(64, 64, QImage::Format_RGBA8888)));
+    QString error;
+    const QSize tooWide(renderer->maxViewport().width() + 1, 10);
+    EXPECT_FALSE(renderer->setFrame(tooWide, QRect(QPoint(0, 0), tooWide), QRect(0, 0, 10, 10), Size{320.0f, 460.0f},
+                                    view.renderFrame(), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(renderer->setFrame(QSize(10, 10), QRect(0, 0, 10, 10), QRect(5, 5, 10, 10), Size{320.0f, 460.0f},
+                                    view.renderFrame(), &error)) << "the region leaves the canvas";
+    EXPECT_FALSE(renderer->setLayoutTexture(QImage(64, 32, QImage::Format_RGBA8888), &error)) << "not square";
 }
 
 } // namespace

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/engine/Goopix.h"
+#include "Classes/engine/KeptPhoto.h"
+#include "Classes/engine/PictureExport.h"
+#include "Classes/engine/PictureRenderer.h"
+#include "FakeEngineView.h"
+#include "TestPictures.h"
+#include "platform/foundation/DocumentsDirectory.h"
+#include "platform/foundation/ManualRunLoop.h"
+#include "platform/graphics/ExifBlock.h"
+#include "platform/graphics/ImageLoader.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+class PictureExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RunLoop::setMain(std::make_shared<ManualRunLoop>());
+        DocumentsDirectory::setOverride(dir.filePath(QStringLiteral("Documents")));
+        DocumentsDirectory::create();
+    }
+    void TearDown() override
+    {
+        KeptPhoto::waitForWrites();
+        DocumentsDirectory::setOverride(QString());
+    }
+
+    // A melted engine over a JPEG photo stored on its side, with a colour profile and EXIF data.
+    void openPhoto()
+    {
+        QImage stored(2300, 1500, QImage::Format_RGB32);
+        for (int y = 0; y < stored.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(stored.scanLine(y));
+            for (int x = 0; x < stored.width(); ++x) {
+                line[x] = qRgb((x * 5 + y) & 255, (y * 3 + (x >> 3)) & 255, ((x ^ y) * 7) & 255);
+            }
+        }
+        stored.setColorSpace(QColorSpace::AdobeRgb);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(stored.save(&buffer, "jpg", 90));
+        // Little-endian TIFF: Make "ABC", orientation 6 (stored turned a quarter to the left).
+        const QByteArray exif = QByteArray::fromHex("49492a0008000000" "0200" "0f01020004000000" "41424300"
+                                                    "1201030001000000" "06000000" "00000000");
+        source = dir.filePath(QStringLiteral("photo.jpg"));
+        ASSERT_TRUE(TestPictures::writeFile(source, ExifBlock::insertIntoFile(jpeg, exif)));
+
+        auto picture = ImageLoader::load(source);
+        ASSERT_TRUE(picture);
+        context = PictureRenderer::create(); // a context for the engine's texture
+        engine = Goopix::initWithView(&view, *picture);
+        engine->setKeptSource(KeptPhoto::Source{source, {}, {}, {}});
+        engine->prepareTexture();
+        KeptPhoto::waitForWrites();
+        const float H = 460.0f;
+        engine->touchesBegan({Touch{1, 160, H - 230, 160, H - 230}}, nullptr);
+        engine->touchesMoved({Touch{1, 210, H - 280, 160, H - 230}}, nullptr);
+        engine->touchesEnded({Touch{1, 210, H - 280, 210, H - 280}}, nullptr);
+    }
+
+    // The export as it is made whole: the photo decoded whole, the melt drawn into one picture,
+    // Qt's writer, then the EXIF block put in.
+    QByteArray wholeExport(const MeshSnapshot &mesh, const char *format, int quality)
+    {
+        const auto photo = KeptPhoto::load();
+        EXPECT_TRUE(photo);
+        auto renderer = PictureRenderer::create();
+        EXPECT_TRUE(renderer->setPicture(photo->pixels));
+        auto out = renderer->render(mesh, photo->pixels.size());
+        EXPECT_TRUE(out);
+        out->setColorSpace(photo->colorSpace);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        if (QByteArray(format) == "jpeg") {
+            writer.setQuality(quality);
+        }
+        EXPECT_TRUE(writer.write(*out));
+        return ExifBlock::insertIntoFile(bytes, photo->exif);
+    }
+
+    QTemporaryDir dir;
+    QString source;
+    FakeEngineView view;
+    std::unique_ptr<PictureRenderer> context;
+    std::shared_ptr<Goopix> engine;
+};
+
+// Streamed, the export is the very file that drawing the whole picture and encoding it gives.
+TEST_F(PictureExportTest, TheStreamedExportIsTheFileTheWholePictureGives)
+{
+    openPhoto();
+    const MeshSnapshot mesh = MeshSnapshot::of(*engine);
+    struct Case {
+        PictureExport::Format format;
+        const char *qtFormat;
+        int quality;
+    };
+    for (const Case c : {Case{PictureExport::Format::Png, "png", 92}, Case{PictureExport::Format::Jpeg, "jpeg", 85}}) {
+        SCOPED_TRACE(c.qtFormat);
+        const QString target = dir.filePath(QStringLiteral("out.") + PictureExport::extension(c.format));
+        std::vector<double> steps;
+        const auto result = PictureExport::run(mesh, {target, c.format, c.quality}, [&](double done) {
+            steps.push_back(done);
+            return true;
+        });
+        ASSERT_TRUE(result.ok) << result.message.toStdString();
+        EXPECT_TRUE(result.fullResolution);
+        EXPECT_EQ(result.size, QSize(1500, 2300)) << "upright";
+        EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+        EXPECT_GE(steps.size(), 4u) << "the start, each of two tiles, the end";
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        const QByteArray whole = wholeExport(mesh, c.qtFormat, c.quality);
+        EXPECT_TRUE(written == whole) << "differs from the whole picture's file";
+        EXPECT_EQ(QImage::fromData(written).colorSpace(), QColorSpace(QColorSpace::AdobeRgb));
+
+        QProcess tool;
+        tool.start(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-n"), QStringLiteral("-Make"),
+                                                QStringLiteral("-Orientation"), target});
+        tool.waitForFinished(30000);
+        EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()).simplified(), QStringLiteral("ABC 1"));
+    }
+}
+
+// A cancel while the rows are being written, or a folder that cannot take the file, leaves none.
+TEST_F(PictureExportTest, ACancelOrAFailureMidwayLeavesNoFile)
+{
+    openPhoto();
+    const MeshSnapshot mesh = MeshSnapshot::of(*engine);
+    const QString target = dir.filePath(QStringLiteral("cancelled.png"));
+    int calls = 0;
+    const auto cancelled = PictureExport::run(mesh, {target, PictureExport::Format::Png, 92}, [&](double done) {
+        ++calls;
+        return done < 0.5;
+    });
+    EXPECT_FALSE(cancelled.ok);
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_GE(calls, 2);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("cancelled*")}, QDir::Files), QStringList());
+
+    const QString nowhere = dir.filePath(QStringLiteral("missing/out.jpg"));
+    const auto failed = PictureExport::run(mesh, {nowhere, PictureExport::Format::Jpeg, 92});
+    EXPECT_FALSE(failed.ok);
+    EXPECT_FALSE(failed.cancelled);
+    EXPECT_TRUE(failed.message.contains(QStringLiteral("out.jpg"))) << failed.message.toStdString();
+}
+
+} // namespace
