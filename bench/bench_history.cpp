@@ -5,7 +5,7 @@
 #include "Classes/engine/Goopix.h"
 #include "Classes/engine/UndoHistory.h"
 #include "platform/foundation/DocumentStore.h"
-#include "platform/foundation/DocumentWriter.h"
+#include "platform/foundation/DocumentWriteQueue.h"
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "tests/Classes/engine/FakeEngineView.h"
@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -76,15 +78,16 @@ BENCHMARK(BM_UndoStep)->Unit(benchmark::kMicrosecond);
 void BM_AutosaveOnTheInterfaceThread(benchmark::State &state)
 {
     Melt melt;
-    DocumentWriter writer;
+    auto written = std::make_shared<std::atomic<int>>(0);
     int k = 0;
     for (auto _ : state) {
         melt.nudge(k++);
-        writer.write(QStringLiteral("mesh_data.dat"), melt.engine->createMeshDirectory());
+        DocumentStore::writeDataToFileLater(QStringLiteral("mesh_data.dat"), melt.engine->createMeshDirectory(), {},
+                                            [written](bool done, const QString &) { *written += done ? 1 : 0; });
     }
-    writer.flush();
+    DocumentWriteQueue::shared().finish();
     // Waiting writes of the file merge, so far fewer writes than steps reach the disk.
-    state.counters["written"] = double(writer.completed());
+    state.counters["written"] = double(*written);
 }
 BENCHMARK(BM_AutosaveOnTheInterfaceThread)->Unit(benchmark::kMicrosecond);
 

@@ -82,7 +82,8 @@ GoopixAppDelegate::GoopixAppDelegate(QObject *parent) : QObject(parent), mInterf
 
 GoopixAppDelegate::~GoopixAppDelegate()
 {
-    // No write of the kept photo may outlive the application it runs in, whichever way it ends.
+    // No queued write (melt-state files, autosave, kept photo) may outlive the application it
+    // runs in, whichever way it ends.
     KeptPhoto::waitForWrites();
     delete mWindow; // owns the controller
 }

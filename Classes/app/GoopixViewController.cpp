@@ -5,7 +5,6 @@
 #include "Classes/view/EAGLView.h"
 #include "Classes/sharing/FlickrTransmitter.h"
 #include "Classes/engine/Goopix.h"
-#include "platform/foundation/DocumentWriter.h"
 #include "Classes/engine/WobbleLoop.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"

@@ -28,7 +28,6 @@
 #include <optional>
 
 class ActionSheet;
-class DocumentWriter;
 class ActivityIndicator;
 class AlertView;
 class Accelerometer;
@@ -155,7 +154,7 @@ public:
     // nothing changed, when it cannot be done.
     bool saveMeltFile(const QString &path, QString *error = nullptr);
     bool openMeltFile(const QString &path, QString *error = nullptr);
-    // Waits until the autosaved melt is on disk.
+    // Waits until the autosaved melt (and every other file asked for) is on disk.
     void flushAutosave();
     // Finished background writes of the melt-state files, and the failed ones among them.
     quint64 autosavesWritten() const;
@@ -262,6 +261,8 @@ private:
     void restoreKeptPhoto();
     void autosaveSoon();
     void autosaveNow();
+    void writeLater(const QString &name, PropertyList data);
+    void holdWritesUntilShown();
 
     std::unique_ptr<Ui::GoopixViewController> mUi;
 
@@ -307,7 +308,9 @@ private:
     int mSpeedObserver = 0;
     bool mExporting = false;
     UndoHistory mHistory;
-    std::unique_ptr<DocumentWriter> mAutosave;
+    // How the autosave's writes went, told on the write queue's thread.
+    struct AutosaveTally;
+    std::shared_ptr<AutosaveTally> mAutosave;
     std::shared_ptr<Timer> mAutosaveTimer;
     std::shared_ptr<Timer> mFlowSaveTimer;
     double mLastAutosave = -1.0e9;

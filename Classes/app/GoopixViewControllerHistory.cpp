@@ -10,7 +10,8 @@
 #include "Classes/engine/tools/MeltingUndoTool.h"
 #include "Classes/engine/tools/MeltingZoomTool.h"
 #include "Classes/view/EAGLView.h"
-#include "platform/foundation/DocumentWriter.h"
+#include "platform/foundation/DocumentStore.h"
+#include "platform/foundation/DocumentWriteQueue.h"
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
@@ -20,6 +21,9 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
+
+#include <mutex>
 
 #include <typeinfo>
 
@@ -31,6 +35,8 @@ const QString kTextureFile = QStringLiteral("temp_meltingData.dat");
 constexpr double kAutosaveInterval = 1.0;
 // A kept photo larger than this is not held in memory for undoing a new picture.
 constexpr qint64 kMaxKeptPhotoInHistory = UndoHistory::kDefaultBudget / 2;
+// The files of a new picture wait for its first frame, but never longer than this.
+constexpr int kLongestWriteHoldMs = 500;
 
 enum ToolBit : unsigned { kMove = 1, kZoom = 2, kSwirl = 4, kBrush = 8 };
 
@@ -64,6 +70,13 @@ UndoHistory::Step gestureStep(unsigned tools)
 }
 
 } // namespace
+
+struct GoopixViewController::AutosaveTally {
+    std::mutex mutex;
+    quint64 written = 0;
+    quint64 failed = 0;
+    QString lastError;
+};
 
 QString GoopixViewController::stepName(UndoHistory::Step step)
 {
@@ -104,7 +117,7 @@ bool GoopixViewController::canRedo() const { return mHistory.redoCount() > 0 && 
 
 void GoopixViewController::setUpHistory()
 {
-    mAutosave = std::make_unique<DocumentWriter>();
+    mAutosave = std::make_shared<AutosaveTally>();
     connect(glView, &EAGLView::touchesWereBegun, this, &GoopixViewController::gestureTouchesBegun);
     connect(glView, &EAGLView::touchesWereAllEnded, this, &GoopixViewController::gestureTouchesEnded);
 }
@@ -121,7 +134,8 @@ void GoopixViewController::tearDownHistory()
     }
     mAutosaveTimer.reset();
     mFlowSaveTimer.reset();
-    mAutosave.reset(); // finishes the writes in flight
+    DocumentWriteQueue::shared().finish(); // the writes in flight
+    mAutosave.reset();
     // The engines it holds give their textures back while the view's context is still there.
     if (glView && glView->context()) {
         EAGLContext::setCurrentContext(glView->context().get());
@@ -134,6 +148,7 @@ void GoopixViewController::installEngine(std::shared_ptr<Goopix> engine)
     if (!engine) {
         return;
     }
+    holdWritesUntilShown();
     if (mMelter) {
         // The flow timer would keep the old engine running behind the new one.
         setAccelerometerModus(false);
@@ -141,14 +156,11 @@ void GoopixViewController::installEngine(std::shared_ptr<Goopix> engine)
         mMelter->removeObserver(mSpeedObserver);
         mSpeedObserver = 0;
         // The photo kept for it goes with it into the history, unless it alone would fill it;
-        // the engine then comes back with its texture only.
-        KeptPhoto::waitForWrites(); // its photo may still be on its way to disk
+        // the engine then comes back with its texture only. The parts are read on the write
+        // queue after the photo's own writes, so the new picture never waits for them.
         const QFileInfo keptFile(DocumentsDirectory::filePath(DocumentsDirectory::path(), QLatin1String(KeptPhoto::kDataFile)));
-        std::optional<KeptPhoto::Parts> parts;
-        if (keptFile.exists() && keptFile.size() <= kMaxKeptPhotoInHistory) {
-            parts = KeptPhoto::parts(nullptr, false);
-        }
-        mMelter->setKeptParts(parts ? std::make_shared<const KeptPhoto::Parts>(std::move(*parts)) : nullptr);
+        const qint64 keptBytes = keptFile.size() <= kMaxKeptPhotoInHistory ? keptFile.size() : 0;
+        mMelter->setKeptParts(KeptPhoto::partsLater(kMaxKeptPhotoInHistory), keptBytes);
     }
     mGestureActive = false;
     mMelter = std::move(engine);
@@ -169,22 +181,16 @@ void GoopixViewController::openMelt(std::shared_ptr<Goopix> engine)
     }
     installEngine(std::move(engine));
     // Its texture is in memory only; the melt-state files must hold it before the grid.
-    if (mAutosave) {
-        mAutosave->write(kTextureFile, mMelter->textureDirectory());
-    }
+    writeLater(kTextureFile, mMelter->textureDirectory());
     restoreKeptPhoto();
     recordStep(UndoHistory::Step::OpenMelt);
 }
 
 void GoopixViewController::restoreKeptPhoto()
 {
-    if (const auto &parts = mMelter->keptParts()) {
-        KeptPhoto::restore(*parts);
-    } else {
-        KeptPhoto::discard();
-    }
-    // On disk now (or on its way); the engine need not hold a second copy while it is shown.
-    mMelter->setKeptParts(nullptr);
+    KeptPhoto::restore(mMelter->keptParts());
+    // On its way to disk; the engine need not hold a second copy while it is shown.
+    mMelter->setKeptParts(nullptr, 0);
 }
 
 void GoopixViewController::gestureTouchesBegun()
@@ -308,8 +314,8 @@ void GoopixViewController::showHistoryState(const UndoHistory::State &state)
         installEngine(state.engine);
         // The texture file follows the picture on screen; a picture whose texture is not made
         // yet writes it itself at the next frame.
-        if (mAutosave && mMelter->textureDirectory().count() > 0) {
-            mAutosave->write(kTextureFile, mMelter->textureDirectory());
+        if (mMelter->textureDirectory().count() > 0) {
+            writeLater(kTextureFile, mMelter->textureDirectory());
         }
         restoreKeptPhoto();
     }
@@ -343,7 +349,11 @@ void GoopixViewController::autosaveNow()
     }
     mLastAutosave = RunLoop::main().mediaTime();
     // The last autosave failed: the user hears of it once, until one succeeds again.
-    const QString failure = mAutosave->lastError();
+    QString failure;
+    {
+        std::lock_guard lock(mAutosave->mutex);
+        failure = mAutosave->lastError;
+    }
     if (failure.isEmpty()) {
         mAutosaveFailureShown = false;
     } else if (!mAutosaveFailureShown) {
@@ -351,17 +361,50 @@ void GoopixViewController::autosaveNow()
         showFailure(LocalizedStrings::text(QStringLiteral("The melt could not be saved.")), failure);
     }
     if (mMelter->gridIsFinite()) {
-        mAutosave->write(kMeshFile, mMelter->createMeshDirectory());
+        writeLater(kMeshFile, mMelter->createMeshDirectory());
     }
 }
 
-void GoopixViewController::flushAutosave()
+void GoopixViewController::writeLater(const QString &name, PropertyList data)
 {
-    if (mAutosave) {
-        mAutosave->flush();
+    if (!mAutosave) {
+        return;
     }
+    // The tally outlives this screen while the write is on its way.
+    DocumentStore::writeDataToFileLater(name, std::move(data), {}, [tally = mAutosave](bool written, const QString &error) {
+        std::lock_guard lock(tally->mutex);
+        ++tally->written;
+        tally->failed += written ? 0 : 1;
+        tally->lastError = written ? QString() : error;
+    });
 }
 
-quint64 GoopixViewController::autosavesWritten() const { return mAutosave ? mAutosave->completed() : 0; }
+void GoopixViewController::holdWritesUntilShown()
+{
+    // A new picture's files (its texture, the photo kept at full resolution, the melt) and the
+    // previous photo's parts for the history wait, in order, until its first frame is on screen.
+    DocumentWriteQueue::shared().hold();
+    connect(glView, &EAGLView::framePresented, this, [] { DocumentWriteQueue::shared().release(); },
+            Qt::SingleShotConnection);
+    QTimer::singleShot(kLongestWriteHoldMs, this, [] { DocumentWriteQueue::shared().release(); });
+}
 
-quint64 GoopixViewController::autosavesFailed() const { return mAutosave ? mAutosave->failed() : 0; }
+void GoopixViewController::flushAutosave() { DocumentWriteQueue::shared().finish(); }
+
+quint64 GoopixViewController::autosavesWritten() const
+{
+    if (!mAutosave) {
+        return 0;
+    }
+    std::lock_guard lock(mAutosave->mutex);
+    return mAutosave->written;
+}
+
+quint64 GoopixViewController::autosavesFailed() const
+{
+    if (!mAutosave) {
+        return 0;
+    }
+    std::lock_guard lock(mAutosave->mutex);
+    return mAutosave->failed;
+}

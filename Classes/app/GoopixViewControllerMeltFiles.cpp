@@ -56,7 +56,7 @@ bool GoopixViewController::openMeltFile(const QString &path, QString *error)
         return false;
     }
     if (melt->photo) {
-        engine->setKeptParts(std::make_shared<const KeptPhoto::Parts>(*melt->photo));
+        engine->setKeptParts(std::make_shared<const KeptPhoto::Parts>(*melt->photo), melt->photo->data.size());
     }
     openMelt(std::move(engine));
     return true;

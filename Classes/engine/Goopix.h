@@ -54,9 +54,15 @@ public:
     std::uint32_t displayTexture() const { return mDisplayTexture; }
     int displayTextureSide() const { return mDisplayTextureSide; }
     // The kept photo's stored parts while the engine waits in the history, so that bringing
-    // the engine back brings its photo back too.
-    void setKeptParts(std::shared_ptr<const KeptPhoto::Parts> parts) { mKeptParts = std::move(parts); }
+    // the engine back brings its photo back too; `bytes` is what they hold (or will hold, for
+    // parts still on their way from disk), for the history's budget.
+    void setKeptParts(std::shared_ptr<const KeptPhoto::Parts> parts, qint64 bytes)
+    {
+        mKeptParts = std::move(parts);
+        mKeptPartsBytes = mKeptParts ? bytes : 0;
+    }
     const std::shared_ptr<const KeptPhoto::Parts> &keptParts() const { return mKeptParts; }
+    qint64 keptPartsBytes() const { return mKeptPartsBytes; }
 
     // Where a normalised picture of the given size lies in the 1024 × 1024 texture when the grid
     // has the given size, and how many mesh units it covers.
@@ -197,6 +203,7 @@ private:
     std::uint32_t mDisplayTexture = 0;
     int mDisplayTextureSide = 0;
     std::shared_ptr<const KeptPhoto::Parts> mKeptParts;
+    qint64 mKeptPartsBytes = 0;
 
     struct ObserverEntry {
         int token;

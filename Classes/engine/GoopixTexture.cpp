@@ -5,10 +5,10 @@
 #include "Classes/engine/EngineView.h"
 #include "Classes/engine/ScaleAndRotateImage.h"
 #include "platform/foundation/DocumentStore.h"
+#include "platform/foundation/DocumentWriteQueue.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/gl/GLES.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 
 #include <utility>
@@ -119,14 +119,12 @@ void Goopix::createTextureFromImage(const Image &image)
     // A write that fails is told on this thread, to this engine if it is still the one shown.
     std::weak_ptr<Goopix> self = weak_from_this();
     DocumentStore::writeDataToFileLater(QStringLiteral("temp_meltingData.dat"), *mTextureDirectory, {},
-                                        [self](const QString &error) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, error] {
-            const std::shared_ptr<Goopix> engine = self.lock();
-            if (engine && engine->mSaveFailureHandler) {
-                engine->mSaveFailureHandler(error);
-            }
-        }, Qt::QueuedConnection);
-    });
+                                        DocumentWriteQueue::failureOnInterfaceThread([self](const QString &error) {
+        const std::shared_ptr<Goopix> engine = self.lock();
+        if (engine && engine->mSaveFailureHandler) {
+            engine->mSaveFailureHandler(error);
+        }
+    }));
     KeptPhoto::keep(std::exchange(mKeptSource, KeptPhoto::Source()), textureData);
 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

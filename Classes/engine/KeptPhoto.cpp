@@ -3,7 +3,9 @@
 
 #include "platform/foundation/BinaryPropertyListWriter.h"
 #include "platform/foundation/DocumentStore.h"
+#include "platform/foundation/DocumentWriteQueue.h"
 #include "platform/foundation/DocumentsDirectory.h"
+#include "platform/foundation/PropertyListReader.h"
 #include "platform/foundation/RegularFile.h"
 #include "platform/graphics/ExifBlock.h"
 #include "platform/graphics/ImageLoader.h"
@@ -16,7 +18,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QThreadPool>
 #include <QTransform>
 
 namespace {
@@ -31,18 +32,6 @@ bool fail(QString *error, const QString &message)
         *error = message;
     }
     return false;
-}
-
-// One thread, so writes land in the order they were asked for.
-QThreadPool &worker()
-{
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool();
-        p->setMaxThreadCount(1);
-        p->setExpiryTimeout(-1);
-        return p;
-    }();
-    return *pool;
 }
 
 QString pathIn(const QString &directory, const char *name)
@@ -143,21 +132,25 @@ std::optional<qint64> integerIn(const PropertyList &dict, const char *key, qint6
 }
 
 struct Recipe {
+    PropertyList list;
     QByteArray dataDigest;
     QByteArray textureDigest;
     QSize size;
     QRect crop;
 };
 
-std::optional<Recipe> readRecipe(QString *error)
+// Read from `directory` itself, so that work queued for one folder reads that folder.
+std::optional<Recipe> readRecipe(const QString &directory, QString *error)
 {
-    QString why;
-    const auto plist = DocumentStore::readDataFromFile(QString::fromLatin1(KeptPhoto::kRecipeFile), &why);
+    const QString path = pathIn(directory, KeptPhoto::kRecipeFile);
+    const auto bytes = path.isEmpty() ? std::nullopt : RegularFile::read(path, DocumentStore::kMaxFileSize);
+    const auto plist = bytes ? PropertyListReader::read(*bytes, PropertyListLimits()) : std::nullopt;
     if (!plist) {
         fail(error, QCoreApplication::translate("KeptPhoto", "No full-resolution photo is kept for this melt."));
         return std::nullopt;
     }
     Recipe recipe;
+    recipe.list = *plist;
     const auto version = integerIn(*plist, "Version", 1, 1000);
     const auto width = integerIn(*plist, "Width", 1, kMaxSide);
     const auto height = integerIn(*plist, "Height", 1, kMaxSide);
@@ -213,10 +206,11 @@ void KeptPhoto::keep(Source source, QByteArray textureData)
     if (directory.isEmpty()) {
         return;
     }
-    worker().start([directory, source = std::move(source), textureData = std::move(textureData)] {
+    // On the write queue, after the texture file it belongs to.
+    DocumentWriteQueue::shared().run([directory, source = std::move(source), textureData = std::move(textureData)](QString *) {
         if (source.isNull()) {
             removeFiles(directory);
-            return;
+            return true;
         }
         QByteArray data;
         QByteArray format;
@@ -224,7 +218,7 @@ void KeptPhoto::keep(Source source, QByteArray textureData)
             const auto bytes = readBounded(source.file, kMaxDataSize, nullptr);
             if (!bytes) {
                 removeFiles(directory);
-                return;
+                return false;
             }
             data = *bytes;
             format = QImageReader::imageFormat(source.file);
@@ -236,7 +230,7 @@ void KeptPhoto::keep(Source source, QByteArray textureData)
             writer.setCompression(1);
             if (!writer.write(source.pixels)) {
                 removeFiles(directory);
-                return;
+                return false;
             }
             format = "png";
         }
@@ -244,33 +238,41 @@ void KeptPhoto::keep(Source source, QByteArray textureData)
         const QRect crop = fullResolutionCrop(source.crop, source.cropBase, upright);
         if (!upright.isValid() || (!crop.isNull() && !QRect(QPoint(0, 0), upright).contains(crop))) {
             removeFiles(directory);
-            return;
+            return false;
         }
-        writeParts(directory, data, recipeFor(data, format, textureData, upright, crop));
+        return writeParts(directory, data, recipeFor(data, format, textureData, upright, crop));
     });
 }
 
 void KeptPhoto::discard() { keep(Source(), QByteArray()); }
 
-void KeptPhoto::restore(Parts parts)
+void KeptPhoto::restore(std::shared_ptr<const Parts> parts)
 {
     const QString directory = DocumentsDirectory::create();
     if (directory.isEmpty()) {
         return;
     }
-    worker().start([directory, parts = std::move(parts)] { writeParts(directory, parts.data, parts.recipe); });
+    // Read only here, on the queue: parts asked for with partsLater are filled there before.
+    DocumentWriteQueue::shared().run([directory, parts = std::move(parts)](QString *) {
+        if (!parts || parts->data.isEmpty()) {
+            removeFiles(directory);
+            return true;
+        }
+        return writeParts(directory, parts->data, parts->recipe);
+    });
 }
 
-void KeptPhoto::waitForWrites() { worker().waitForDone(); }
+void KeptPhoto::waitForWrites() { DocumentWriteQueue::shared().finish(); }
 
-std::optional<KeptPhoto::Parts> KeptPhoto::parts(QString *error, bool verify)
+namespace {
+
+std::optional<KeptPhoto::Parts> readParts(const QString &directory, QString *error, bool verify)
 {
-    waitForWrites();
-    const auto recipe = readRecipe(error);
+    auto recipe = readRecipe(directory, error);
     if (!recipe) {
         return std::nullopt;
     }
-    const auto data = readBounded(pathIn(DocumentsDirectory::path(), kDataFile), kMaxDataSize, error);
+    const auto data = readBounded(pathIn(directory, KeptPhoto::kDataFile), KeptPhoto::kMaxDataSize, error);
     if (!data) {
         return std::nullopt;
     }
@@ -278,18 +280,39 @@ std::optional<KeptPhoto::Parts> KeptPhoto::parts(QString *error, bool verify)
         fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept for this melt is damaged."));
         return std::nullopt;
     }
-    auto recipeList = DocumentStore::readDataFromFile(QString::fromLatin1(kRecipeFile));
-    if (!recipeList) {
-        fail(error, QCoreApplication::translate("KeptPhoto", "No full-resolution photo is kept for this melt."));
-        return std::nullopt;
+    return KeptPhoto::Parts{*data, std::move(recipe->list)};
+}
+
+} // namespace
+
+std::optional<KeptPhoto::Parts> KeptPhoto::parts(QString *error, bool verify)
+{
+    waitForWrites();
+    return readParts(DocumentsDirectory::path(), error, verify);
+}
+
+std::shared_ptr<const KeptPhoto::Parts> KeptPhoto::partsLater(qint64 limit)
+{
+    auto parts = std::make_shared<Parts>();
+    const QString directory = DocumentsDirectory::path();
+    if (directory.isEmpty()) {
+        return parts;
     }
-    return Parts{*data, std::move(*recipeList)};
+    DocumentWriteQueue::shared().run([directory, parts, limit](QString *) {
+        if (QFileInfo(pathIn(directory, kDataFile)).size() <= limit) {
+            if (auto read = readParts(directory, nullptr, false)) {
+                *parts = std::move(*read);
+            }
+        }
+        return true;
+    });
+    return parts;
 }
 
 std::optional<QSize> KeptPhoto::size(QString *error)
 {
     waitForWrites();
-    const auto recipe = readRecipe(error);
+    const auto recipe = readRecipe(DocumentsDirectory::path(), error);
     if (!recipe) {
         return std::nullopt;
     }
@@ -398,7 +421,7 @@ QImage turned(const QImage &stored, QImageIOHandler::Transformations t)
 std::optional<KeptPhoto::Photo> KeptPhoto::load(QString *error)
 {
     waitForWrites();
-    const auto recipe = readRecipe(error);
+    const auto recipe = readRecipe(DocumentsDirectory::path(), error);
     if (!recipe) {
         return std::nullopt;
     }
@@ -420,7 +443,7 @@ std::optional<KeptPhoto::Photo> KeptPhoto::load(QString *error)
 bool KeptPhoto::read(const std::function<bool(QSize size)> &begin, const PartSink &sink, Photo *photo, QString *error)
 {
     waitForWrites();
-    const auto recipe = readRecipe(error);
+    const auto recipe = readRecipe(DocumentsDirectory::path(), error);
     if (!recipe) {
         return false;
     }

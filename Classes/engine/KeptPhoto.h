@@ -11,14 +11,16 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The picture as it was opened, at full resolution, kept beside the melt-state files so that
 // exports and a large window can use every pixel, while the melt itself keeps its 1024² texture.
 // It is two files in the Documents directory: the source picture's own bytes and a recipe (a
 // property list) that says how the texture was made from them and which texture they belong to.
-// Every write runs on one worker thread, in order; the recipe is written last, so a crash leaves
-// the old photo, the new one or none, and a photo is only used with the texture it was kept for.
+// Every write runs on the shared write queue, in order with the melt-state files; the recipe is
+// written last, so a crash leaves the old photo, the new one or none, and a photo is only used
+// with the texture it was kept for.
 class KeptPhoto {
 public:
     static constexpr const char *kDataFile = "kept_photo.dat";
@@ -56,11 +58,12 @@ public:
     };
 
     // Keeps `source` for the texture whose bytes are `textureData`; when the source is null,
-    // forgets the kept photo instead. Returns at once; the work runs in order on the worker.
+    // forgets the kept photo instead. Returns at once; the work runs in order on the queue.
     static void keep(Source source, QByteArray textureData);
     static void discard();
-    // Writes stored parts back (opening a carried melt).
-    static void restore(Parts parts);
+    // Writes stored parts back (opening a carried melt, or undoing a new picture); empty or null
+    // parts forget the kept photo.
+    static void restore(std::shared_ptr<const Parts> parts);
     // Waits until every queued write has finished.
     static void waitForWrites();
 
@@ -68,6 +71,11 @@ public:
     // `verify` checks the data against its digest (a copy that leaves this machine); the undo
     // history, which only keeps the parts for a while, skips it: a restore is checked on load.
     static std::optional<Parts> parts(QString *error = nullptr, bool verify = true);
+    // The stored parts as they will be once the work queued so far is done, read on the queue
+    // without their digest checked (a restore is checked when it is loaded), so the interface
+    // never waits for the disk; they stay empty when there are none or the data is larger than
+    // `limit`. Only queued work (restore) may look inside them.
+    static std::shared_ptr<const Parts> partsLater(qint64 limit);
     // The kept picture's size from its recipe, without decoding it.
     static std::optional<QSize> size(QString *error = nullptr);
     // The kept picture, when it is whole and belongs to the texture in the melt-state files;

@@ -81,8 +81,8 @@ qsizetype UndoHistory::bytes() const
         total += static_cast<qsizetype>(sizeof(State) + state.grid.size() * sizeof(Vertex));
         if (engines.insert(state.engine.get()).second) {
             total += kEngineBytes;
-            if (state.engine && state.engine->keptParts()) {
-                total += state.engine->keptParts()->data.size();
+            if (state.engine) {
+                total += static_cast<qsizetype>(state.engine->keptPartsBytes());
             }
         }
     }

@@ -56,20 +56,31 @@ bool DocumentStore::writeDataToFile(const QString &name, const PropertyList &dat
 }
 
 bool DocumentStore::writeDataToFileLater(const QString &name, PropertyList data, std::shared_ptr<const void> owner,
-                                         Failure failed)
+                                         DocumentWriteQueue::Done done)
 {
     // The path is fixed now, on the caller's thread, where the Documents folder is decided.
     QString error;
     const QString path = documentPath(name, &error);
     if (path.isEmpty()) {
-        if (failed) {
-            failed(error);
+        if (done) {
+            done(false, error);
         }
         return false;
     }
-    DocumentWriteQueue::shared().enqueue(path, [data = std::move(data), owner = std::move(owner)] {
-        return BinaryPropertyListWriter::write(data).value_or(QByteArray());
-    }, std::move(failed));
+    DocumentWriteQueue::shared().replace(path, [path, data = std::move(data), owner = std::move(owner)](QString *why) {
+        const auto bytes = BinaryPropertyListWriter::write(data);
+        if (!bytes) {
+            setError(why, QStringLiteral("%1: the data cannot be written as a property list").arg(path));
+            return false;
+        }
+        return replaceFile(path, *bytes, why);
+    }, [done = std::move(done)](bool written, const QString &why) {
+        if (done) {
+            done(written, why);
+        } else if (!written) {
+            qWarning("could not write %s", qPrintable(why));
+        }
+    });
     return true;
 }
 

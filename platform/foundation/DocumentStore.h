@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/foundation/DocumentWriteQueue.h"
 #include "platform/foundation/PropertyList.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
-#include <functional>
 #include <optional>
 
 // The document store: named files in the Documents directory, each holding one property list
@@ -23,16 +23,15 @@ public:
     // when nothing was written, with the reason in `error`; a failed write leaves the previous
     // file as it was.
     static bool writeDataToFile(const QString &name, const PropertyList &data, QString *error = nullptr);
-    // Told, on the writing thread, why a background write failed.
-    using Failure = std::function<void(const QString &error)>;
-    // The same write on the background queue: the call returns at once, the file is replaced
-    // later, whole. Writes and reads of the store wait for the queue first, so they see files
-    // in the order they were written. False when there is no Documents directory. `owner` is
-    // kept until the file is written: data that only points at memory (QByteArray::fromRawData)
-    // stays valid through it.
+    // The same write on the shared write queue: the call returns at once, the file is replaced
+    // later, whole, after everything queued before it; `done` is told on the queue's thread how
+    // it went (a failure nobody is told of is logged). Writes and reads of the store wait for the
+    // queue first, so they see files in the order they were written. False when there is no
+    // Documents directory (`done` is then told at once). `owner` is kept until the file is
+    // written: data that only points at memory (QByteArray::fromRawData) stays valid through it.
     static bool writeDataToFileLater(const QString &name, PropertyList data, std::shared_ptr<const void> owner = {},
-                                     Failure failed = {});
-    // Waits until every write asked of writeDataToFileLater is done.
+                                     DocumentWriteQueue::Done done = {});
+    // Waits until every write asked of the write queue is done.
     static void finishWrites();
     // The property list in `name` (binary or XML), or none when the file is missing, not a
     // regular file, unreadable, too large or malformed; `error` then says why. A FIFO or a

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/foundation/DocumentWriteQueue.h"
 
-#include "platform/foundation/DocumentStore.h"
+#include <QCoreApplication>
+#include <QMetaObject>
 
-#include <QtDebug>
-
-#include <algorithm>
+#include <utility>
 
 DocumentWriteQueue &DocumentWriteQueue::shared()
 {
@@ -18,6 +17,7 @@ DocumentWriteQueue::~DocumentWriteQueue()
     {
         std::lock_guard lock(mMutex);
         mStopping = true;
+        mHeld = false;
     }
     mWake.notify_all();
     if (mThread.joinable()) {
@@ -25,19 +25,25 @@ DocumentWriteQueue::~DocumentWriteQueue()
     }
 }
 
-void DocumentWriteQueue::enqueue(const QString &path, Bytes bytes, Failure failed)
+void DocumentWriteQueue::replace(const QString &path, Work work, Done done)
+{
+    enqueue(path, std::move(work), std::move(done));
+}
+
+void DocumentWriteQueue::run(Work work, Done done) { enqueue(QString(), std::move(work), std::move(done)); }
+
+void DocumentWriteQueue::enqueue(QString path, Work work, Done done)
 {
     {
         std::lock_guard lock(mMutex);
-        auto queued = std::find_if(mJobs.begin(), mJobs.end(), [&](const Job &job) { return job.path == path; });
-        if (queued != mJobs.end()) {
-            queued->bytes = std::move(bytes);
-            queued->failed = std::move(failed);
+        if (!path.isEmpty() && !mJobs.empty() && mJobs.back().path == path) {
+            mJobs.back().work = std::move(work);
+            mJobs.back().done = std::move(done);
         } else {
-            mJobs.push_back(Job{path, std::move(bytes), std::move(failed)});
+            mJobs.push_back(Job{std::move(path), std::move(work), std::move(done)});
         }
         if (!mThread.joinable()) {
-            mThread = std::thread([this] { run(); });
+            mThread = std::thread([this] { serve(); });
         }
     }
     mWake.notify_one();
@@ -46,41 +52,64 @@ void DocumentWriteQueue::enqueue(const QString &path, Bytes bytes, Failure faile
 void DocumentWriteQueue::finish()
 {
     std::unique_lock lock(mMutex);
-    mDone.wait(lock, [this] { return mJobs.empty() && !mBusy; });
+    if (mThread.joinable() && std::this_thread::get_id() == mThread.get_id()) {
+        return;
+    }
+    mHeld = false;
+    ++mWaiting; // a hold asked for meanwhile does not stop the work this call waits for
+    mWake.notify_one();
+    mIdle.wait(lock, [this] { return mJobs.empty() && !mBusy; });
+    --mWaiting;
 }
 
-int DocumentWriteQueue::failures() const
+void DocumentWriteQueue::hold()
 {
     std::lock_guard lock(mMutex);
-    return mFailures;
+    mHeld = true;
 }
 
-void DocumentWriteQueue::run()
+void DocumentWriteQueue::release()
+{
+    {
+        std::lock_guard lock(mMutex);
+        mHeld = false;
+    }
+    mWake.notify_one();
+}
+
+DocumentWriteQueue::Done DocumentWriteQueue::failureOnInterfaceThread(std::function<void(const QString &error)> told)
+{
+    return [told = std::move(told)](bool done, const QString &error) {
+        QCoreApplication *application = QCoreApplication::instance();
+        if (done || !application || !told) {
+            return;
+        }
+        QMetaObject::invokeMethod(application, [told, error] { told(error); }, Qt::QueuedConnection);
+    };
+}
+
+void DocumentWriteQueue::serve()
 {
     std::unique_lock lock(mMutex);
     for (;;) {
-        mWake.wait(lock, [this] { return !mJobs.empty() || mStopping; });
+        mWake.wait(lock, [this] { return (!mJobs.empty() && (!mHeld || mWaiting > 0)) || (mJobs.empty() && mStopping); });
         if (mJobs.empty()) {
-            return; // stopping, and nothing is left to write
+            return; // stopping, and nothing is left to do
         }
         Job job = std::move(mJobs.front());
         mJobs.pop_front();
         mBusy = true;
         lock.unlock();
-        const QByteArray bytes = job.bytes();
-        QString error = QStringLiteral("%1: the data cannot be written as a property list").arg(job.path);
-        const bool written = !bytes.isNull() && DocumentStore::replaceFile(job.path, bytes, &error);
-        if (!written) {
-            qWarning("could not write %s", qPrintable(error));
-            if (job.failed) {
-                job.failed(error);
-            }
+        QString error;
+        const bool done = job.work(&error);
+        if (job.done) {
+            job.done(done, error);
         }
+        job = Job(); // what the work held (the file's bytes) goes before the next one starts
         lock.lock();
         mBusy = false;
-        mFailures += written ? 0 : 1;
         if (mJobs.empty()) {
-            mDone.notify_all();
+            mIdle.notify_all();
         }
     }
 }

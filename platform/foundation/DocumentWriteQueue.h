@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <condition_variable>
@@ -10,42 +9,60 @@
 #include <mutex>
 #include <thread>
 
-// One background thread that replaces files in the order they were asked for, so that a large
-// file written after a new picture keeps the interface thread free. A later write to the same
-// path replaces a queued one that has not started. Whatever is queued is finished before the
-// process exits normally; a crash leaves each file as it was or as it was last replaced whole.
+// One background thread that does file work in the order it was asked for, so that the
+// interface never waits for a disk. The melt-state files, the autosave and the kept photo all go
+// through the shared queue, so every file lands after each one asked for before it: a crash
+// leaves the files as they were after some step, never a newer one beside an older one it
+// belongs to. Whatever is queued is done before the queue ends (at a normal exit for the shared
+// one).
 class DocumentWriteQueue {
 public:
-    // Makes the file's bytes on the background thread, then replaces the file atomically.
-    using Bytes = std::function<QByteArray()>;
+    // File work, on the queue's thread: false, with the reason in `error`, when it failed.
+    using Work = std::function<bool(QString *error)>;
+    // Told on the queue's thread, just after the work, whether it was done, and if not why.
+    using Done = std::function<void(bool done, const QString &error)>;
 
     static DocumentWriteQueue &shared();
+    DocumentWriteQueue() = default;
+    // Finishes what is queued, then stops.
     ~DocumentWriteQueue();
+    DocumentWriteQueue(const DocumentWriteQueue &) = delete;
+    DocumentWriteQueue &operator=(const DocumentWriteQueue &) = delete;
 
-    // Told on the background thread why a write failed.
-    using Failure = std::function<void(const QString &error)>;
-
-    void enqueue(const QString &path, Bytes bytes, Failure failed = {});
-    // Returns once every write asked for so far is on disk (or has failed).
+    // Work that replaces the file at `path` as a whole. When the last work queued replaces the
+    // same file and has not started, it gives way to this one (and is not told): only the newest
+    // state of a file matters, and nothing asked for in between is overtaken.
+    void replace(const QString &path, Work work, Done done = {});
+    // Work that runs after everything asked for before it.
+    void run(Work work, Done done = {});
+    // Returns once everything asked for so far is done (or has failed), lifting a hold first. On
+    // the queue's own thread (from inside its work) it returns at once: what came before is done.
     void finish();
-    // How many writes have failed since the start, as a warning counts them.
-    int failures() const;
+    // Queued work waits, in order, until release() or finish(): a new picture's first frame goes
+    // on screen before its files take the disk and the processor.
+    void hold();
+    void release();
+
+    // A Done that tells `told`, on the application's (interface) thread, of a failure; told
+    // nothing when the work was done, or when the application is gone.
+    static Done failureOnInterfaceThread(std::function<void(const QString &error)> told);
 
 private:
-    DocumentWriteQueue() = default;
-    void run();
+    void enqueue(QString path, Work work, Done done);
+    void serve();
 
     struct Job {
-        QString path;
-        Bytes bytes;
-        Failure failed;
+        QString path; // the file it replaces; empty for other work
+        Work work;
+        Done done;
     };
-    mutable std::mutex mMutex;
+    std::mutex mMutex;
     std::condition_variable mWake;
-    std::condition_variable mDone;
+    std::condition_variable mIdle;
     std::deque<Job> mJobs;
     bool mBusy = false;
+    bool mHeld = false;
+    int mWaiting = 0;
     bool mStopping = false;
-    int mFailures = 0;
     std::thread mThread;
 };

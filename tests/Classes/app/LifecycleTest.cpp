@@ -14,9 +14,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 
 #include <QSlider>
 #include <QToolBar>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -210,4 +214,35 @@ TEST_F(LifecycleTest, ANewPictureReplacesTheEngineAndListensToItsSpeed)
     EXPECT_EQ(engine()->imgRenderHeight(), 213);
     engine()->setAnimationSpeed(0.9f); // the speed bars come up for every set
     EXPECT_GT(FadeAnimator::alpha(controller->ui().speedView), 0.0);
+}
+
+// A new picture's files wait until its first frame is on screen, then land; whoever reads the
+// store meanwhile (or quits) gets the new files at once.
+TEST_F(LifecycleTest, ANewPicturesFilesWaitForItsFirstFrame)
+{
+    launch();
+    DocumentStore::finishWrites();
+    const QString texture = documents.documents() + "/temp_meltingData.dat";
+    auto bytes = [&texture] {
+        QFile file(texture);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_FALSE(before.isEmpty());
+    QSignalSpy presented(view(), &EAGLView::framePresented);
+    QImage picture(600, 400, QImage::Format_RGB32);
+    picture.fill(QColor(201, 101, 51));
+    controller->setNewImage(Image(picture));
+    EXPECT_FALSE(engine()->hasNewImage()) << "the texture is made at once";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // ample for a free queue
+    EXPECT_EQ(bytes(), before) << "written before the first frame";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bytes() != before; }, 5000));
+    EXPECT_GE(presented.count(), 1);
+
+    picture.fill(QColor(11, 201, 101));
+    controller->setNewImage(Image(picture));
+    const auto read = DocumentStore::readDataFromFile(QStringLiteral("temp_meltingData.dat"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->value(QStringLiteral("TextureData"))->toData(),
+              engine()->textureDirectory().value(QStringLiteral("TextureData"))->toData());
 }

@@ -2,6 +2,7 @@
 #include "Classes/engine/KeptPhoto.h"
 #include "TestPictures.h"
 #include "platform/foundation/DocumentStore.h"
+#include "platform/foundation/DocumentWriteQueue.h"
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/graphics/ExifBlock.h"
 
@@ -311,10 +312,36 @@ TEST_F(KeptPhotoTest, PartsCarryThePhotoToAnotherFolder)
     DocumentsDirectory::setOverride(dir.filePath(QStringLiteral("Elsewhere")));
     DocumentsDirectory::create();
     writeTexture('p');
-    KeptPhoto::restore(*parts);
+    KeptPhoto::restore(std::make_shared<const KeptPhoto::Parts>(*parts));
     const auto after = KeptPhoto::load();
     ASSERT_TRUE(after);
     EXPECT_EQ(after->pixels, before->pixels);
+}
+
+// The undo history asks for the parts without waiting: they are read on the write queue after
+// the writes asked for before, and before those asked for after; too large, they stay empty, and
+// restoring empty parts forgets the kept photo.
+TEST_F(KeptPhotoTest, PartsAskedForLaterAreThoseOfTheWritesBeforeThem)
+{
+    const QByteArray texture = writeTexture('l');
+    const QImage first = TestPictures::quadrants(60, 40);
+    DocumentWriteQueue::shared().hold();
+    KeptPhoto::keep({file(QStringLiteral("first.png"), png(first)), {}, {}, {}}, texture);
+    const auto parts = KeptPhoto::partsLater(KeptPhoto::kMaxDataSize);
+    const auto tooLarge = KeptPhoto::partsLater(16);
+    ASSERT_TRUE(parts && tooLarge);
+    KeptPhoto::keep({file(QStringLiteral("second.png"), png(TestPictures::quadrants(30, 90))), {}, {}, {}}, texture);
+    DocumentWriteQueue::shared().finish();
+    EXPECT_EQ(KeptPhoto::size(), QSize(30, 90));
+    EXPECT_FALSE(parts->data.isEmpty());
+    EXPECT_TRUE(tooLarge->data.isEmpty());
+
+    KeptPhoto::restore(parts);
+    const auto back = KeptPhoto::load();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixels.convertToFormat(QImage::Format_ARGB32), first.convertToFormat(QImage::Format_ARGB32));
+    KeptPhoto::restore(tooLarge);
+    EXPECT_FALSE(KeptPhoto::size());
 }
 
 } // namespace
