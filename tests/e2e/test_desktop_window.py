@@ -13,6 +13,7 @@ import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from goopix_run import GOOPIX  # noqa: E402
+from private_display import PrivateDisplay  # noqa: E402
 
 TOOLS = all(shutil.which(t) for t in ("Xvfb", "xdotool", "import", "convert"))
 
@@ -27,30 +28,14 @@ class DesktopWindowTest(unittest.TestCase):
         self.tmp = tempfile.TemporaryDirectory(prefix="goopix-window-")
         self.addCleanup(self.tmp.cleanup)
         self.root = pathlib.Path(self.tmp.name)
-        display = self.start_xvfb()
+        self.display = PrivateDisplay(140, "1920x1080")
+        self.addCleanup(self.display.close)
+        display = self.display.name
         self.env = dict(os.environ)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.update({"DISPLAY": display, "DBUS_SESSION_BUS_ADDRESS": "disabled:",
                          "GOOPIX_ALBUM": str(self.root / "album")})
-
-    def start_xvfb(self):
-        """A private X server on a display nobody uses, once it answers."""
-        for number in range(140, 240):
-            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                continue
-            server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            env = dict(os.environ, DISPLAY=f":{number}")
-            deadline = time.time() + 20
-            while time.time() < deadline and server.poll() is None:
-                if run("xdotool", "getdisplaygeometry", env=env).returncode == 0:
-                    self.addCleanup(lambda: (server.kill(), server.wait()))
-                    return f":{number}"
-                time.sleep(0.2)
-            server.kill()
-            server.wait()
-        self.fail("no X server could be started")
 
     def start(self, extra_env=None):
         env = dict(self.env)

@@ -13,6 +13,7 @@ import time
 import unittest
 
 from goopix_run import GOOPIX, read_png, mean_difference
+from private_display import PrivateDisplay
 
 
 def wait_for(condition, seconds=60.0, step=0.1):
@@ -25,32 +26,6 @@ def wait_for(condition, seconds=60.0, step=0.1):
     return None
 
 
-class Display:
-    """A private X server on a display nobody uses, once it answers."""
-
-    def __init__(self):
-        for number in range(240, 340):
-            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                continue
-            self.name = f":{number}"
-            self.server = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            if wait_for(lambda: self.server.poll() is not None or self.run("xdotool", "getdisplaygeometry").returncode == 0,
-                        seconds=20, step=0.2) and self.server.poll() is None:
-                return
-            self.server.kill()
-            self.server.wait()
-        raise RuntimeError("no X server could be started")
-
-    def run(self, *command):
-        env = dict(os.environ, DISPLAY=self.name)
-        return subprocess.run(list(command), env=env, capture_output=True, text=True, timeout=30)
-
-    def close(self):
-        self.server.terminate()
-        self.server.wait(timeout=10)
-
-
 @unittest.skipUnless(shutil.which("Xvfb") and shutil.which("xdotool") and shutil.which("import"),
                      "needs Xvfb, xdotool and ImageMagick (scripts/setup.sh installs them)")
 class LiveWindowTest(unittest.TestCase):
@@ -58,7 +33,7 @@ class LiveWindowTest(unittest.TestCase):
         self.tmp = tempfile.TemporaryDirectory(prefix="goopix-kill-")
         self.root = pathlib.Path(self.tmp.name)
         self.documents = self.root / "documents"
-        self.display = Display()
+        self.display = PrivateDisplay(240)
 
     def tearDown(self):
         self.display.close()
