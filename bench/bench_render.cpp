@@ -32,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -124,6 +125,7 @@ void BM_Frame(benchmark::State &state)
     screen.post(QEvent::MouseButtonRelease, centre, Qt::NoButton);
     screen.settle();
     state.counters["device_pixels"] = screen.view->backingPixelWidth() * screen.view->backingPixelHeight();
+    state.counters["texture_side"] = std::max(screen.controller.melter()->displayTextureSide(), 1024);
 }
 BENCHMARK(BM_Frame)->Args({320, 460})->Args({640, 920})->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -18,14 +18,15 @@ EAGLView::EAGLView(QWidget *parent) : TouchView(parent)
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     mDrawable.setOpaque(true);
     mDrawable.setRetainedBacking(false);
-    // Frames are read back into the image this view paints, in the window's pixel format.
-    mDrawable.setFrameBuffer(&frameBuffer());
+    // Frames stay in the renderbuffer until they are painted: the paint reads them straight
+    // into the window's backing store, in its pixel format, so nothing is copied in between.
+    mDrawable.setReadsFramesItself(true);
     mDrawable.setFrameFormat(QImage::Format_RGB32);
     // Drawn upright, as every other renderer of the melt draws it, so the screen and an export
-    // agree to the pixel; the read-back turns the rows over in place.
+    // agree to the pixel; the read-back turns the rows over.
     mDrawable.setTopRowFirst(false);
-    mDrawable.setFrameSink([this](const QImage &frame) {
-        setFrameImage(frame);
+    mDrawable.setFrameSink([this](const QImage &) {
+        frameReady(QSize(backingWidth, backingHeight));
         ++mFramesPresented;
         emit framePresented();
     });
@@ -106,13 +107,30 @@ void EAGLView::layoutSubviews()
         return;
     }
     EAGLContext::setCurrentContext(mContext.get());
-    destroyFramebuffer();
-    createFramebuffer();
+    const qreal ratio = contentScaleFactor();
+    const QSize pixels(qMax(1, qRound(width() * ratio)), qMax(1, qRound(height() * ratio)));
+    // The same size keeps the renderbuffer, and with it the frame it holds.
+    if (viewFramebuffer == 0 || pixels != QSize(backingWidth, backingHeight)) {
+        destroyFramebuffer();
+        createFramebuffer();
+    }
     drawView();
+}
+
+bool EAGLView::readFrame(QImage &image, QPoint origin)
+{
+    if (!mContext || viewFramebuffer == 0 || !mDrawn.valid) {
+        return false;
+    }
+    EAGLContext::setCurrentContext(mContext.get());
+    oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, viewFramebuffer);
+    oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, viewRenderbuffer);
+    return mContext->readRenderbuffer(GL_RENDERBUFFER_OES, image, origin);
 }
 
 bool EAGLView::createFramebuffer()
 {
+    mDrawn.valid = false; // a new renderbuffer holds no frame
     const qreal ratio = contentScaleFactor();
     mDrawable.setPixelSize(QSize(qMax(1, qRound(width() * ratio)), qMax(1, qRound(height() * ratio))));
 
@@ -255,8 +273,7 @@ bool EAGLView::frameIsUnchanged(const std::array<GLint, 4> &viewport, const Rect
     now.renderFrame = renderFrame;
     now.animationValue = mMelter ? mMelter->animationValue() : 0.0f;
     // Compared bit for bit: any change at all is drawn.
-    const bool same = mDrawn.valid && frameBuffer().width() == backingWidth && frameBuffer().height() == backingHeight &&
-                      now.picture == mDrawn.picture && now.textures == mDrawn.textures && now.width == mDrawn.width &&
+    const bool same = mDrawn.valid && now.picture == mDrawn.picture && now.textures == mDrawn.textures && now.width == mDrawn.width &&
                       now.height == mDrawn.height && now.viewport == mDrawn.viewport &&
                       std::memcmp(&now.renderFrame, &mDrawn.renderFrame, sizeof(Rect)) == 0 &&
                       std::memcmp(&now.animationValue, &mDrawn.animationValue, sizeof(float)) == 0 &&

@@ -111,6 +111,7 @@ protected:
     void touchesBegan(const TouchSet &touches, const TouchEvent &event) override;
     void touchesMoved(const TouchSet &touches, const TouchEvent &event) override;
     void touchesEnded(const TouchSet &touches, const TouchEvent &event) override;
+    bool readFrame(QImage &image, QPoint origin) override;
 
 private:
     // The held engine's picture area in mesh units; the engine's defaults without one.

@@ -14,7 +14,7 @@ std::optional<QImage> EAGLView::getUIImage()
     displayIfNeeded();
 
     // The frame on screen: first row at the top, B, G, R, A or R, G, B, A bytes.
-    const QImage &frame = frameBuffer();
+    const QImage &frame = frameImage();
     const int W = frame.width();
     const int H = frame.height();
     if (W <= 0 || H <= 0 || W != backingWidth || H != backingHeight) {

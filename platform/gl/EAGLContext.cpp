@@ -164,42 +164,94 @@ bool EAGLContext::renderbufferStorage(GLenum target, const EAGLDrawable *drawabl
     return true;
 }
 
-bool EAGLContext::presentRenderbuffer(GLenum target)
+const EAGLDrawable *EAGLContext::boundDrawable(GLenum target, GLint *width, GLint *height) const
 {
     if (tCurrent != this || target != GL_RENDERBUFFER_OES) {
-        return false;
+        return nullptr;
     }
     GLint bound = 0;
     glGetIntegerv(GL_RENDERBUFFER_BINDING_OES, &bound);
     auto it = mDrawables.find(static_cast<GLuint>(bound));
     if (bound == 0 || it == mDrawables.end()) {
-        return false;
+        return nullptr;
     }
+    oes::glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, width);
+    oes::glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, height);
+    return *width > 0 && *height > 0 ? it->second : nullptr;
+}
+
+bool EAGLContext::presentRenderbuffer(GLenum target)
+{
     GLint width = 0;
     GLint height = 0;
-    oes::glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, &width);
-    oes::glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &height);
-    if (width <= 0 || height <= 0) {
+    const EAGLDrawable *drawable = boundDrawable(target, &width, &height);
+    if (!drawable) {
         return false;
     }
-    const EAGLDrawable &drawable = *it->second;
+    if (drawable->readsFramesItself()) {
+        drawable->present(QImage());
+        return true;
+    }
     QImage ownFrame;
-    QImage &frame = drawable.frameBuffer() ? *drawable.frameBuffer() : ownFrame;
-    QImage::Format format = drawable.frameFormat();
-    const bool bgra = format == QImage::Format_RGB32 && readsBgra();
-    if (format == QImage::Format_RGB32 && !bgra) {
-        format = QImage::Format_RGBX8888;
+    QImage &frame = drawable->frameBuffer() ? *drawable->frameBuffer() : ownFrame;
+    if (!readRenderbuffer(target, frame, QPoint(0, 0))) {
+        return false;
     }
-    if (frame.width() != width || frame.height() != height || frame.format() != format) {
-        frame = QImage(width, height, format);
+    drawable->present(frame);
+    return true;
+}
+
+bool EAGLContext::readRenderbuffer(GLenum target, QImage &image, QPoint origin)
+{
+    GLint width = 0;
+    GLint height = 0;
+    const EAGLDrawable *drawable = boundDrawable(target, &width, &height);
+    if (!drawable) {
+        return false;
     }
+    if (origin.isNull()) {
+        QImage::Format format = drawable->frameFormat();
+        if (format == QImage::Format_RGB32 && !readsBgra()) {
+            format = QImage::Format_RGBX8888;
+        }
+        if (image.width() != width || image.height() != height || image.format() != format) {
+            image = QImage(width, height, format);
+        }
+    }
+    const QImage::Format format = image.format();
+    const bool bgra = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+    const bool rgba = format == QImage::Format_RGBX8888 || format == QImage::Format_RGBA8888 ||
+                      format == QImage::Format_RGBA8888_Premultiplied;
+    if ((!bgra && !rgba) || (bgra && !readsBgra()) || origin.x() < 0 || origin.y() < 0 ||
+        origin.x() + width > image.width() || origin.y() + height > image.height()) {
+        return false;
+    }
+    const GLenum glFormat = bgra ? GL_BGRA_EXT : GL_RGBA;
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    const qsizetype rowBytes = qsizetype(width) * 4;
+    uchar *top = image.bits() + origin.y() * bytesPerLine + origin.x() * 4;
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, bgra ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE, frame.bits());
-    if (!drawable.topRowFirst()) {
-        // GL's first row is the bottom of the picture; an image's first row is the top.
-        frame.mirror(false, true);
+    if (bytesPerLine != rowBytes) {
+        // Rows of a wider image: one at a time, each straight to its place; GL's first row is the
+        // bottom of the picture unless the drawing is turned over already.
+        for (GLint row = 0; row < height; ++row) {
+            const GLint line = drawable->topRowFirst() ? row : height - 1 - row;
+            glReadPixels(0, row, width, 1, glFormat, GL_UNSIGNED_BYTE, top + line * bytesPerLine);
+        }
+        return true;
     }
-    it->second->present(frame);
+    // Whole rows: one read, then the rows are turned over in place.
+    glReadPixels(0, 0, width, height, glFormat, GL_UNSIGNED_BYTE, top);
+    if (!drawable->topRowFirst()) {
+        mRow.resize(static_cast<size_t>(rowBytes));
+        for (GLint row = 0; row < height / 2; ++row) {
+            uchar *upper = top + row * bytesPerLine;
+            uchar *lower = top + (height - 1 - row) * bytesPerLine;
+            std::memcpy(mRow.data(), upper, static_cast<size_t>(rowBytes));
+            std::memcpy(upper, lower, static_cast<size_t>(rowBytes));
+            std::memcpy(lower, mRow.data(), static_cast<size_t>(rowBytes));
+        }
+    }
     return true;
 }
 

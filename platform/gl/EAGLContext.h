@@ -3,10 +3,13 @@
 
 #include "platform/gl/GLES.h"
 
+#include <QImage>
+#include <QPoint>
 #include <QString>
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class EAGLDrawable;
 
@@ -32,6 +35,12 @@ public:
     // Reads the framebuffer that shows the bound renderbuffer into its drawable's frame buffer
     // and hands the frame to the drawable.
     bool presentRenderbuffer(GLenum target);
+    // Reads the frame of the framebuffer that shows the bound renderbuffer into `image` with its
+    // top-left pixel at `origin`, first row at the top. The image is Format_RGB32 or
+    // Format_ARGB32_Premultiplied (when the context reads BGRA) or an RGBA8888 format; at origin
+    // (0, 0) an image of another size or format is made anew in the drawable's frame format.
+    // False when the frame does not fit or the format cannot be read.
+    bool readRenderbuffer(GLenum target, QImage &image, QPoint origin);
     // Whether glReadPixels can hand out B, G, R, A bytes (GL_EXT_read_format_bgra).
     bool readsBgra();
 
@@ -40,8 +49,10 @@ public:
 
 private:
     EAGLContext() = default;
+    const EAGLDrawable *boundDrawable(GLenum target, GLint *width, GLint *height) const;
     void *mDisplay = nullptr;
     void *mContext = nullptr;
     std::map<GLuint, const EAGLDrawable *> mDrawables;
     int mReadsBgra = -1;
+    std::vector<uchar> mRow;
 };

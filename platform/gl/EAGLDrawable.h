@@ -36,9 +36,14 @@ public:
     // rows need no mirroring.
     bool topRowFirst() const { return mTopRowFirst; }
     void setTopRowFirst(bool topFirst) { mTopRowFirst = topFirst; }
+    // A drawable that reads its frames itself, straight into where they are shown
+    // (EAGLContext::readRenderbuffer), is only told that a new frame is there: presenting reads
+    // nothing and hands it a null image.
+    bool readsFramesItself() const { return mReadsFramesItself; }
+    void setReadsFramesItself(bool itself) { mReadsFramesItself = itself; }
 
     void setFrameSink(FrameSink sink) { mSink = std::move(sink); }
-    // Called by the context with each presented frame (first row = top).
+    // Called by the context with each presented frame (first row = top), or a null image.
     void present(const QImage &frame) const
     {
         if (mSink) {
@@ -51,6 +56,7 @@ private:
     bool mOpaque = true;
     bool mRetainedBacking = false;
     bool mTopRowFirst = false;
+    bool mReadsFramesItself = false;
     QImage::Format mFormat = QImage::Format_RGBA8888_Premultiplied;
     QImage *mFrameBuffer = nullptr;
     FrameSink mSink;

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QLineF>
 #include <QMouseEvent>
+#include <QBackingStore>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTouchEvent>
 #include <QWheelEvent>
@@ -87,12 +89,61 @@ void TouchView::leaveEvent(QEvent *event)
 
 void TouchView::setFrameImage(const QImage &frame)
 {
+    mFrameElsewhere = false;
     if (&frame != &mFrame) {
         mFrame = frame;
     }
     // Changes the image in place when no one else shares it.
     mFrame.setDevicePixelRatio(devicePixelRatioF());
     update();
+}
+
+void TouchView::frameReady(QSize size)
+{
+    mFrameElsewhere = true;
+    mElsewhereSize = size;
+    // A frame drawn by the paint itself is on its way to the window already.
+    if (!testAttribute(Qt::WA_WState_InPaintEvent)) {
+        update();
+    }
+}
+
+const QImage &TouchView::frameImage()
+{
+    displayIfNeeded();
+    if (mFrameElsewhere && readFrame(mFrame, QPoint(0, 0))) {
+        mFrameElsewhere = false;
+        mFrame.setDevicePixelRatio(devicePixelRatioF());
+    }
+    return mFrame;
+}
+
+bool TouchView::readFrameStraight(QPainter &painter, const QRegion &region)
+{
+    // Only into the window's own backing store (a grab paints elsewhere), where this paint
+    // covers the whole view, one frame pixel for each device pixel, at whole pixels: the view's
+    // pixels are then all repainted and the frame is this paint's only change to them.
+    if (!mFrameElsewhere || !(QRegion(rect()) - region).isEmpty() || !painter.paintEngine() || !backingStore()) {
+        return false;
+    }
+    QPaintDevice *device = painter.paintEngine()->paintDevice();
+    if (!device || device != backingStore()->paintDevice() || device->devType() != QInternal::Image) {
+        return false;
+    }
+    auto *image = static_cast<QImage *>(device);
+    const QTransform toDevice = painter.deviceTransform();
+    const qreal ratio = toDevice.m11();
+    const QPointF origin(toDevice.dx(), toDevice.dy());
+    const QPoint pixel = origin.toPoint();
+    if (toDevice.type() > QTransform::TxScale || toDevice.m22() != ratio || origin != QPointF(pixel) ||
+        QSizeF(width() * ratio, height() * ratio) != QSizeF(mElsewhereSize) || !image->isDetached()) {
+        return false;
+    }
+    if (!readFrame(*image, pixel)) {
+        return false;
+    }
+    ++mFramesReadStraight;
+    return true;
 }
 
 TouchSet TouchView::activeTouches() const
@@ -411,15 +462,17 @@ void TouchView::resizeEvent(QResizeEvent *event)
     layoutSubviews();
 }
 
-void TouchView::paintEvent(QPaintEvent *)
+void TouchView::paintEvent(QPaintEvent *event)
 {
+    // A frame owed is drawn now, so the paint shows the newest one.
+    displayIfNeeded();
     QPainter painter(this);
-    if (mFrame.isNull()) {
-        painter.fillRect(rect(), Qt::black);
-        return;
-    }
     const qreal ratio = devicePixelRatioF();
-    if (mFrame.size() == QSize(qRound(width() * ratio), qRound(height() * ratio))) {
+    if (readFrameStraight(painter, event->region())) {
+        // In the window already.
+    } else if (frameImage().isNull()) {
+        painter.fillRect(rect(), Qt::black);
+    } else if (mFrame.size() == QSize(qRound(width() * ratio), qRound(height() * ratio))) {
         // One device pixel for each: in device coordinates the frame is a plain copy into the
         // window, where the painter's scale would take the per-pixel scaling path.
         painter.save();

@@ -14,6 +14,7 @@
 // Qt's lastPosition() is the last *different* position. Fingers of one event are listed in the
 // order in which they landed. Resizes arrive as layoutSubviews(); presented frames are painted.
 class KeyboardTouchEmulator;
+class QPainter;
 class MouseTouchEmulator;
 
 class TouchView : public QWidget {
@@ -24,11 +25,7 @@ public:
     // Shows a frame whose size is in device pixels (points × device pixel ratio).
     void setFrameImage(const QImage &frame);
     // The frame on screen, brought up to date first.
-    const QImage &frameImage()
-    {
-        displayIfNeeded();
-        return mFrame;
-    }
+    const QImage &frameImage();
     // A view that draws on request draws the frame it owes, now.
     virtual void displayIfNeeded() {}
 
@@ -65,10 +62,22 @@ public:
     };
     ReachRing reachRing() const;
 
+    // Paints that read the frame straight into the window's backing store, without a copy.
+    int framesReadStraight() const { return mFramesReadStraight; }
+
 protected:
-    // The image that is painted, for a subclass that renders straight into it; hand it to
-    // setFrameImage() afterwards.
-    QImage &frameBuffer() { return mFrame; }
+    // For a view whose frames live elsewhere (a GL renderbuffer): a new frame of `size` device
+    // pixels is there. It is read when it is painted, straight into the window where the paint
+    // covers the whole view, or into frameImage() when that is asked for.
+    void frameReady(QSize size);
+    // Reads the frame into `image` with its top-left pixel at `origin` (device pixels); at (0, 0)
+    // an image of another size or format may be made anew. False when it cannot.
+    virtual bool readFrame(QImage &image, QPoint origin)
+    {
+        Q_UNUSED(image);
+        Q_UNUSED(origin);
+        return false;
+    }
     virtual void touchesBegan(const TouchSet &touches, const TouchEvent &event);
     virtual void touchesMoved(const TouchSet &touches, const TouchEvent &event);
     virtual void touchesEnded(const TouchSet &touches, const TouchEvent &event);
@@ -100,12 +109,17 @@ private:
     Touch lift(int id, QPointF position);
     void notePointer(QPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
     void noteModifiers(Qt::KeyboardModifiers modifiers);
+    bool readFrameStraight(QPainter &painter, const QRegion &region);
 
     static constexpr int kMouseFinger = -1;
     QHash<int, Finger> mFingers;
     quint64 mNextOrder = 0;
     bool mMultipleTouch = false;
     QImage mFrame;
+    // The frame is elsewhere and mFrame is not it (yet).
+    bool mFrameElsewhere = false;
+    QSize mElsewhereSize;
+    int mFramesReadStraight = 0;
     MouseTouchEmulator *mEmulator;
     KeyboardTouchEmulator *mKeyboard;
     std::function<void(Phase, const TouchSet &)> mObserver;

@@ -7,7 +7,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPainter>
+#include <QBackingStore>
+#include <QTest>
 
 #include <cmath>
 #include <functional>
@@ -490,5 +493,47 @@ TEST_F(EAGLViewTest, FramesAreReadIntoThePaintedImageInTheWindowsFormatAtAnyScal
         view->drawView();
         EXPECT_EQ(view->frameImage().constBits(), pixels) << "the next frame lands in the same pixels";
         EXPECT_EQ(view->frameImage().pixelColor(10, 10), QColor(201, 101, 51));
+    }
+}
+
+TEST_F(EAGLViewTest, AShownFrameIsReadStraightIntoTheWindowPixelForPixel)
+{
+    // At the screen's device pixel ratio: the suite runs this at 1 and, with QT_SCALE_FACTOR=2, at 2.
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    const qreal ratio = view->devicePixelRatioF();
+    EXPECT_EQ(ratio, qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
+    view->layoutSubviews();
+    QImage picture(320, 460, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            picture.setPixel(x, y, qRgb(x % 256, y < 230 ? 220 : 20, (x * y) % 256));
+        }
+    }
+    auto engine = engineFor(picture);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        engine->vertices()[500 + 41 * k].x += 7.0f; // a melt: every frame differs from the last
+        const int straight = view->framesReadStraight();
+        view->drawView();
+        QElapsedTimer clock;
+        clock.start();
+        while (view->framesReadStraight() == straight && clock.elapsed() < 5000) {
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(view->framesReadStraight(), straight + 1) << "the paint read the frame into the window";
+        // What the window's backing store holds, in device pixels.
+        QPaintDevice *store = view->backingStore()->paintDevice();
+        ASSERT_EQ(store->devType(), QInternal::Image);
+        QImage shown = static_cast<QImage *>(store)->convertToFormat(QImage::Format_RGB32);
+        // The same frame read from GL once more, on its own.
+        QImage frame = view->frameImage().convertToFormat(QImage::Format_RGB32);
+        shown.setDevicePixelRatio(1.0);
+        frame.setDevicePixelRatio(1.0);
+        ASSERT_EQ(shown.size(), QSize(qRound(320 * ratio), qRound(460 * ratio)));
+        ASSERT_EQ(frame.size(), shown.size());
+        EXPECT_TRUE(shown == frame) << "the window shows the frame bit for bit";
+        EXPECT_GT(frame.pixelColor(int(5 * ratio), int(20 * ratio)).green(), 180) << "upright";
+        EXPECT_LT(frame.pixelColor(int(5 * ratio), int(440 * ratio)).green(), 60) << "upright";
     }
 }

@@ -142,3 +142,51 @@ TEST(EAGLContextTest, PresentReadsIntoTheDrawablesOwnImageInItsFormat)
         oes::glDeleteRenderbuffersOES(1, &fb.renderbuffer);
     }
 }
+
+TEST(EAGLContextTest, ReadsTheFrameIntoAPlaceInALargerImageLeavingTheRest)
+{
+    auto context = EAGLContext::initWithAPI(EAGLContext::kEAGLRenderingAPIOpenGLES1);
+    ASSERT_TRUE(context && EAGLContext::setCurrentContext(context.get()));
+    EAGLDrawable drawable;
+    drawable.setPixelSize(QSize(8, 6));
+    drawable.setReadsFramesItself(true);
+    Framebuffer fb = makeFramebuffer(*context, drawable);
+    glViewport(0, 0, 8, 6);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 8, 1); // GL's bottom row
+    glClearColor(1, 0.5f, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, fb.renderbuffer);
+    // Whole rows of an image as tall as the frame or taller, and rows of a wider image.
+    struct Case {
+        QSize size;
+        QPoint origin;
+    };
+    const QImage::Format format = context->readsBgra() ? QImage::Format_RGB32 : QImage::Format_RGBX8888;
+    for (const Case c : {Case{QSize(8, 10), QPoint(0, 3)}, Case{QSize(13, 9), QPoint(4, 2)}}) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height());
+        QImage image(c.size, format);
+        image.fill(Qt::green);
+        ASSERT_TRUE(context->readRenderbuffer(GL_RENDERBUFFER_OES, image, c.origin));
+        for (int y = 0; y < c.size.height(); ++y) {
+            for (int x = 0; x < c.size.width(); ++x) {
+                const QPoint in = QPoint(x, y) - c.origin;
+                const QColor expected = !QRect(0, 0, 8, 6).contains(in) ? QColor(Qt::green)
+                                        : in.y() == 5                   ? QColor(255, 128, 0)
+                                                                        : QColor(0, 0, 255);
+                ASSERT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
+            }
+        }
+    }
+    QImage tooSmall(7, 6, format);
+    EXPECT_FALSE(context->readRenderbuffer(GL_RENDERBUFFER_OES, tooSmall, QPoint(1, 0))) << "does not fit";
+    QImage presented;
+    drawable.setFrameSink([&](const QImage &frame) { presented = frame; });
+    ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER_OES));
+    EXPECT_TRUE(presented.isNull()) << "a drawable that reads itself is only told";
+    oes::glDeleteFramebuffersOES(1, &fb.framebuffer);
+    oes::glDeleteRenderbuffersOES(1, &fb.renderbuffer);
+}
