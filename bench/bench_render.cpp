@@ -5,6 +5,7 @@
 // bench/floors and prints the ratios.
 //
 //   BM_Frame/W/H       one mouse move on a W x H-point window up to the painted frame
+//   BM_FramePhoto/W/H  the same over the photo GOOPIX_BENCH_PHOTO, with its sharper texture
 //   BM_BareStrips/W/H  in-process probe: the same 56 strips drawn from ready arrays and read back
 //   BM_DrawAndReadBack/W/H, BM_PaintWindow/W/H   probes: the frame's GL part, and its paint
 //   BM_TiltFlowStep    one step of wave mode's flow on the same screen's engine
@@ -17,6 +18,7 @@
 #include "Classes/app/GoopixViewController.h"
 #include "Classes/engine/Goopix.h"
 #include "Classes/engine/KeptPhoto.h"
+#include "Classes/view/DisplayTexture.h"
 #include "Classes/view/EAGLView.h"
 #include "platform/foundation/DocumentStore.h"
 #include "platform/foundation/DocumentsDirectory.h"
@@ -34,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -94,6 +97,19 @@ struct Screen {
             QCoreApplication::processEvents();
         }
     }
+    // Handles events until the paint that shows the next frame presented: the paint it is
+    // presented in, or the first paint after it.
+    void untilFramePainted()
+    {
+        int shownBy = std::numeric_limits<int>::max();
+        const QMetaObject::Connection presented = QObject::connect(view, &EAGLView::framePresented, [&] {
+            shownBy = paints->paints + (view->testAttribute(Qt::WA_WState_InPaintEvent) ? 0 : 1);
+        });
+        while (paints->paints < shownBy) {
+            QCoreApplication::processEvents();
+        }
+        QObject::disconnect(presented);
+    }
     void settle()
     {
         for (int k = 0; k < 20; ++k) {
@@ -106,28 +122,57 @@ struct Screen {
     std::unique_ptr<PaintCounter> paints;
 };
 
-void BM_Frame(benchmark::State &state)
+// Mouse moves back and forth over the centre, each timed up to the painted frame.
+void timeMoves(benchmark::State &state, Screen &screen)
 {
-    Screen screen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const QPointF centre(state.range(0) / 2.0, state.range(1) / 2.0);
     screen.post(QEvent::MouseButtonPress, centre, Qt::LeftButton);
     screen.settle();
     int k = 0;
+    const int straight = screen.view->framesReadStraight();
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         // Back and forth, so that every move melts and every frame changes.
         const double dx = 12.0 * std::sin(0.7 * ++k);
         screen.post(QEvent::MouseMove, centre + QPointF(dx, 0.5 * dx), Qt::LeftButton);
-        screen.untilPainted();
+        screen.untilFramePainted();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
     }
     screen.post(QEvent::MouseButtonRelease, centre, Qt::NoButton);
     screen.settle();
     state.counters["device_pixels"] = screen.view->backingPixelWidth() * screen.view->backingPixelHeight();
     state.counters["texture_side"] = std::max(screen.controller.melter()->displayTextureSide(), 1024);
+    state.counters["read_straight"] =
+        static_cast<double>(screen.view->framesReadStraight() - straight) / static_cast<double>(std::max<int64_t>(1, k));
+}
+
+void BM_Frame(benchmark::State &state)
+{
+    Screen screen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    timeMoves(state, screen);
 }
 BENCHMARK(BM_Frame)->Args({320, 460})->Args({640, 920})->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same over GOOPIX_BENCH_PHOTO: a large window then shows it with a sharper texture.
+void BM_FramePhoto(benchmark::State &state)
+{
+    const QString path = qEnvironmentVariable("GOOPIX_BENCH_PHOTO");
+    if (path.isEmpty()) {
+        state.SkipWithError("GOOPIX_BENCH_PHOTO names no photo");
+        return;
+    }
+    Screen screen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    screen.controller.imagePickerControllerDidFinishPickingImage(nullptr, *ImageLoader::load(path), {});
+    screen.untilPainted();
+    KeptPhoto::waitForWrites();
+    screen.view->drawView();
+    screen.view->displayIfNeeded(); // asks for the sharper texture
+    screen.view->displayTexture()->waitForPending();
+    screen.settle();
+    timeMoves(state, screen);
+}
+BENCHMARK(BM_FramePhoto)->Args({640, 920})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_BareStrips(benchmark::State &state)
 {
@@ -180,7 +225,8 @@ void BM_BareStrips(benchmark::State &state)
 }
 BENCHMARK(BM_BareStrips)->Args({320, 460})->Args({640, 920})->Unit(benchmark::kMillisecond);
 
-// The frame's parts on their own: the draw with its read-back, and the paint of the window.
+// The frame's parts on their own: the draw with its read-back (into an image of its own, as a
+// capture reads it), and the paint of the window (which reads the frame straight into it).
 void BM_DrawAndReadBack(benchmark::State &state)
 {
     Screen screen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -188,7 +234,7 @@ void BM_DrawAndReadBack(benchmark::State &state)
     for (auto _ : state) {
         v.x += v.x > v.origX ? -1.0f : 1.0f;
         screen.view->drawView();
-        screen.view->displayIfNeeded();
+        benchmark::DoNotOptimize(screen.view->frameImage().constBits());
     }
     screen.settle();
 }

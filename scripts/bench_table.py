@@ -35,6 +35,9 @@ def run(command, env=None, cores=None):
     return done.stdout
 
 
+counters = {}
+
+
 def bench(filter_, env=None, cores=None, min_time="0.5"):
     """Milliseconds (real time) of each benchmark that matches, from one bench_render run."""
     out = run([str(build / "bench/bench_render"), "--benchmark_filter=" + filter_, "--benchmark_format=json",
@@ -42,7 +45,9 @@ def bench(filter_, env=None, cores=None, min_time="0.5"):
     result = {}
     for b in json.loads(out)["benchmarks"]:
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
-        result[b["name"].replace("/manual_time", "")] = b["real_time"] * scale
+        name = b["name"].replace("/manual_time", "")
+        result[name] = b["real_time"] * scale
+        counters[name] = b
     return result
 
 
@@ -79,6 +84,10 @@ def row(what, goal, test):
 frame1 = row("one touch move at 320x460 / bare GL floor", "<= 1.1x", lambda v: v <= 1.1)
 frame2 = row("the same at 2x (QT_SCALE_FACTOR=2, 640x920) / floor", "<= 1.1x", lambda v: v <= 1.1)
 frame4 = row("the same at 1280x1840 (640x920 points at 2x) / floor", "<= 1.1x", lambda v: v <= 1.1)
+# Over a photo a large window draws with a sharper texture than the floor's 1024 x 1024 one; the
+# second row's floor samples a texture of the same side.
+frame4_photo = row("the same over a 12 MP photo (its sharper texture) / floor with 1024x1024", "(shown)", None)
+frame4_side = row("the same over a 12 MP photo / floor with the same texture side", "<= 1.1x", lambda v: v <= 1.1)
 photos = {name: row("a new %s photo up to its first frame / decode+upload+write floor" % label, "<= 1.1x",
                     lambda v: v <= 1.1)
           for name, label in [("noisy12", "noisy 12 MP"), ("smooth12", "smooth 12 MP"), ("photo1", "1 MP"),
@@ -104,6 +113,14 @@ for repetition in range(args.repetitions):
     frame4.append(two["BM_Frame/640/920"] / f4)
     absolute.setdefault("frame 320x460 ms (app, floor)", []).append((one["BM_Frame/320/460"], f1))
     absolute.setdefault("frame 1280x1840 ms (app, floor)", []).append((two["BM_Frame/640/920"], f4))
+    photo_frame = bench("BM_FramePhoto/", {"QT_SCALE_FACTOR": "2", "GOOPIX_BENCH_PHOTO": str(work / "noisy12.jpg")})
+    app4 = photo_frame["BM_FramePhoto/640/920"]
+    side = int(counters["BM_FramePhoto/640/920"]["texture_side"])
+    f4_side = floor("floor_frame", 1280, 1840, 200, side)
+    frame4_photo.append(app4 / f4)
+    frame4_side.append(app4 / f4_side)
+    absolute.setdefault("frame 1280x1840 over a photo ms (app, floor 1024, floor %d)" % side, []).append(
+        (app4, f4, f4_side))
     for name, values in photos.items():
         photo = work / (name + ".jpg")
         app = bench("BM_NewPhoto", {"GOOPIX_BENCH_PHOTO": str(photo)}, min_time="1")["BM_NewPhoto"]

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of one frame: a bare EGL / OpenGL ES 1.1 program draws the 56 strips of the grid
-// with a 1024 x 1024 texture into a WIDTH x HEIGHT framebuffer and reads every pixel back.
+// with a 1024 x 1024 texture (or SIDE x SIDE: the sharper texture a large window shows a photo
+// with) into a WIDTH x HEIGHT framebuffer and reads every pixel back.
 // Prints the median milliseconds of FRAMES frames.
 //
-//   floor_frame WIDTH HEIGHT [FRAMES]
+//   floor_frame WIDTH HEIGHT [FRAMES [SIDE]]
 #include "BareGl.h"
 
 #include <algorithm>
@@ -17,13 +18,14 @@ int main(int argc, char **argv)
     const int width = std::atoi(argv[1]);
     const int height = std::atoi(argv[2]);
     const int frames = argc > 3 ? std::atoi(argv[3]) : 200;
+    const int side = argc > 4 ? std::atoi(argv[4]) : 1024;
     bare::Context context = bare::makeContext();
     bare::makeFramebuffer(context, width, height);
-    std::vector<unsigned char> texels(1024 * 1024 * 4);
+    std::vector<unsigned char> texels(static_cast<size_t>(side) * side * 4);
     for (size_t k = 0; k < texels.size(); ++k) {
         texels[k] = static_cast<unsigned char>((k * 2654435761u) >> 24);
     }
-    const GLuint texture = bare::makeTexture(texels.data());
+    const GLuint texture = bare::makeTexture(texels.data(), side);
     const bare::Strips strips;
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
     std::vector<double> times;

@@ -189,6 +189,8 @@ bool EAGLContext::presentRenderbuffer(GLenum target)
         return false;
     }
     if (drawable->readsFramesItself()) {
+        // The renderer starts on the frame now, so it is drawn by the time it is read.
+        glFlush();
         drawable->present(QImage());
         return true;
     }
