@@ -18,8 +18,8 @@ thread_local EAGLContext *tCurrent = nullptr;
 QString gLastError;
 
 // Mesa's software renderer starts a thread for every core of the machine, also for cores this
-// process may not run on; unless the user chose, it gets one for each core it may use, at most
-// eight, past which a frame of this size gets no faster. Read when the display is initialised.
+// process may not run on; unless the user chose, it gets one for each core it may use (a large
+// window's frames keep getting faster with more). Read when the display is initialised.
 void chooseRendererThreads()
 {
     if (!qEnvironmentVariableIsEmpty("LP_NUM_THREADS")) {
@@ -29,7 +29,7 @@ void chooseRendererThreads()
     CPU_ZERO(&allowed);
     const int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
     if (cores > 0) {
-        qputenv("LP_NUM_THREADS", QByteArray::number(std::min(cores, 8)));
+        qputenv("LP_NUM_THREADS", QByteArray::number(cores));
     }
 }
 
