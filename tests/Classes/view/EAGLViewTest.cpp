@@ -537,3 +537,21 @@ TEST_F(EAGLViewTest, AShownFrameIsReadStraightIntoTheWindowPixelForPixel)
         EXPECT_LT(frame.pixelColor(int(5 * ratio), int(440 * ratio)).green(), 60) << "upright";
     }
 }
+
+TEST_F(EAGLViewTest, AGrabOfTheShownViewHasTheFrameThoughItIsNotReadIntoTheWindow)
+{
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->layoutSubviews();
+    auto engine = engineFor(solid(320, 460, QColor(201, 101, 51)));
+    engine->vertices()[500].x += 9.0f;
+    view->drawView();
+    const int straight = view->framesReadStraight();
+    // A grab paints into a pixmap of its own: the frame is read into the view's image and drawn.
+    QImage grabbed = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(view->framesReadStraight(), straight);
+    QImage frame = view->frameImage().convertToFormat(QImage::Format_RGB32);
+    grabbed.setDevicePixelRatio(1.0);
+    frame.setDevicePixelRatio(1.0);
+    EXPECT_TRUE(grabbed == frame);
+}
