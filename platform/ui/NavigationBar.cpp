@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/NavigationBar.h"
 
-#include "platform/ui/ResourceImages.h"
+#include "platform/ui/ImageBackground.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -10,7 +10,8 @@
 #include <QToolButton>
 
 NavigationBar::NavigationBar(QWidget *parent)
-    : QWidget(parent), mTitle(new QLabel(this)), mBack(new QToolButton(this))
+    : QWidget(parent), mTitle(new QLabel(this)), mBack(new QToolButton(this)),
+      mBackground(new ImageBackground(QStringLiteral("navbar_background.png"), this))
 {
     mTitles << QString();
     mBackTitles << QString();
@@ -157,26 +158,15 @@ bool NavigationBar::eventFilter(QObject *watched, QEvent *event)
 
 void NavigationBar::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    const QPixmap &background = this->background();
-    if (!background.isNull()) {
-        painter.drawPixmap(rect(), background);
-    } else {
-        painter.fillRect(rect(), QColor(40, 44, 52, 230));
+    // The image is painted under this by its ImageBackground; without one, a plain bar.
+    if (mBackground->pixmap().isNull()) {
+        QPainter(this).fillRect(rect(), QColor(40, 44, 52, 230));
     }
 }
 
 const QPixmap &NavigationBar::background()
 {
-    // The picture under the bar repaints the bar with every frame: the background is drawn
-    // once for each size and pixel density, not at every paint.
-    const qreal ratio = devicePixelRatioF();
-    if (mBackgroundSize != size() || mBackgroundRatio != ratio) {
-        mBackground = ResourceImages::pixmap(QStringLiteral("navbar_background.png"), size(), ratio);
-        mBackgroundSize = size();
-        mBackgroundRatio = ratio;
-    }
-    return mBackground;
+    return mBackground->pixmap();
 }
 
 void NavigationBar::resizeEvent(QResizeEvent *event)

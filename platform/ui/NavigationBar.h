@@ -10,6 +10,7 @@
 #include <functional>
 
 class QLabel;
+class ImageBackground;
 class QToolButton;
 
 // The top bar: a title and, once an item has been pushed, a back button with the item's back
@@ -62,7 +63,5 @@ private:
     QLabel *mTitle;
     QToolButton *mBack;
     std::function<bool(NavigationBar *)> mShouldPop;
-    QPixmap mBackground;
-    QSize mBackgroundSize;
-    qreal mBackgroundRatio = 0.0;
+    ImageBackground *mBackground;
 };
