@@ -55,7 +55,7 @@ unsigned toolBit(const MeltingTool *tool)
     if (type == typeid(MeltingSwirlTool)) {
         return kSwirl;
     }
-    return type == typeid(MeltingUndoTool) ? kBrush : 0;
+    return type == typeid(MeltingUndoTool) ? unsigned(kBrush) : 0u;
 }
 
 UndoHistory::Step gestureStep(unsigned tools)

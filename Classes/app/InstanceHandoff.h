@@ -5,12 +5,12 @@
 #include <QString>
 #include <QStringList>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // One Goopix per melt: a second `goopix FILE` on the same Documents directory hands its files
 // to the one running (which opens them and comes to the front) and ends, so two windows never
-// overwrite each other's melt-state files. The socket lives in the user's runtime folder and
-// only the same user can connect.
+// overwrite each other's melt-state files. The socket (a Unix stream socket) lives in the user's
+// runtime folder, is the user's alone, and a peer of another user is refused.
 class InstanceHandoff : public QObject {
     Q_OBJECT
 public:
@@ -19,6 +19,8 @@ public:
 
     explicit InstanceHandoff(const QString &documentsDirectory, QObject *parent = nullptr);
     ~InstanceHandoff() override;
+    InstanceHandoff(const InstanceHandoff &) = delete;
+    InstanceHandoff &operator=(const InstanceHandoff &) = delete;
 
     enum class Handoff { Taken, NoneRunning, NoAnswer };
     // Taken when a running Goopix took the files (an empty list just brings it to the front);
@@ -33,8 +35,13 @@ signals:
     void filesReceived(const QStringList &files);
 
 private:
-    void readClient();
+    struct Client;
+    void acceptClients();
+    void readClient(Client *client);
+    void dropClient(Client *client);
 
     QString mName;
-    QLocalServer *mServer = nullptr;
+    int mListener = -1;
+    QSocketNotifier *mAccepting = nullptr;
+    QList<Client *> mClients;
 };
