@@ -24,7 +24,9 @@ if [ "${1:-}" = "--sanitize" ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   # LeakSanitizer's own tracer now and then dies at exit while Mesa's threads wind down
   # ("Tracer caught signal 11"); a test that fails is run once more, and a report of ours
-  # repeats, so it still fails.
+  # repeats, so it still fails. With a rendering thread for every core that happens far more
+  # often, so this run renders with two unless told otherwise: plenty for what it checks.
+  export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
   ctest --test-dir "$GOOPIX_BUILD_DIR" --output-on-failure -j"$jobs" --timeout 900 --repeat until-pass:2 "$@"
   exit 0
 fi
