@@ -25,6 +25,47 @@ void exitWithError(j_common_ptr info)
 
 void ignoreMessage(j_common_ptr) {}
 
+// libjpeg's errors end in a jump back to the caller's setjmp, with their message.
+void catchErrors(jpeg_decompress_struct &info, ErrorManager &errors)
+{
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = exitWithError;
+    errors.base.output_message = ignoreMessage;
+    errors.message[0] = '\0';
+}
+
+bool fail(jpeg_decompress_struct &info, QString *error, const QString &why)
+{
+    jpeg_destroy_decompress(&info);
+    if (error) {
+        *error = why;
+    }
+    return false;
+}
+
+// Reads the header of the JPEG in data and asks for B, G, R, X in memory (QImage's RGB32 on a
+// little-endian machine, and A, R, G, B words on a big-endian one). CMYK is refused: Qt's reader
+// takes those. Called after the caller's setjmp, which libjpeg's errors jump back to.
+bool readHeader(jpeg_decompress_struct &info, const QByteArray &data, bool keepIcc, QString *error, bool *cmyk)
+{
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
+    if (keepIcc) {
+        jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
+    }
+    jpeg_read_header(&info, TRUE);
+    const bool isCmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    if (cmyk) {
+        *cmyk = isCmyk;
+    }
+    if (isCmyk) {
+        return fail(info, error, QStringLiteral("CMYK colours"));
+    }
+    info.out_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    return true;
+}
+
 } // namespace
 
 int JpegDecoder::scaleFor(int longerSide, int minimumLonger)
@@ -42,46 +83,22 @@ std::optional<QImage> JpegDecoder::decode(const QByteArray &data, int eighths, Q
 {
     jpeg_decompress_struct info;
     ErrorManager errors;
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = exitWithError;
-    errors.base.output_message = ignoreMessage;
-    errors.message[0] = '\0';
+    catchErrors(info, errors);
     // Everything the jump may skip is made before it, so nothing leaks past a longjmp.
     QImage image;
     if (setjmp(errors.jump)) {
-        jpeg_destroy_decompress(&info);
-        if (error) {
-            *error = QString::fromLocal8Bit(errors.message);
-        }
+        fail(info, error, QString::fromLocal8Bit(errors.message));
         return std::nullopt;
     }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(data.constData()),
-                 static_cast<unsigned long>(data.size()));
-    jpeg_read_header(&info, TRUE);
-    const bool isCmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-    if (cmyk) {
-        *cmyk = isCmyk;
-    }
-    if (isCmyk) {
-        jpeg_destroy_decompress(&info);
-        if (error) {
-            *error = QStringLiteral("CMYK colours");
-        }
+    if (!readHeader(info, data, false, error, cmyk)) {
         return std::nullopt;
     }
     info.scale_num = static_cast<unsigned int>(eighths);
     info.scale_denom = 8;
-    // B, G, R, X in memory: QImage's RGB32 on a little-endian machine, and A, R, G, B words on
-    // a big-endian one.
-    info.out_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     jpeg_start_decompress(&info);
     image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB32);
     if (image.isNull()) {
-        jpeg_destroy_decompress(&info);
-        if (error) {
-            *error = QStringLiteral("out of memory");
-        }
+        fail(info, error, QStringLiteral("out of memory"));
         return std::nullopt;
     }
     while (info.output_scanline < info.output_height) {
@@ -98,10 +115,7 @@ bool JpegDecoder::decodeInBands(const QByteArray &data, int bandRows, const std:
 {
     jpeg_decompress_struct info;
     ErrorManager errors;
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = exitWithError;
-    errors.base.output_message = ignoreMessage;
-    errors.message[0] = '\0';
+    catchErrors(info, errors);
     // Everything the jump may skip is made before it, so nothing leaks past a longjmp; the
     // callers' code runs outside it (between libjpeg's calls), and a stop is a plain return.
     QImage band;
@@ -109,26 +123,9 @@ bool JpegDecoder::decodeInBands(const QByteArray &data, int bandRows, const std:
     unsigned int iccLength = 0;
     bool stopped = false;
     if (setjmp(errors.jump)) {
-        jpeg_destroy_decompress(&info);
-        if (error) {
-            *error = QString::fromLocal8Bit(errors.message);
-        }
-        return false;
+        return fail(info, error, QString::fromLocal8Bit(errors.message));
     }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(data.constData()),
-                 static_cast<unsigned long>(data.size()));
-    jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
-    jpeg_read_header(&info, TRUE);
-    const bool isCmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-    if (cmyk) {
-        *cmyk = isCmyk;
-    }
-    if (isCmyk) {
-        jpeg_destroy_decompress(&info);
-        if (error) {
-            *error = QStringLiteral("CMYK colours");
-        }
+    if (!readHeader(info, data, iccProfile != nullptr, error, cmyk)) {
         return false;
     }
     if (iccProfile) {
@@ -139,17 +136,12 @@ bool JpegDecoder::decodeInBands(const QByteArray &data, int bandRows, const std:
         std::free(icc);
         icc = nullptr;
     }
-    info.out_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     jpeg_start_decompress(&info);
     const int width = static_cast<int>(info.output_width);
     const int height = static_cast<int>(info.output_height);
     band = QImage(width, std::min(std::max(1, bandRows), height), QImage::Format_RGB32);
     if (band.isNull()) {
-        jpeg_destroy_decompress(&info);
-        if (error) {
-            *error = QStringLiteral("out of memory");
-        }
-        return false;
+        return fail(info, error, QStringLiteral("out of memory"));
     }
     stopped = size && !size(QSize(width, height));
     while (!stopped && info.output_scanline < info.output_height) {

@@ -32,10 +32,23 @@ QSize devicePixels(const QSize &points, qreal ratio)
 
 // Told the format, and not to guess it: otherwise Qt loads every image plugin it has to ask
 // whether it knows the file, which is most of the cost of the first icon at start.
+void readAsPng(QImageReader &reader)
+{
+    reader.setFormat("png");
+    reader.setAutoDetectImageFormat(false);
+}
+
+QSize pngSize(const QString &file)
+{
+    QImageReader reader(file);
+    readAsPng(reader);
+    return reader.size();
+}
+
 QPixmap loadPng(const QString &file, qreal ratio)
 {
-    QImageReader reader(file, "png");
-    reader.setAutoDetectImageFormat(false);
+    QImageReader reader(file);
+    readAsPng(reader);
     QPixmap pixmap = QPixmap::fromImageReader(&reader);
     if (!pixmap.isNull()) {
         pixmap.setDevicePixelRatio(ratio);
@@ -89,9 +102,7 @@ QSize ResourceImages::pointSize(const QString &name, const QString &directory)
     const QString base = baseName(name);
     const QString png = fileIn(directory, base, QStringLiteral(".png"));
     if (QFileInfo::exists(png)) {
-        QImageReader reader(png, "png");
-        reader.setAutoDetectImageFormat(false);
-        return reader.size();
+        return pngSize(png);
     }
     const QString svg = fileIn(directory, base, QStringLiteral(".svg"));
     if (QFileInfo::exists(svg)) {
@@ -102,9 +113,7 @@ QSize ResourceImages::pointSize(const QString &name, const QString &directory)
     }
     const QString png2x = fileIn(directory, base, QStringLiteral("@2x.png"));
     if (QFileInfo::exists(png2x)) {
-        QImageReader reader(png2x, "png");
-        reader.setAutoDetectImageFormat(false);
-        const QSize pixels = reader.size();
+        const QSize pixels = pngSize(png2x);
         return QSize(pixels.width() / 2, pixels.height() / 2);
     }
     return QSize();

@@ -4,6 +4,7 @@
 #include "Classes/engine/PictureExport.h"
 #include "Classes/engine/PictureRenderer.h"
 #include "FakeEngineView.h"
+#include "QtImageFile.h"
 #include "TestPictures.h"
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/ManualRunLoop.h"
@@ -14,7 +15,6 @@
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
-#include <QImageWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -83,16 +83,7 @@ protected:
         EXPECT_TRUE(renderer->setPicture(photo->pixels));
         auto out = renderer->render(mesh, photo->pixels.size());
         EXPECT_TRUE(out);
-        out->setColorSpace(photo->colorSpace);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, format);
-        if (QByteArray(format) == "jpeg") {
-            writer.setQuality(quality);
-        }
-        EXPECT_TRUE(writer.write(*out));
-        return ExifBlock::insertIntoFile(bytes, photo->exif);
+        return out ? qtImageFile(*out, format, quality, photo->colorSpace, photo->exif) : QByteArray();
     }
 
     QTemporaryDir dir;

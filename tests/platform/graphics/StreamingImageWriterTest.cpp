@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/graphics/ExifBlock.h"
 #include "platform/graphics/StreamingImageWriter.h"
+#include "QtImageFile.h"
 #include "TestPictures.h"
 
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -27,21 +27,6 @@ QImage picture(int w, int h)
         }
     }
     return image;
-}
-
-// What Qt's own writer gives for the picture, with the EXIF block put in afterwards.
-QByteArray qtFile(QImage image, const char *format, int quality, const QColorSpace &space, const QByteArray &exif)
-{
-    image.setColorSpace(space);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (QByteArray(format) == "jpeg") {
-        writer.setQuality(quality);
-    }
-    EXPECT_TRUE(writer.write(image));
-    return ExifBlock::insertIntoFile(bytes, exif);
 }
 
 // The picture streamed in bands of uneven heights.
@@ -128,7 +113,7 @@ TEST(StreamingImageWriterTest, WritesTheFileQtsWriterGivesInBandsOfRows)
                 SCOPED_TRACE(testing::Message() << c.suffix << " q" << c.quality << " profile " << space.isValid()
                                                 << " exif " << !block.isEmpty());
                 const QByteArray ours = streamed(image, c.format, c.quality, space, block);
-                const QByteArray qts = qtFile(image, c.qtFormat, c.quality, space, block);
+                const QByteArray qts = qtImageFile(image, c.qtFormat, c.quality, space, block);
                 EXPECT_EQ(ours, qts);
                 EXPECT_EQ(differingPixels(ours, qts, c.suffix), QStringLiteral("0"));
                 QBuffer buffer(const_cast<QByteArray *>(&ours));
