@@ -326,20 +326,22 @@ bool PictureRenderer::renderTile(const MeshSnapshot &mesh, QSize size, const QRe
     const double bottom = pictureTop - (tile.top() + tile.height()) * ky;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrthof(float(left), float(right), float(bottom), float(top), -1.0f, 1.0f);
+    // Upside down, as the screen draws it: GL's first row is the tile's top one, and the back
+    // faces are culled where an upright drawing culls the front ones.
+    glOrthof(float(left), float(right), float(top), float(bottom), -1.0f, 1.0f);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     loadPictureTextureMatrix(mesh.grid);
 
     glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
+    glCullFace(GL_BACK);
     mesh.draw(mTexture);
 
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
 
-    // Read in slices, so the read-back needs no tile-sized buffer; GL's rows count from the bottom.
+    // Read in slices, so the read-back needs no tile-sized buffer.
     constexpr int kSliceRows = 64;
     const size_t rowBytes = static_cast<size_t>(tile.width()) * 4;
     std::vector<unsigned char> pixels(rowBytes * std::min(kSliceRows, tile.height()));
@@ -351,7 +353,7 @@ bool PictureRenderer::renderTile(const MeshSnapshot &mesh, QSize size, const QRe
             return false;
         }
         for (int r = 0; r < rows; ++r) {
-            const int y = tile.height() - 1 - (first + r);
+            const int y = first + r;
             std::memcpy(band.scanLine(y) + static_cast<size_t>(tile.left()) * 4, pixels.data() + r * rowBytes,
                         rowBytes);
         }
@@ -376,9 +378,9 @@ bool PictureRenderer::setFrame(QSize canvas, QRect layout, QRect region, Size fr
         return false;
     }
     mFrameSize = region.size();
-    // GL counts rows from the bottom.
-    mFrameViewport = QRect(layout.x(), canvas.height() - layout.y() - layout.height(), layout.width(), layout.height());
-    mFrameRead = QRect(region.x(), canvas.height() - region.y() - region.height(), region.width(), region.height());
+    // Drawn upside down, GL counts rows from the top.
+    mFrameViewport = layout;
+    mFrameRead = region;
     mFrame = frame;
     mProjection = projection;
     return true;
@@ -396,27 +398,27 @@ QImage PictureRenderer::renderFrame(const MeshSnapshot &mesh, float value)
     const Rect &r = mProjection;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrthof(r.x, r.x + r.width, r.y, r.y + r.height, -1.0f, 1.0f);
+    glOrthof(r.x, r.x + r.width, r.y + r.height, r.y, -1.0f, 1.0f);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
+    glCullFace(GL_BACK);
     MeshSnapshot::draw(mesh.vertices.data(), mesh.columns, mesh.rows, value, mTexture);
 
     const int w = mFrameSize.width();
     const int h = mFrameSize.height();
     QImage frame(w, h, QImage::Format_RGBX8888);
-    // GL's first row is the bottom one.
+    if (frame.isNull()) {
+        return {};
+    }
+    // Drawn upside down, GL's first row is the top one: read straight into the frame's rows.
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    std::vector<uchar> buffer(static_cast<size_t>(w) * h * 4);
-    glReadPixels(mFrameRead.x(), mFrameRead.y(), w, h, GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
+    glReadPixels(mFrameRead.x(), mFrameRead.y(), w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame.bits());
     for (int y = 0; y < h; ++y) {
-        const uchar *source = buffer.data() + static_cast<size_t>(h - 1 - y) * w * 4;
         uchar *target = frame.scanLine(y);
-        std::memcpy(target, source, static_cast<size_t>(w) * 4);
         for (int x = 0; x < w; ++x) {
             target[4 * x + 3] = 0xFF;
         }

@@ -22,9 +22,9 @@ EAGLView::EAGLView(QWidget *parent) : TouchView(parent)
     // into the window's backing store, in its pixel format, so nothing is copied in between.
     mDrawable.setReadsFramesItself(true);
     mDrawable.setFrameFormat(QImage::Format_RGB32);
-    // Drawn upright, as every other renderer of the melt draws it, so the screen and an export
-    // agree to the pixel; the read-back turns the rows over.
-    mDrawable.setTopRowFirst(false);
+    // Drawn upside down, as every other renderer of the melt draws it (so the screen and an
+    // export agree to the pixel): GL's first row is the top one, the order the window wants.
+    mDrawable.setTopRowFirst(true);
     mDrawable.setFrameSink([this](const QImage &) {
         frameReady(QSize(backingWidth, backingHeight));
         ++mFramesPresented;
@@ -124,8 +124,7 @@ bool EAGLView::readFrame(QImage &image, QPoint origin)
     }
     EAGLContext::setCurrentContext(mContext.get());
     oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, viewFramebuffer);
-    oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, viewRenderbuffer);
-    return mContext->readRenderbuffer(GL_RENDERBUFFER_OES, image, origin);
+    return mContext->readFramebuffer(GL_FRAMEBUFFER_OES, image, origin);
 }
 
 bool EAGLView::createFramebuffer()
@@ -135,14 +134,11 @@ bool EAGLView::createFramebuffer()
     mDrawable.setPixelSize(QSize(qMax(1, qRound(width() * ratio)), qMax(1, qRound(height() * ratio))));
 
     oes::glGenFramebuffersOES(1, &viewFramebuffer);
-    oes::glGenRenderbuffersOES(1, &viewRenderbuffer);
     oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, viewFramebuffer);
-    oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, viewRenderbuffer);
-    mContext->renderbufferStorage(GL_RENDERBUFFER_OES, &mDrawable);
-    oes::glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
-                                      viewRenderbuffer);
-    oes::glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, &backingWidth);
-    oes::glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &backingHeight);
+    mContext->framebufferStorage(GL_FRAMEBUFFER_OES, &mDrawable);
+    const QSize backing = mContext->framebufferSize(GL_FRAMEBUFFER_OES);
+    backingWidth = backing.width();
+    backingHeight = backing.height();
 
     if (oes::glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES) {
         qWarning("failed to make complete framebuffer object %x", oes::glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES));
@@ -156,10 +152,10 @@ void EAGLView::destroyFramebuffer()
     if (!mContext) {
         return;
     }
+    EAGLContext::setCurrentContext(mContext.get());
+    mContext->releaseFramebufferStorage(viewFramebuffer);
     oes::glDeleteFramebuffersOES(1, &viewFramebuffer);
     viewFramebuffer = 0;
-    oes::glDeleteRenderbuffersOES(1, &viewRenderbuffer);
-    viewRenderbuffer = 0;
     if (depthRenderbuffer) {
         oes::glDeleteRenderbuffersOES(1, &depthRenderbuffer);
         depthRenderbuffer = 0;
@@ -203,7 +199,8 @@ void EAGLView::display()
     EAGLContext::setCurrentContext(mContext.get());
     prepareTexture();
 
-    // The content frame's place in the framebuffer; GL's rows count from the bottom.
+    // The content frame's place in the framebuffer; drawn upside down, GL's rows count from the
+    // top.
     const FramePlacement place = placement();
     const Size frame = frameSize();
     const double ratio = static_cast<double>(backingWidth) / std::max(1, width());
@@ -213,7 +210,7 @@ void EAGLView::display()
     const double h = frame.height * place.scale() * ratio;
     std::array<GLint, 4> viewport{0, 0, backingWidth, backingHeight};
     if (!place.isIdentity() || mContentFrame) {
-        viewport = {static_cast<GLint>(std::lround(left)), static_cast<GLint>(std::lround(backingHeight - top - h)),
+        viewport = {static_cast<GLint>(std::lround(left)), static_cast<GLint>(std::lround(top)),
                     static_cast<GLsizei>(std::lround(w)), static_cast<GLsizei>(std::lround(h))};
     }
     if (mMelter && mDisplayTexture) {
@@ -237,19 +234,20 @@ void EAGLView::display()
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrthof(rf.x, rf.x + rf.width, rf.y, rf.y + rf.height, -1.0f, 1.0f);
+    glOrthof(rf.x, rf.x + rf.width, rf.y + rf.height, rf.y, -1.0f, 1.0f);
     glMatrixMode(GL_MODELVIEW);
 
+    // Upside down the triangles' winding turns too: the back faces are culled where an upright
+    // drawing culls the front ones.
     glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
+    glCullFace(GL_BACK);
 
     if (mMelter) {
         mMelter->draw();
     }
 
-    oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, viewRenderbuffer);
     ++mFramesDrawn;
-    mContext->presentRenderbuffer(GL_RENDERBUFFER_OES);
+    mContext->presentFramebuffer(GL_FRAMEBUFFER_OES);
 }
 
 void EAGLView::prepareTexture()

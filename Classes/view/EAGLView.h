@@ -139,7 +139,6 @@ private:
     GLint backingWidth = 0;
     GLint backingHeight = 0;
     std::shared_ptr<EAGLContext> mContext;
-    GLuint viewRenderbuffer = 0;
     GLuint viewFramebuffer = 0;
     GLuint depthRenderbuffer = 0;
     std::shared_ptr<Goopix> mMelter;

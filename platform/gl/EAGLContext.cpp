@@ -135,59 +135,115 @@ bool EAGLContext::setCurrentContext(EAGLContext *context)
 
 EAGLContext *EAGLContext::currentContext() { return tCurrent; }
 
+bool EAGLContext::hasExtension(const char *name) const
+{
+    const auto *extensions = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
+    return extensions && std::strstr(extensions, name);
+}
+
 bool EAGLContext::readsBgra()
 {
     if (mReadsBgra < 0) {
-        const auto *extensions = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
-        mReadsBgra = extensions && std::strstr(extensions, "GL_EXT_read_format_bgra") ? 1 : 0;
+        mReadsBgra = hasExtension("GL_EXT_read_format_bgra") ? 1 : 0;
     }
     return mReadsBgra == 1;
 }
 
-bool EAGLContext::renderbufferStorage(GLenum target, const EAGLDrawable *drawable)
+bool EAGLContext::framebufferStorage(GLenum target, const EAGLDrawable *drawable)
 {
-    if (tCurrent != this || !drawable || target != GL_RENDERBUFFER_OES) {
+    if (tCurrent != this || !drawable || target != GL_FRAMEBUFFER_OES) {
         return false;
     }
     GLint bound = 0;
-    glGetIntegerv(GL_RENDERBUFFER_BINDING_OES, &bound);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
     if (bound == 0) {
         return false;
     }
-    const QSize size = drawable->pixelSize();
-    oes::glRenderbufferStorageOES(GL_RENDERBUFFER_OES, GL_RGBA8_OES, std::max(1, size.width()),
-                                  std::max(1, size.height()));
-    if (glGetError() != GL_NO_ERROR) {
-        return false;
+    releaseFramebufferStorage(static_cast<GLuint>(bound));
+    Storage storage;
+    storage.drawable = drawable;
+    storage.size = QSize(std::max(1, drawable->pixelSize().width()), std::max(1, drawable->pixelSize().height()));
+    const QImage::Format format = drawable->frameFormat();
+    const bool bgraFrames = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+    if (bgraFrames && readsBgra() && hasExtension("GL_EXT_texture_format_BGRA8888")) {
+        // Drawn in the frame's own byte order, the read-back needs no conversion.
+        GLint previous = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+        glGenTextures(1, &storage.texture);
+        glBindTexture(GL_TEXTURE_2D, storage.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, storage.size.width(), storage.size.height(), 0, GL_BGRA_EXT,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+        oes::glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, storage.texture, 0);
+        if (glGetError() != GL_NO_ERROR ||
+            oes::glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES) {
+            oes::glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 0, 0);
+            glDeleteTextures(1, &storage.texture);
+            storage.texture = 0;
+        }
     }
-    mDrawables[static_cast<GLuint>(bound)] = drawable;
+    if (storage.texture == 0) {
+        GLint previous = 0;
+        glGetIntegerv(GL_RENDERBUFFER_BINDING_OES, &previous);
+        oes::glGenRenderbuffersOES(1, &storage.renderbuffer);
+        oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, storage.renderbuffer);
+        oes::glRenderbufferStorageOES(GL_RENDERBUFFER_OES, GL_RGBA8_OES, storage.size.width(), storage.size.height());
+        oes::glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
+                                          storage.renderbuffer);
+        oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, static_cast<GLuint>(previous));
+        if (glGetError() != GL_NO_ERROR) {
+            oes::glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, 0);
+            oes::glDeleteRenderbuffersOES(1, &storage.renderbuffer);
+            return false;
+        }
+    }
+    mStorage[static_cast<GLuint>(bound)] = storage;
     return true;
 }
 
-const EAGLDrawable *EAGLContext::boundDrawable(GLenum target, GLint *width, GLint *height) const
+void EAGLContext::releaseFramebufferStorage(GLuint framebuffer)
 {
-    if (tCurrent != this || target != GL_RENDERBUFFER_OES) {
+    auto it = mStorage.find(framebuffer);
+    if (it == mStorage.end()) {
+        return;
+    }
+    if (tCurrent == this) {
+        if (it->second.texture != 0) {
+            glDeleteTextures(1, &it->second.texture);
+        }
+        if (it->second.renderbuffer != 0) {
+            oes::glDeleteRenderbuffersOES(1, &it->second.renderbuffer);
+        }
+    }
+    mStorage.erase(it);
+}
+
+const EAGLContext::Storage *EAGLContext::boundStorage(GLenum target) const
+{
+    if (tCurrent != this || target != GL_FRAMEBUFFER_OES) {
         return nullptr;
     }
     GLint bound = 0;
-    glGetIntegerv(GL_RENDERBUFFER_BINDING_OES, &bound);
-    auto it = mDrawables.find(static_cast<GLuint>(bound));
-    if (bound == 0 || it == mDrawables.end()) {
-        return nullptr;
-    }
-    oes::glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, width);
-    oes::glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, height);
-    return *width > 0 && *height > 0 ? it->second : nullptr;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
+    auto it = mStorage.find(static_cast<GLuint>(bound));
+    return bound == 0 || it == mStorage.end() ? nullptr : &it->second;
 }
 
-bool EAGLContext::presentRenderbuffer(GLenum target)
+QSize EAGLContext::framebufferSize(GLenum target) const
 {
-    GLint width = 0;
-    GLint height = 0;
-    const EAGLDrawable *drawable = boundDrawable(target, &width, &height);
-    if (!drawable) {
+    const Storage *storage = boundStorage(target);
+    return storage ? storage->size : QSize();
+}
+
+bool EAGLContext::presentFramebuffer(GLenum target)
+{
+    const Storage *storage = boundStorage(target);
+    if (!storage) {
         return false;
     }
+    const EAGLDrawable *drawable = storage->drawable;
     if (drawable->readsFramesItself()) {
         // The renderer starts on the frame now, so it is drawn by the time it is read.
         glFlush();
@@ -196,21 +252,22 @@ bool EAGLContext::presentRenderbuffer(GLenum target)
     }
     QImage ownFrame;
     QImage &frame = drawable->frameBuffer() ? *drawable->frameBuffer() : ownFrame;
-    if (!readRenderbuffer(target, frame, QPoint(0, 0))) {
+    if (!readFramebuffer(target, frame, QPoint(0, 0))) {
         return false;
     }
     drawable->present(frame);
     return true;
 }
 
-bool EAGLContext::readRenderbuffer(GLenum target, QImage &image, QPoint origin)
+bool EAGLContext::readFramebuffer(GLenum target, QImage &image, QPoint origin)
 {
-    GLint width = 0;
-    GLint height = 0;
-    const EAGLDrawable *drawable = boundDrawable(target, &width, &height);
-    if (!drawable) {
+    const Storage *storage = boundStorage(target);
+    if (!storage) {
         return false;
     }
+    const EAGLDrawable *drawable = storage->drawable;
+    const int width = storage->size.width();
+    const int height = storage->size.height();
     if (origin.isNull()) {
         QImage::Format format = drawable->frameFormat();
         if (format == QImage::Format_RGB32 && !readsBgra()) {

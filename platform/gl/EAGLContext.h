@@ -29,18 +29,25 @@ public:
     static bool setCurrentContext(EAGLContext *context);
     static EAGLContext *currentContext();
 
-    // Allocates the bound renderbuffer's colour storage at the drawable's pixel size (RGBA8) and
-    // remembers that this renderbuffer is what the drawable shows.
-    bool renderbufferStorage(GLenum target, const EAGLDrawable *drawable);
-    // Reads the framebuffer that shows the bound renderbuffer into its drawable's frame buffer
-    // and hands the frame to the drawable.
-    bool presentRenderbuffer(GLenum target);
-    // Reads the frame of the framebuffer that shows the bound renderbuffer into `image` with its
-    // top-left pixel at `origin`, first row at the top. The image is Format_RGB32 or
-    // Format_ARGB32_Premultiplied (when the context reads BGRA) or an RGBA8888 format; at origin
-    // (0, 0) an image of another size or format is made anew in the drawable's frame format.
+    // Gives the bound framebuffer its colour storage at the drawable's pixel size, attached, and
+    // remembers that this framebuffer is what the drawable shows. Where the drawable's frames are
+    // B, G, R, A in memory and OpenGL ES can draw into a BGRA texture, the storage is one, so the
+    // read-back is a plain copy; otherwise it is an RGBA8 renderbuffer. Storage given before to
+    // the same framebuffer is freed.
+    bool framebufferStorage(GLenum target, const EAGLDrawable *drawable);
+    // Frees the colour storage framebufferStorage gave a framebuffer; called before deleting it.
+    void releaseFramebufferStorage(GLuint framebuffer);
+    // The pixel size of the bound framebuffer's storage; empty when it has none from a drawable.
+    QSize framebufferSize(GLenum target) const;
+    // Reads the bound framebuffer into its drawable's frame buffer and hands the frame to the
+    // drawable.
+    bool presentFramebuffer(GLenum target);
+    // Reads the frame of the bound framebuffer into `image` with its top-left pixel at `origin`,
+    // first row at the top. The image is Format_RGB32 or Format_ARGB32_Premultiplied (when the
+    // context reads BGRA) or an RGBA8888 format; at origin (0, 0) an image of another size or
+    // format is made anew in the drawable's frame format.
     // False when the frame does not fit or the format cannot be read.
-    bool readRenderbuffer(GLenum target, QImage &image, QPoint origin);
+    bool readFramebuffer(GLenum target, QImage &image, QPoint origin);
     // Whether glReadPixels can hand out B, G, R, A bytes (GL_EXT_read_format_bgra).
     bool readsBgra();
 
@@ -49,10 +56,18 @@ public:
 
 private:
     EAGLContext() = default;
-    const EAGLDrawable *boundDrawable(GLenum target, GLint *width, GLint *height) const;
+    // A framebuffer's colour storage: a texture or a renderbuffer, for the drawable it shows.
+    struct Storage {
+        const EAGLDrawable *drawable = nullptr;
+        GLuint texture = 0;
+        GLuint renderbuffer = 0;
+        QSize size;
+    };
+    const Storage *boundStorage(GLenum target) const;
+    bool hasExtension(const char *name) const;
     void *mDisplay = nullptr;
     void *mContext = nullptr;
-    std::map<GLuint, const EAGLDrawable *> mDrawables;
+    std::map<GLuint, Storage> mStorage;
     int mReadsBgra = -1;
     std::vector<uchar> mRow;
 };

@@ -37,7 +37,7 @@ public:
     bool topRowFirst() const { return mTopRowFirst; }
     void setTopRowFirst(bool topFirst) { mTopRowFirst = topFirst; }
     // A drawable that reads its frames itself, straight into where they are shown
-    // (EAGLContext::readRenderbuffer), is only told that a new frame is there: presenting reads
+    // (EAGLContext::readFramebuffer), is only told that a new frame is there: presenting reads
     // nothing and hands it a null image.
     bool readsFramesItself() const { return mReadsFramesItself; }
     void setReadsFramesItself(bool itself) { mReadsFramesItself = itself; }

@@ -150,13 +150,9 @@ protected:
         EAGLDrawable drawable;
         drawable.setPixelSize(QSize(32, 46));
         GLuint framebuffer = 0;
-        GLuint renderbuffer = 0;
         oes::glGenFramebuffersOES(1, &framebuffer);
-        oes::glGenRenderbuffersOES(1, &renderbuffer);
         oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer);
-        oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, renderbuffer);
-        context()->renderbufferStorage(GL_RENDERBUFFER_OES, &drawable);
-        oes::glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, renderbuffer);
+        context()->framebufferStorage(GL_FRAMEBUFFER_OES, &drawable);
         glViewport(0, 0, 32, 46);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -169,8 +165,8 @@ protected:
         quint8 pixel[4] = {};
         glReadPixels(16, 23, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
+        context()->releaseFramebufferStorage(framebuffer);
         oes::glDeleteFramebuffersOES(1, &framebuffer);
-        oes::glDeleteRenderbuffersOES(1, &renderbuffer);
         return QColor(pixel[0], pixel[1], pixel[2], pixel[3]);
     }
 

@@ -2,27 +2,29 @@
 #include "platform/gl/EAGLContext.h"
 #include "platform/gl/EAGLDrawable.h"
 
+#include <EGL/egl.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
+// A framebuffer with its colour storage from the context, bound; freed when it goes.
 struct Framebuffer {
-    GLuint framebuffer = 0;
-    GLuint renderbuffer = 0;
+    Framebuffer(EAGLContext &context, const EAGLDrawable &drawable) : context(context)
+    {
+        oes::glGenFramebuffersOES(1, &name);
+        oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, name);
+        EXPECT_TRUE(context.framebufferStorage(GL_FRAMEBUFFER_OES, &drawable));
+    }
+    ~Framebuffer()
+    {
+        context.releaseFramebufferStorage(name);
+        oes::glDeleteFramebuffersOES(1, &name);
+    }
+    EAGLContext &context;
+    GLuint name = 0;
 };
-
-Framebuffer makeFramebuffer(EAGLContext &context, const EAGLDrawable &drawable)
-{
-    Framebuffer fb;
-    oes::glGenFramebuffersOES(1, &fb.framebuffer);
-    oes::glGenRenderbuffersOES(1, &fb.renderbuffer);
-    oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, fb.framebuffer);
-    oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, fb.renderbuffer);
-    EXPECT_TRUE(context.renderbufferStorage(GL_RENDERBUFFER_OES, &drawable));
-    oes::glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
-                                      fb.renderbuffer);
-    return fb;
-}
 
 } // namespace
 
@@ -44,21 +46,42 @@ TEST(EAGLContextTest, RefusesOtherApiVersions)
     EXPECT_FALSE(EAGLContext::initWithAPI(2));
 }
 
-TEST(EAGLContextTest, RenderbufferTakesTheDrawablesPixelSizeAndTheFramebufferIsComplete)
+// Frames kept B, G, R, A in memory are drawn into a BGRA texture, read back without conversion;
+// others into an RGBA8 renderbuffer. Either way at the drawable's pixel size, and complete.
+TEST(EAGLContextTest, StorageTakesTheDrawablesPixelSizeAndItsFramesByteOrder)
 {
     auto context = EAGLContext::initWithAPI(EAGLContext::kEAGLRenderingAPIOpenGLES1);
     ASSERT_TRUE(context && EAGLContext::setCurrentContext(context.get()));
-    EAGLDrawable drawable;
-    drawable.setPixelSize(QSize(640, 920)); // 320 × 460 points at twice the density
-    Framebuffer fb = makeFramebuffer(*context, drawable);
-    GLint width = 0, height = 0;
-    oes::glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, &width);
-    oes::glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &height);
-    EXPECT_EQ(width, 640);
-    EXPECT_EQ(height, 920);
-    EXPECT_EQ(oes::glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_OES));
-    oes::glDeleteFramebuffersOES(1, &fb.framebuffer);
-    oes::glDeleteRenderbuffersOES(1, &fb.renderbuffer);
+    auto attachmentParameter = reinterpret_cast<PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVOESPROC>(
+        eglGetProcAddress("glGetFramebufferAttachmentParameterivOES"));
+    ASSERT_TRUE(attachmentParameter);
+    const auto *extensions = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
+    const bool bgraTextures = context->readsBgra() && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888");
+    struct Case {
+        QImage::Format format;
+        GLint storage;
+    };
+    for (const Case c : {Case{QImage::Format_RGB32, bgraTextures ? GL_TEXTURE : GL_RENDERBUFFER_OES},
+                         Case{QImage::Format_RGBA8888_Premultiplied, GL_RENDERBUFFER_OES}}) {
+        SCOPED_TRACE(testing::Message() << c.format);
+        EAGLDrawable drawable;
+        drawable.setPixelSize(QSize(640, 920)); // 320 × 460 points at twice the density
+        drawable.setFrameFormat(c.format);
+        Framebuffer fb(*context, drawable);
+        EXPECT_EQ(context->framebufferSize(GL_FRAMEBUFFER_OES), QSize(640, 920));
+        GLint type = 0;
+        attachmentParameter(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE_OES,
+                            &type);
+        EXPECT_EQ(type, c.storage);
+        EXPECT_EQ(oes::glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES),
+                  static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_OES));
+        // Storage asked for again, at a new size, takes the old one's place.
+        drawable.setPixelSize(QSize(32, 46));
+        ASSERT_TRUE(context->framebufferStorage(GL_FRAMEBUFFER_OES, &drawable));
+        EXPECT_EQ(context->framebufferSize(GL_FRAMEBUFFER_OES), QSize(32, 46));
+        EXPECT_EQ(oes::glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES),
+                  static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_OES));
+    }
 }
 
 TEST(EAGLContextTest, PresentHandsTheFrameToItsDrawableTopRowFirst)
@@ -68,7 +91,7 @@ TEST(EAGLContextTest, PresentHandsTheFrameToItsDrawableTopRowFirst)
     QImage presented;
     EAGLDrawable drawable([&](const QImage &frame) { presented = frame; });
     drawable.setPixelSize(QSize(8, 6));
-    Framebuffer fb = makeFramebuffer(*context, drawable);
+    Framebuffer fb(*context, drawable);
 
     // Bottom two GL rows red, the rest blue.
     glViewport(0, 0, 8, 6);
@@ -80,8 +103,7 @@ TEST(EAGLContextTest, PresentHandsTheFrameToItsDrawableTopRowFirst)
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
 
-    oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, fb.renderbuffer);
-    ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER_OES));
+    ASSERT_TRUE(context->presentFramebuffer(GL_FRAMEBUFFER_OES));
     ASSERT_EQ(presented.size(), QSize(8, 6));
     EXPECT_EQ(presented.pixelColor(3, 0), QColor(0, 0, 255));
     EXPECT_EQ(presented.pixelColor(3, 3), QColor(0, 0, 255));
@@ -93,11 +115,18 @@ TEST(EAGLContextTest, PresentWithoutStorageFromADrawableFails)
 {
     auto context = EAGLContext::initWithAPI(EAGLContext::kEAGLRenderingAPIOpenGLES1);
     ASSERT_TRUE(context && EAGLContext::setCurrentContext(context.get()));
-    GLuint renderbuffer = 0;
-    oes::glGenRenderbuffersOES(1, &renderbuffer);
-    oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, renderbuffer);
-    EXPECT_FALSE(context->presentRenderbuffer(GL_RENDERBUFFER_OES));
-    oes::glDeleteRenderbuffersOES(1, &renderbuffer);
+    GLuint framebuffer = 0;
+    oes::glGenFramebuffersOES(1, &framebuffer);
+    oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer);
+    EXPECT_FALSE(context->presentFramebuffer(GL_FRAMEBUFFER_OES));
+    EAGLDrawable drawable;
+    drawable.setPixelSize(QSize(8, 6));
+    ASSERT_TRUE(context->framebufferStorage(GL_FRAMEBUFFER_OES, &drawable));
+    EXPECT_TRUE(context->presentFramebuffer(GL_FRAMEBUFFER_OES));
+    context->releaseFramebufferStorage(framebuffer);
+    EXPECT_FALSE(context->presentFramebuffer(GL_FRAMEBUFFER_OES)) << "released";
+    EXPECT_TRUE(context->framebufferSize(GL_FRAMEBUFFER_OES).isEmpty());
+    oes::glDeleteFramebuffersOES(1, &framebuffer);
 }
 
 TEST(EAGLContextTest, PresentReadsIntoTheDrawablesOwnImageInItsFormat)
@@ -119,27 +148,25 @@ TEST(EAGLContextTest, PresentReadsIntoTheDrawablesOwnImageInItsFormat)
         drawable.setFrameBuffer(&buffer);
         drawable.setFrameFormat(c.format);
         drawable.setTopRowFirst(c.topRowFirst);
-        Framebuffer fb = makeFramebuffer(*context, drawable);
+        Framebuffer fb(*context, drawable);
         glViewport(0, 0, 8, 6);
         glClearColor(0, 0, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, 8, 1);
-        glClearColor(1, 0.5f, 0, 1);
+        // Levels a texture and a renderbuffer store alike (a half is rounded either way).
+        glClearColor(1, 0.2f, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
-        oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, fb.renderbuffer);
-        ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER_OES));
+        ASSERT_TRUE(context->presentFramebuffer(GL_FRAMEBUFFER_OES));
         EXPECT_EQ(presented, &buffer) << "the frame is the drawable's own image";
         EXPECT_EQ(buffer.format(), context->readsBgra() || c.format != QImage::Format_RGB32
                                        ? c.format : QImage::Format_RGBX8888);
         const uchar *pixels = buffer.constBits();
-        EXPECT_EQ(buffer.pixelColor(2, c.redRow), QColor(255, 128, 0));
+        EXPECT_EQ(buffer.pixelColor(2, c.redRow), QColor(255, 51, 0));
         EXPECT_EQ(buffer.pixelColor(2, c.redRow == 0 ? 1 : 4), QColor(0, 0, 255));
-        ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER_OES));
+        ASSERT_TRUE(context->presentFramebuffer(GL_FRAMEBUFFER_OES));
         EXPECT_EQ(buffer.constBits(), pixels) << "read into the same pixels again";
-        oes::glDeleteFramebuffersOES(1, &fb.framebuffer);
-        oes::glDeleteRenderbuffersOES(1, &fb.renderbuffer);
     }
 }
 
@@ -150,7 +177,7 @@ TEST(EAGLContextTest, ReadsTheFrameIntoAPlaceInALargerImageLeavingTheRest)
     EAGLDrawable drawable;
     drawable.setPixelSize(QSize(8, 6));
     drawable.setReadsFramesItself(true);
-    Framebuffer fb = makeFramebuffer(*context, drawable);
+    Framebuffer fb(*context, drawable);
     glViewport(0, 0, 8, 6);
     glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -159,7 +186,6 @@ TEST(EAGLContextTest, ReadsTheFrameIntoAPlaceInALargerImageLeavingTheRest)
     glClearColor(1, 0.5f, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
-    oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, fb.renderbuffer);
     // Whole rows of an image as tall as the frame or taller, and rows of a wider image.
     struct Case {
         QSize size;
@@ -170,7 +196,7 @@ TEST(EAGLContextTest, ReadsTheFrameIntoAPlaceInALargerImageLeavingTheRest)
         SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height());
         QImage image(c.size, format);
         image.fill(Qt::green);
-        ASSERT_TRUE(context->readRenderbuffer(GL_RENDERBUFFER_OES, image, c.origin));
+        ASSERT_TRUE(context->readFramebuffer(GL_FRAMEBUFFER_OES, image, c.origin));
         for (int y = 0; y < c.size.height(); ++y) {
             for (int x = 0; x < c.size.width(); ++x) {
                 const QPoint in = QPoint(x, y) - c.origin;
@@ -182,11 +208,9 @@ TEST(EAGLContextTest, ReadsTheFrameIntoAPlaceInALargerImageLeavingTheRest)
         }
     }
     QImage tooSmall(7, 6, format);
-    EXPECT_FALSE(context->readRenderbuffer(GL_RENDERBUFFER_OES, tooSmall, QPoint(1, 0))) << "does not fit";
+    EXPECT_FALSE(context->readFramebuffer(GL_FRAMEBUFFER_OES, tooSmall, QPoint(1, 0))) << "does not fit";
     QImage presented;
     drawable.setFrameSink([&](const QImage &frame) { presented = frame; });
-    ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER_OES));
+    ASSERT_TRUE(context->presentFramebuffer(GL_FRAMEBUFFER_OES));
     EXPECT_TRUE(presented.isNull()) << "a drawable that reads itself is only told";
-    oes::glDeleteFramebuffersOES(1, &fb.framebuffer);
-    oes::glDeleteRenderbuffersOES(1, &fb.renderbuffer);
 }
