@@ -499,15 +499,9 @@ void TouchView::paintEvent(QPaintEvent *event)
     }
     mShownRing = reachRing();
     if (mShownRing.radius > 0.0f) {
-        // How far the mouse's tool reaches: thin, light over dark, so it shows on any picture.
-        // The ring is in content points; the widget may show the content scaled.
+        // How far the mouse's tool reaches. The ring is in content points; the widget may show the content scaled.
         const QPointF centre = widgetPoint(mShownRing.centre);
         const double r = mShownRing.radius * QLineF(widgetPoint(QPointF(0, 0)), widgetPoint(QPointF(1, 0))).length();
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor(0, 0, 0, 140), 2.5));
-        painter.drawEllipse(centre, r, r);
-        painter.setPen(QPen(QColor(255, 255, 255, 220), 1.0));
-        painter.drawEllipse(centre, r, r);
+        mRingSprite.paint(painter, centre, r);
     }
 }

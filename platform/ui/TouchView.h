@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/foundation/Touch.h"
+#include "platform/ui/ReachRingSprite.h"
 
 #include <QHash>
 #include <QImage>
@@ -128,4 +129,5 @@ private:
     Qt::MouseButtons mButtons;
     Qt::KeyboardModifiers mModifiers;
     ReachRing mShownRing;
+    ReachRingSprite mRingSprite;
 };
