@@ -48,8 +48,9 @@ public:
     // Where the picture came from, kept at full resolution once its texture is made; a picture
     // made without one (the start picture) forgets the kept photo.
     void setKeptSource(KeptPhoto::Source source) { mKeptSource = std::move(source); }
-    // A larger texture of the same picture, in the same layout, drawn in place of the 1024²
-    // one when the screen shows more pixels than that holds; the engine owns it. 0 for none.
+    // A larger texture of the same picture, in the same layout and opaque, drawn in place of
+    // the 1024² one when the screen shows more pixels than that holds; the engine owns it.
+    // 0 for none.
     void setDisplayTexture(std::uint32_t texture, int side);
     std::uint32_t displayTexture() const { return mDisplayTexture; }
     int displayTextureSide() const { return mDisplayTextureSide; }
@@ -165,6 +166,8 @@ public:
     Vertex *const *selectedVertices() const { return mSelectedVertices.get(); }
     int numSelectedVertices() const { return mNumSelectedVertices; }
     std::uint32_t imgTexture() const { return mImgTexture; }
+    // Whether every texel of the picture's texture is opaque.
+    bool imgTextureOpaque() const { return mImgTextureOpaque; }
     const MeltingTool *meltingTool() const { return mMeltingTool.get(); }
     int numTouches() const { return mNumTouches; }
     const Vertex &touchPoint(int slot) const { return slot == 0 ? touchPoint1 : slot == 1 ? touchPoint2 : touchPoint3; }
@@ -202,6 +205,7 @@ private:
     KeptPhoto::Source mKeptSource;
     std::uint32_t mDisplayTexture = 0;
     int mDisplayTextureSide = 0;
+    bool mImgTextureOpaque = false;
     std::shared_ptr<const KeptPhoto::Parts> mKeptParts;
     qint64 mKeptPartsBytes = 0;
 

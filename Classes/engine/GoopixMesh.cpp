@@ -73,7 +73,10 @@ void Goopix::draw()
     if (!mVertices) {
         return;
     }
-    MeshSnapshot::draw(mVertices.get(), n, m, mAnimationValue, mDisplayTexture != 0 ? mDisplayTexture : mImgTexture);
+    // The sharper texture is letterboxed on opaque black like the 1024² one it stands for.
+    const bool display = mDisplayTexture != 0;
+    MeshSnapshot::draw(mVertices.get(), n, m, mAnimationValue, display ? mDisplayTexture : mImgTexture,
+                       display || mImgTextureOpaque);
 }
 
 void Goopix::setDisplayTexture(std::uint32_t texture, int side)

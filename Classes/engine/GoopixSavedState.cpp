@@ -11,8 +11,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
+
+// Whether every R, G, B, A texel has alpha 255: only then may the frame skip the blend. A file
+// from elsewhere may hold any alpha.
+bool allOpaque(const QByteArray &rgba)
+{
+    if (rgba.isEmpty() || rgba.size() % 4 != 0) {
+        return false;
+    }
+    std::uint32_t all = 0xFFFFFFFFu;
+    for (qsizetype i = 0; i < rgba.size(); i += 4) {
+        std::uint32_t texel;
+        std::memcpy(&texel, rgba.constData() + i, 4);
+        all &= texel;
+    }
+    const auto *bytes = reinterpret_cast<const uchar *>(&all);
+    return bytes[3] == 0xFF;
+}
 
 const QString kMeshFile = QStringLiteral("mesh_data.dat");
 const QString kTextureFile = QStringLiteral("temp_meltingData.dat");
@@ -168,6 +187,7 @@ bool Goopix::readTextureDirectory(const PropertyList &texture)
     glBindTexture(GL_TEXTURE_2D, mImgTexture);
     const QByteArray pixels = data->toData();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureSide, kTextureSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.constData());
+    mImgTextureOpaque = allOpaque(pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -111,6 +111,7 @@ void Goopix::createTextureFromImage(const Image &image)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureSide, kTextureSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  bitmap.constBits());
+    mImgTextureOpaque = true; // the picture is painted over opaque black
 
     bitmap = QImage();
     // The texture file always holds the newest picture, so the melt can be restored later; it is

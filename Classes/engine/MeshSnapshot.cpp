@@ -50,7 +50,7 @@ int MeshSnapshot::makeTexStripCol(int n, int m, int j, Vertex *buffer)
     return 2 * n;
 }
 
-void MeshSnapshot::draw(const Vertex *grid, int n, int m, float animationValue, GLuint texture)
+void MeshSnapshot::draw(const Vertex *grid, int n, int m, float animationValue, GLuint texture, bool opaque)
 {
     if (!grid) {
         return;
@@ -66,7 +66,11 @@ void MeshSnapshot::draw(const Vertex *grid, int n, int m, float animationValue, 
         makeTexStripCol(n, m, j, &texCoords[perStrip * static_cast<size_t>(j)]);
     }
 
-    glEnable(GL_BLEND);
+    if (opaque) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+    }
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);

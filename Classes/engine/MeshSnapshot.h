@@ -27,7 +27,10 @@ struct MeshSnapshot {
     // texture coordinates of the 1024² layout. Each returns the number of vertices written.
     static int makeStripCol(const Vertex *grid, int columns, int rows, float animationValue, int j, Vertex *buffer);
     static int makeTexStripCol(int columns, int rows, int j, Vertex *buffer);
-    // Draws the grid with the bound texture state, as the engine draws its frame.
-    static void draw(const Vertex *grid, int columns, int rows, float animationValue, GLuint texture);
+    // Draws the grid with the bound texture state, as the engine draws its frame. A texture
+    // known to be opaque everywhere is drawn without the blend, which would give the same
+    // pixels (one minus its alpha is zero) at the cost of reading every one back.
+    static void draw(const Vertex *grid, int columns, int rows, float animationValue, GLuint texture,
+                     bool opaque = false);
     void draw(GLuint texture) const { draw(vertices.data(), columns, rows, animationValue, texture); }
 };

@@ -144,8 +144,8 @@ protected:
         ASSERT_TRUE(Goopix::writeDataToFile(kTextureFile, texture));
     }
 
-    // The colour the engine draws at the middle of a 320 x 460 picture.
-    static QColor drawnCentre(Goopix &engine)
+    // The colour the engine draws at the middle of a 320 x 460 picture, over `under`.
+    static QColor drawnCentre(Goopix &engine, QColor under = Qt::black)
     {
         EAGLDrawable drawable;
         drawable.setPixelSize(QSize(32, 46));
@@ -159,7 +159,7 @@ protected:
         glOrthof(0.0f, 320.0f, 0.0f, 460.0f, -1.0f, 1.0f);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClearColor(under.redF(), under.greenF(), under.blueF(), 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         engine.draw();
         quint8 pixel[4] = {};
@@ -417,6 +417,31 @@ TEST_F(GoopixSavedStateTest, RestoredTextureIsTheSavedBitmap)
     ASSERT_TRUE(engine->readTextureDirectory(textureDictionary(uniformTexture(10, 220, 30), 320, 460, 320, 460)));
     EXPECT_FALSE(glIsTexture(first));
     EXPECT_EQ(drawnCentre(*engine), QColor(10, 220, 30, 255));
+}
+
+// A restored texture may hold any alpha: only one opaque in every texel is drawn without the
+// blend; through a transparent one what lies under it shows.
+TEST_F(GoopixSavedStateTest, ATextureIsDrawnWithoutTheBlendOnlyWhereItIsOpaqueEverywhere)
+{
+    FakeEngineView view;
+    auto engine = Goopix::initWithView(&view, Image(QImage(64, 64, QImage::Format_RGB32)));
+    ASSERT_TRUE(engine);
+    engine->prepareTexture();
+    EXPECT_TRUE(engine->imgTextureOpaque()) << "a new picture is painted over opaque black";
+
+    ASSERT_TRUE(engine->readTextureDirectory(textureDictionary(uniformTexture(200, 100, 50), 320, 460, 320, 460)));
+    EXPECT_TRUE(engine->imgTextureOpaque());
+    EXPECT_EQ(drawnCentre(*engine, Qt::red), QColor(200, 100, 50, 255));
+
+    QByteArray oneTexel = uniformTexture(200, 100, 50);
+    oneTexel[4 * 1000 + 3] = char(254);
+    ASSERT_TRUE(engine->readTextureDirectory(textureDictionary(oneTexel, 320, 460, 320, 460)));
+    EXPECT_FALSE(engine->imgTextureOpaque()) << "one texel short of opaque";
+
+    const QByteArray clear(kTextureBytes, '\0');
+    ASSERT_TRUE(engine->readTextureDirectory(textureDictionary(clear, 320, 460, 320, 460)));
+    EXPECT_FALSE(engine->imgTextureOpaque());
+    EXPECT_EQ(drawnCentre(*engine, Qt::red), QColor(255, 0, 0, 255)) << "blended: the red under it shows";
 }
 
 TEST_F(GoopixSavedStateTest, NumbersOfAnyNumericTypeAreConverted)
