@@ -142,6 +142,9 @@ void timeMoves(benchmark::State &state, Screen &screen)
     screen.post(QEvent::MouseButtonRelease, centre, Qt::NoButton);
     screen.settle();
     state.counters["device_pixels"] = screen.view->backingPixelWidth() * screen.view->backingPixelHeight();
+    // The grid drawn, for a floor that draws the same.
+    state.counters["columns"] = screen.controller.melter()->columns();
+    state.counters["rows"] = screen.controller.melter()->rows();
     state.counters["texture_side"] = std::max(screen.controller.melter()->displayTextureSide(), 1024);
     state.counters["read_straight"] =
         static_cast<double>(screen.view->framesReadStraight() - straight) / static_cast<double>(std::max<int64_t>(1, k));

@@ -55,6 +55,12 @@ def floor(name, *arguments, env=None, cores=None):
     return float(run([str(build / "bench/floors" / name)] + [str(a) for a in arguments], env, cores).strip())
 
 
+def frame_floor(benchmark, width, height, side=1024, cores=None):
+    """The frame floor drawing the grid the benchmark's screen drew, into width x height pixels."""
+    c = counters[benchmark]
+    return floor("floor_frame", width, height, 200, side, int(c["columns"]), int(c["rows"]), cores=cores)
+
+
 def wall(command, env=None):
     start = time.perf_counter()
     run(command, env)
@@ -84,8 +90,9 @@ def row(what, goal, test):
 frame1 = row("one touch move at 320x460 / bare GL floor", "<= 1.1x", lambda v: v <= 1.1)
 frame2 = row("the same at 2x (QT_SCALE_FACTOR=2, 640x920) / floor", "<= 1.1x", lambda v: v <= 1.1)
 frame4 = row("the same at 1280x1840 (640x920 points at 2x) / floor", "<= 1.1x", lambda v: v <= 1.1)
-# Over a photo a large window draws with a sharper texture than the floor's 1024 x 1024 one; the
-# second row's floor samples a texture of the same side.
+# Every frame floor draws the grid the app's screen drew: a photo opened in a large window gets a
+# finer one (a column and a row for every 8 points). Over a photo the window also draws with a
+# sharper texture than the floor's 1024 x 1024 one; the second row's floor samples one of that side.
 frame4_photo = row("the same over a 12 MP photo (its sharper texture) / floor with 1024x1024", "(shown)", None)
 frame4_side = row("the same over a 12 MP photo / floor with the same texture side", "<= 1.1x", lambda v: v <= 1.1)
 photos = {name: row("a new %s photo up to its first frame / decode+upload+write floor" % label, "<= 1.1x",
@@ -103,12 +110,12 @@ absolute = {}
 for repetition in range(args.repetitions):
     print("repetition %d of %d" % (repetition + 1, args.repetitions), file=sys.stderr)
     one = bench("BM_Frame/320/460|BM_TiltFlowStep")
-    f1 = floor("floor_frame", 320, 460)
+    f1 = frame_floor("BM_Frame/320/460", 320, 460)
     frame1.append(one["BM_Frame/320/460"] / f1)
     flow.append(one["BM_TiltFlowStep"] / one["BM_Frame/320/460"])
     two = bench("BM_Frame/", {"QT_SCALE_FACTOR": "2"})
-    f2 = floor("floor_frame", 640, 920)
-    f4 = floor("floor_frame", 1280, 1840)
+    f2 = frame_floor("BM_Frame/320/460", 640, 920)
+    f4 = frame_floor("BM_Frame/640/920", 1280, 1840)
     frame2.append(two["BM_Frame/320/460"] / f2)
     frame4.append(two["BM_Frame/640/920"] / f4)
     absolute.setdefault("frame 320x460 ms (app, floor)", []).append((one["BM_Frame/320/460"], f1))
@@ -116,11 +123,12 @@ for repetition in range(args.repetitions):
     photo_frame = bench("BM_FramePhoto/", {"QT_SCALE_FACTOR": "2", "GOOPIX_BENCH_PHOTO": str(work / "noisy12.jpg")})
     app4 = photo_frame["BM_FramePhoto/640/920"]
     side = int(counters["BM_FramePhoto/640/920"]["texture_side"])
-    f4_side = floor("floor_frame", 1280, 1840, 200, side)
-    frame4_photo.append(app4 / f4)
+    f4_side = frame_floor("BM_FramePhoto/640/920", 1280, 1840, side)
+    f4_photo = frame_floor("BM_FramePhoto/640/920", 1280, 1840)
+    frame4_photo.append(app4 / f4_photo)
     frame4_side.append(app4 / f4_side)
     absolute.setdefault("frame 1280x1840 over a photo ms (app, floor 1024, floor %d)" % side, []).append(
-        (app4, f4, f4_side))
+        (app4, f4_photo, f4_side))
     for name, values in photos.items():
         photo = work / (name + ".jpg")
         app = bench("BM_NewPhoto", {"GOOPIX_BENCH_PHOTO": str(photo)}, min_time="1")["BM_NewPhoto"]
@@ -135,9 +143,9 @@ for repetition in range(args.repetitions):
     absolute.setdefault("start ms (app, GL floor, hello)", []).append((app, gl, hello))
     for cores, values in threads.items():
         app = bench("BM_Frame/320/460", cores=cores)["BM_Frame/320/460"]
-        values.append(app / floor("floor_frame", 320, 460, cores=cores))
-        absolute.setdefault("frame 320x460 ms on %d cores (app, floor)" % cores, []).append(
-            (app, floor("floor_frame", 320, 460, cores=cores)))
+        base = frame_floor("BM_Frame/320/460", 320, 460, cores=cores)
+        values.append(app / base)
+        absolute.setdefault("frame 320x460 ms on %d cores (app, floor)" % cores, []).append((app, base))
 
 print()
 print("| what | median | spread (min-max) | goal | met |")

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the floors share: a surfaceless EGL context with OpenGL ES 1.1, a colour framebuffer,
-// the 40 x 57 grid's 56 strips with a melt on it, and a 1024 x 1024 texture. Nothing of
+// a grid's strips with a melt on it (the 40 x 57 grid's 56 unless told), and a 1024 x 1024 texture. Nothing of
 // Goopix's own code, so a floor is what the hardware and Mesa give with no program around them.
 
 #include <EGL/egl.h>
@@ -85,44 +85,46 @@ inline GLuint makeTexture(const unsigned char *rgba, int side = 1024)
     return texture;
 }
 
-// The grid's 56 strips of 80 vertices each, positions and texture coordinates ready to draw,
-// over a 320 x 460-point view with a small melt.
+// The strips of an n x m grid (m - 1 strips of 2n vertices), positions and texture coordinates
+// ready to draw from one array each, over a 320 x 460-point view with a small melt. A larger
+// window's grid is finer: the app makes one column and one row for every 8 points.
 struct Strips {
-    static constexpr int n = 40;
-    static constexpr int m = 57;
-    std::vector<std::vector<float>> positions;
-    std::vector<std::vector<float>> texCoords;
+    int n = 40;
+    int m = 57;
+    std::vector<float> positions;
+    std::vector<float> texCoords;
 
-    Strips()
+    explicit Strips(int columns = 40, int rows = 57) : n(columns), m(rows)
     {
+        // The same melt on a finer grid: as far as its columns are apart.
+        const float amplitude = 3.0f * 39.0f / static_cast<float>(n - 1);
         for (int j = 0; j < m - 1; ++j) {
-            std::vector<float> p;
-            std::vector<float> t;
             for (int i = 0; i < n; ++i) {
                 for (int k = 0; k < 2; ++k) {
-                    const float x = 320.0f / (n - 1) * i + 3.0f * std::sin(0.3f * (i + j + k));
+                    const float x = 320.0f / (n - 1) * i + amplitude * std::sin(0.3f * (i + j + k));
                     const float y = 460.0f / (m - 1) * (j + k);
-                    p.push_back(x);
-                    p.push_back(y);
-                    t.push_back(1.0f / (n - 1) * i);
-                    t.push_back(1.0f / (m - 1) * (m - 1 - j - k));
+                    positions.push_back(x);
+                    positions.push_back(y);
+                    texCoords.push_back(1.0f / (n - 1) * i);
+                    texCoords.push_back(1.0f / (m - 1) * (m - 1 - j - k));
                 }
             }
-            positions.push_back(p);
-            texCoords.push_back(t);
         }
     }
 
+    // As the app draws: the faces a fold turns over are culled.
     void draw(GLuint texture) const
     {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, texture);
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        for (size_t j = 0; j < positions.size(); ++j) {
-            glVertexPointer(2, GL_FLOAT, 0, positions[j].data());
-            glTexCoordPointer(2, GL_FLOAT, 0, texCoords[j].data());
-            glDrawArrays(GL_TRIANGLE_STRIP, 0, 2 * n);
+        glVertexPointer(2, GL_FLOAT, 0, positions.data());
+        glTexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
+        for (int j = 0; j < m - 1; ++j) {
+            glDrawArrays(GL_TRIANGLE_STRIP, 2 * n * j, 2 * n);
         }
     }
 };
