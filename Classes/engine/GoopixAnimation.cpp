@@ -45,7 +45,7 @@ float flowCoordinate(float value, float rest, float extent, float amplitude, flo
     // Pushes back towards the rest position are boosted, so a melted part returns.
     float boost = 1.0f;
     if ((value > rest && amplitude < 0.0f) || (value < rest && amplitude > 0.0f)) {
-        boost = f32(std::pow(static_cast<double>(1.0f + displacement), 5.0));
+        boost = f32FifthPower(1.0f + displacement);
     }
     value = value + boost * (shape * amplitude);
     if (value < 1.0f) {
