@@ -40,9 +40,18 @@ class LiveWindowTest(unittest.TestCase):
         self.tmp.cleanup()
 
     def start(self, *files):
-        app = subprocess.Popen(self.command(*files), env=self.environment(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        log = self.root / ("goopix-%d.log" % time.monotonic_ns())
+        with open(log, "wb") as errors:
+            app = subprocess.Popen(self.command(*files), env=self.environment(), stdout=subprocess.DEVNULL, stderr=errors)
         window = wait_for(lambda: self.display.run("xdotool", "search", "--onlyvisible", "--pid", str(app.pid)).stdout.split())
-        self.assertTrue(window, "the window did not appear")
+        if not window:
+            # Seen rarely under a loaded sanitizer run: say whether the program had ended, and how.
+            ended = app.poll()
+            app.kill()
+            app.wait()
+            self.fail("the window did not appear (the program %s); its messages:\n%s" % (
+                "had ended with %s" % ended if ended is not None else "was still running",
+                log.read_text(errors="replace")[-3000:]))
         time.sleep(1.5)  # first frames
         return app, window[-1]
 
