@@ -200,8 +200,9 @@ void BM_BareStrips(benchmark::State &state)
     oes::glRenderbufferStorageOES(GL_RENDERBUFFER_OES, GL_RGBA8_OES, w, h);
     oes::glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, renderbuffer);
     std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
-    const float W = static_cast<float>(state.range(0));
-    const float H = static_cast<float>(state.range(1));
+    // The grid's own extent, as the screen's projection shows it filling the view.
+    const float W = engine->gridSize().width;
+    const float H = engine->gridSize().height;
     for (auto _ : state) {
         glViewport(0, 0, w, h);
         glMatrixMode(GL_PROJECTION);
