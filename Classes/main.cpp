@@ -8,6 +8,7 @@
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/foundation/QtRunLoop.h"
 #include "platform/input/Accelerometer.h"
+#include "platform/input/DeviceOrientation.h"
 #include "platform/foundation/ConsoleFilter.h"
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/TerminationSignals.h"
@@ -203,8 +204,9 @@ int main(int argc, char **argv)
         }
     }
     if (script) {
-        // Only the script's own samples arrive, and a mail link is reported, not opened.
+        // Only the script's own samples and turns arrive, and a mail link is reported, not opened.
         Accelerometer::sharedAccelerometer()->setSourcesEnabled(false);
+        delegate.deviceOrientation()->setSensorEnabled(false);
         MailLinkPrinter mail;
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "print");
         QCoreApplication::processEvents();

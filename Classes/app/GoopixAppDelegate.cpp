@@ -113,7 +113,8 @@ void GoopixAppDelegate::buildWindow()
     mDeviceOrientation = new DeviceOrientation(this);
     connect(mDeviceOrientation, &DeviceOrientation::orientationChanged, this,
             &GoopixAppDelegate::deviceOrientationDidChange);
-    mDeviceOrientation->startSensor();
+    // Looking for the sensor loads Qt's sensor plugins: not before the first frame.
+    mViewController->afterFirstFrame([this] { mDeviceOrientation->startSensor(); });
 
     connect(mViewController.data(), &GoopixViewController::turnStateChanged, this, &GoopixAppDelegate::showTurnState);
 

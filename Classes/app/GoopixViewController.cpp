@@ -167,19 +167,21 @@ void GoopixViewController::showKnobStates()
     rotationProtectorButton->setChecked(rotationProtection);
 }
 
+void GoopixViewController::afterFirstFrame(std::function<void()> work)
+{
+    connect(
+        glView, &EAGLView::framePresented, this,
+        [this, work = std::move(work)] { QTimer::singleShot(0, this, work); }, Qt::SingleShotConnection);
+}
+
 void GoopixViewController::viewDidLoad()
 {
     // Looking for cameras takes a while: it waits until the first frame is on screen.
-    connect(
-        glView, &EAGLView::framePresented, this,
-        [this] {
-            QTimer::singleShot(0, this, [this] {
-                if (!ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera)) {
-                    photoButton->setEnabled(false);
-                }
-            });
-        },
-        Qt::SingleShotConnection);
+    afterFirstFrame([this] {
+        if (!ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera)) {
+            photoButton->setEnabled(false);
+        }
+    });
     if (!ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::SavedPhotosAlbum)) {
         rollButton->setEnabled(false);
     }
@@ -209,7 +211,11 @@ void GoopixViewController::viewDidLoad()
     invalidateTimer = true;
     rotationProtection = true;
 
-    Accelerometer::sharedAccelerometer()->setDelegate(this);
+    // The tilt streams from the keyboard at once; a sensor is looked for after the first frame.
+    Accelerometer *accelerometer = Accelerometer::sharedAccelerometer();
+    accelerometer->deferHardwareLookup();
+    afterFirstFrame([] { Accelerometer::sharedAccelerometer()->allowHardwareLookup(); });
+    accelerometer->setDelegate(this);
 
     const auto defaults = UserDefaults::open();
     allowEdit = defaults->value(QStringLiteral("move_scale"), false).toBool();

@@ -70,6 +70,9 @@ public:
 
     // --- Lifecycle and engine ---
     void viewDidLoad();
+    // Runs `work` once the first frame is on screen, after the events queued with it: what the
+    // first frame does not need (cameras, sensors) does not hold it up.
+    void afterFirstFrame(std::function<void()> work);
     // A new engine for the picture; `kept` is where it came from, kept at full resolution (none
     // for the start picture).
     void setNewImage(const std::optional<Image> &image, KeptPhoto::Source kept = {});

@@ -134,7 +134,20 @@ void Accelerometer::startSources()
             }
         });
     }
-    if (!mSensor) {
+    if (!mSensor && !mHardwareLookupDeferred) {
+        startHardware();
+    }
+}
+
+void Accelerometer::deferHardwareLookup() { mHardwareLookupDeferred = true; }
+
+void Accelerometer::allowHardwareLookup()
+{
+    if (!mHardwareLookupDeferred) {
+        return;
+    }
+    mHardwareLookupDeferred = false;
+    if (mSourcesEnabled && mDelegate && !mSensor) {
         startHardware();
     }
 }
@@ -156,6 +169,7 @@ void Accelerometer::stopSources()
 
 void Accelerometer::startHardware()
 {
+    ++mHardwareLookups;
     const QList<QByteArray> identifiers =
         hardwareIdentifiers(QSensor::sensorsForType(QAccelerometer::sensorType));
     for (const QByteArray &identifier : identifiers) {

@@ -44,6 +44,13 @@ public:
     void setStreamLoop(std::shared_ptr<RunLoop> loop) { mStreamLoop = std::move(loop); }
     // Off: no source runs, and only fed samples arrive (a played script brings its own).
     void setSourcesEnabled(bool enabled);
+    // Looking for a sensor loads Qt's sensor plugins and may reach the system bus: a window
+    // that is about to show its first frame has it wait. Until the lookup is allowed only the
+    // keyboard streams; allowing it looks at once if the sources run.
+    void deferHardwareLookup();
+    void allowHardwareLookup();
+    // How many times sensors were looked for.
+    int hardwareLookups() const { return mHardwareLookups; }
 
     // The keyboard's phone and its keys (see AccelerometerKeyboard); true for a key it used.
     AccelerometerKeyboard &keyboard() { return mKeyboard; }
@@ -78,6 +85,8 @@ private:
     std::function<void(const AccelerationSample &)> mObserver;
     std::shared_ptr<RunLoop> mStreamLoop;
     bool mSourcesEnabled = true;
+    bool mHardwareLookupDeferred = false;
+    int mHardwareLookups = 0;
     AccelerometerKeyboard mKeyboard;
     std::shared_ptr<Timer> mTimer;
     QPointer<QAccelerometer> mSensor;

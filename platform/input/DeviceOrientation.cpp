@@ -39,8 +39,22 @@ void DeviceOrientation::turnLeft() { setOrientation(turnedLeft(mOrientation)); }
 
 void DeviceOrientation::turnRight() { setOrientation(turnedRight(mOrientation)); }
 
+void DeviceOrientation::setSensorEnabled(bool enabled)
+{
+    mSensorEnabled = enabled;
+    if (!enabled && mSensor) {
+        mSensor->stop();
+        mSensor->deleteLater();
+        mSensor = nullptr;
+    }
+}
+
 bool DeviceOrientation::startSensor()
 {
+    if (!mSensorEnabled || mSensor) {
+        return mSensorEnabled && mSensor;
+    }
+    ++mSensorLookups;
     const QList<QByteArray> ids = QSensor::sensorsForType(QOrientationSensor::sensorType);
     QByteArray real;
     for (const QByteArray &id : ids) {

@@ -19,8 +19,14 @@ public:
     // A quarter turn of the phone, counter-clockwise (left) or clockwise (right).
     void turnLeft();
     void turnRight();
-    // Uses a real orientation sensor when one reports; false when there is none.
+    // Uses a real orientation sensor when one reports; false when there is none, or when
+    // sensors are off.
     bool startSensor();
+    // Off: no sensor turns the phone, and one in use stops; only turns from the menu, the
+    // keyboard or a played script do.
+    void setSensorEnabled(bool enabled);
+    // How many times a sensor was looked for.
+    int sensorLookups() const { return mSensorLookups; }
 
     static int turnedLeft(int orientation);
     static int turnedRight(int orientation);
@@ -31,4 +37,6 @@ signals:
 private:
     int mOrientation = 1;
     QOrientationSensor *mSensor = nullptr;
+    bool mSensorEnabled = true;
+    int mSensorLookups = 0;
 };

@@ -167,6 +167,34 @@ TEST_F(AccelerometerTest, KeyboardStreamsTimestampedSamplesAtSixtyHertz)
     EXPECT_EQ(recorder.samples.size(), count);
 }
 
+// A window about to show its first frame has the sensor lookup wait; the keyboard's phone
+// streams meanwhile, and the lookup happens once, and only while the sources run.
+TEST_F(AccelerometerTest, ADeferredSensorLookupWaitsUntilAllowedWhileTheKeyboardStreams)
+{
+    Recorder recorder;
+    const int before = accelerometer->hardwareLookups();
+    accelerometer->deferHardwareLookup();
+    accelerometer->setDelegate(&recorder);
+    EXPECT_TRUE(accelerometer->isStreaming());
+    EXPECT_EQ(accelerometer->hardwareLookups(), before) << "not looked for yet";
+    loop->advance(0.1);
+    EXPECT_EQ(recorder.samples.size(), 6u) << "the keyboard streams meanwhile";
+    accelerometer->allowHardwareLookup();
+    EXPECT_EQ(accelerometer->hardwareLookups(), before + 1);
+    accelerometer->allowHardwareLookup();
+    EXPECT_EQ(accelerometer->hardwareLookups(), before + 1) << "once";
+
+    // With the sources off (a played script brings its own samples), allowing looks for nothing.
+    accelerometer->setDelegate(nullptr);
+    accelerometer->setSourcesEnabled(false);
+    accelerometer->deferHardwareLookup();
+    accelerometer->setDelegate(&recorder);
+    accelerometer->allowHardwareLookup();
+    EXPECT_EQ(accelerometer->hardwareLookups(), before + 1);
+    accelerometer->setSourcesEnabled(true);
+    EXPECT_EQ(accelerometer->hardwareLookups(), before + 2) << "the sources on again look at once";
+}
+
 TEST_F(AccelerometerTest, ShakeCommandGoesOutThroughTheStream)
 {
     Recorder recorder;

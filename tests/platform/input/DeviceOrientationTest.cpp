@@ -30,3 +30,17 @@ TEST(DeviceOrientationTest, ReportsEachChangeOnce)
     EXPECT_EQ(changes[1][0].toInt(), 1);
     EXPECT_FALSE(device.startSensor()) << "this machine has no orientation sensor";
 }
+
+// With sensors off (a played script turns the phone itself) none is looked for; on again, one is.
+TEST(DeviceOrientationTest, NoSensorIsLookedForWhileSensorsAreOff)
+{
+    DeviceOrientation orientation;
+    orientation.setSensorEnabled(false);
+    EXPECT_FALSE(orientation.startSensor());
+    EXPECT_EQ(orientation.sensorLookups(), 0);
+    orientation.turnLeft();
+    EXPECT_EQ(orientation.orientation(), 3) << "turns still arrive";
+    orientation.setSensorEnabled(true);
+    orientation.startSensor();
+    EXPECT_EQ(orientation.sensorLookups(), 1);
+}
