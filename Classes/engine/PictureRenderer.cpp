@@ -180,13 +180,13 @@ bool PictureRenderer::makeFramebuffer(QSize size)
     }
     destroyFramebuffer();
     oes::glGenFramebuffersOES(1, &mFramebuffer);
-    oes::glGenRenderbuffersOES(1, &mRenderbuffer);
     oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, mFramebuffer);
-    oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, mRenderbuffer);
-    oes::glRenderbufferStorageOES(GL_RENDERBUFFER_OES, GL_RGBA8_OES, size.width(), size.height());
-    oes::glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
-                                      mRenderbuffer);
-    if (oes::glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES) {
+    // The context's storage, as the screen's: a BGRA texture where GL has one, so the tiles,
+    // read as BGRA, come back without a conversion.
+    mStorage.setPixelSize(size);
+    mStorage.setFrameFormat(QImage::Format_RGB32);
+    if (!mContext->framebufferStorage(GL_FRAMEBUFFER_OES, &mStorage) ||
+        oes::glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES) {
         destroyFramebuffer();
         return false;
     }
@@ -197,12 +197,9 @@ bool PictureRenderer::makeFramebuffer(QSize size)
 void PictureRenderer::destroyFramebuffer()
 {
     if (mFramebuffer) {
+        mContext->releaseFramebufferStorage(mFramebuffer);
         oes::glDeleteFramebuffersOES(1, &mFramebuffer);
         mFramebuffer = 0;
-    }
-    if (mRenderbuffer) {
-        oes::glDeleteRenderbuffersOES(1, &mRenderbuffer);
-        mRenderbuffer = 0;
     }
     mFramebufferSize = QSize();
 }

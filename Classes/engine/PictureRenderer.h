@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Classes/engine/MeshSnapshot.h"
+#include "platform/gl/EAGLDrawable.h"
 
 #include <QImage>
 #include <QPoint>
@@ -93,7 +94,7 @@ private:
     bool mBordered = false;
     QSize mPictureSize;
     GLuint mFramebuffer = 0;
-    GLuint mRenderbuffer = 0;
+    EAGLDrawable mStorage; // the framebuffer's size and byte order, for the context's storage
     QSize mFramebufferSize;
     int mMaxTexture = 0;
     int mMaxTile = 0;

@@ -51,8 +51,11 @@ void DeviceOrientation::setSensorEnabled(bool enabled)
 
 bool DeviceOrientation::startSensor()
 {
-    if (!mSensorEnabled || mSensor) {
-        return mSensorEnabled && mSensor;
+    if (!mSensorEnabled) {
+        return false;
+    }
+    if (mSensor) {
+        return true; // started already
     }
     ++mSensorLookups;
     const QList<QByteArray> ids = QSensor::sensorsForType(QOrientationSensor::sensorType);
