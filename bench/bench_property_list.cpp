@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing the two melt-state files: the mesh file (9120 32-bit reals) is written at
-// every termination, both files are read at every start.
+// every termination, both files are read at every start. And a new photo's full-resolution copy.
 #include "Classes/engine/Goopix.h"
+#include "Classes/engine/KeptPhoto.h"
 #include "platform/foundation/BinaryPropertyListWriter.h"
 #include "platform/foundation/DocumentStore.h"
 #include "platform/foundation/DocumentsDirectory.h"
@@ -9,6 +10,8 @@
 #include "tests/Classes/engine/FakeEngineView.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -125,6 +128,67 @@ void BM_RawWriteAndRename4MiB(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RawWriteAndRename4MiB)->Unit(benchmark::kMillisecond);
+
+// A new photo's full-resolution copy, from the pick until it is on disk: the file read, its
+// size checked, both digests taken and the copy and its recipe written durably on the write
+// queue. The floor reads the same file and writes it with fdatasync and a rename.
+const QString &keptPhotoSource()
+{
+    static const QString path = [] {
+        // Noise compresses like foliage: about 10 MB at 12 MP.
+        QImage photo(4000, 3000, QImage::Format_RGB32);
+        quint32 state = 7;
+        for (int y = 0; y < photo.height(); ++y) {
+            auto *line = reinterpret_cast<quint32 *>(photo.scanLine(y));
+            for (int x = 0; x < photo.width(); ++x) {
+                state = state * 1664525u + 1013904223u;
+                line[x] = 0xff000000u | (state >> 8);
+            }
+        }
+        const QString file = documents().filePath(QStringLiteral("source.jpg"));
+        if (!photo.save(file, "jpg", 92)) {
+            qFatal("the source photo could not be written");
+        }
+        return file;
+    }();
+    return path;
+}
+
+void BM_KeepPhoto(benchmark::State &state)
+{
+    const QString source = keptPhotoSource();
+    const QByteArray texture(4 * 1024 * 1024, '\x5a');
+    for (auto _ : state) {
+        KeptPhoto::Source kept;
+        kept.file = source;
+        KeptPhoto::keep(kept, texture);
+        KeptPhoto::waitForWrites();
+    }
+    if (!KeptPhoto::size()) {
+        state.SkipWithError("the photo was not kept");
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(source).size());
+}
+BENCHMARK(BM_KeepPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawCopyAndRename(benchmark::State &state)
+{
+    const QByteArray source = keptPhotoSource().toLocal8Bit();
+    const QByteArray target = (documents().path() + QStringLiteral("/copy.dat")).toLocal8Bit();
+    const QByteArray temporary = target + ".tmp";
+    for (auto _ : state) {
+        QFile in(QString::fromLocal8Bit(source));
+        in.open(QIODevice::ReadOnly);
+        const QByteArray bytes = in.readAll();
+        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        benchmark::DoNotOptimize(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())));
+        ::fdatasync(fd);
+        ::close(fd);
+        std::rename(temporary.constData(), target.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(QString::fromLocal8Bit(source)).size());
+}
+BENCHMARK(BM_RawCopyAndRename)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // B6: a start that restores the melt: both files read, checked and turned into an engine (the
 // texture upload itself is measured with the render view's benchmarks).

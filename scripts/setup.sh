@@ -11,7 +11,7 @@ packages=(
   qt6-webengine-dev qt6-multimedia-dev libqt6multimediawidgets6 qt6-sensors-dev
   qtkeychain-qt6-dev
   libegl-dev libgles-dev libgles1 libegl-mesa0 libgl1-mesa-dri
-  libcurl4-openssl-dev ca-certificates libexpat1-dev
+  libcurl4-openssl-dev ca-certificates libexpat1-dev nettle-dev
   libwebp-dev libgif-dev libimagequant-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libjpeg62-turbo-dev libpng-dev
   python3

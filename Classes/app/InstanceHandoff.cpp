@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/app/InstanceHandoff.h"
 
-#include <QCryptographicHash>
+#include "platform/foundation/Sha256.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -73,7 +74,7 @@ struct InstanceHandoff::Client {
 InstanceHandoff::InstanceHandoff(const QString &documentsDirectory, QObject *parent) : QObject(parent)
 {
     const QByteArray key = QDir(documentsDirectory).absolutePath().toUtf8();
-    const QString digest = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
+    const QString digest = QString::fromLatin1(Sha256::hash(key).toHex().left(16));
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty()) {
         folder = QDir::tempPath();

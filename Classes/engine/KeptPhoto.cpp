@@ -7,13 +7,13 @@
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/PropertyListReader.h"
 #include "platform/foundation/RegularFile.h"
+#include "platform/foundation/Sha256.h"
 #include "platform/graphics/ExifBlock.h"
 #include "platform/graphics/ImageLoader.h"
 #include "platform/graphics/JpegDecoder.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -67,7 +67,7 @@ std::optional<QByteArray> readBounded(const QString &path, qint64 limit, QString
     return bytes;
 }
 
-QByteArray sha256(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+QByteArray sha256(const QByteArray &bytes) { return Sha256::hash(bytes); }
 
 // The upright size of an encoded picture, after its orientation tag.
 QSize uprightSize(const QByteArray &bytes)
