@@ -44,8 +44,8 @@ ExportAnimationDialog::ExportAnimationDialog(double period, QSize photoSize, QWi
     form->addRow(tr("F&ormat:"), mFormat);
 
     mScreen = new QRadioButton(tr("As on the &screen"));
-    mFull = new QRadioButton(photoSize.isEmpty() ? tr("&Full resolution (no photo is kept)")
-                                                 : tr("&Full resolution of the photo (%1 × %2)")
+    mFull = new QRadioButton(photoSize.isEmpty() ? tr("F&ull resolution (no photo is kept)")
+                                                 : tr("F&ull resolution of the photo (%1 × %2)")
                                                        .arg(photoSize.width())
                                                        .arg(photoSize.height()));
     mFull->setEnabled(!photoSize.isEmpty());
@@ -71,7 +71,7 @@ ExportAnimationDialog::ExportAnimationDialog(double period, QSize photoSize, QWi
     mSeconds->setValue(period);
     mSeconds->setSuffix(tr(" s"));
     mSeconds->setToolTip(tr("One wobble, from the melted picture to its rest shape and back"));
-    form->addRow(tr("&Length:"), mSeconds);
+    form->addRow(tr("Le&ngth:"), mSeconds);
 
     mRate = new QComboBox;
     mRate->addItem(tr("25 frames a second"), 25);

@@ -142,7 +142,7 @@ void GoopixAppDelegate::buildMenus()
         orientations->addAction(item);
         mOrientationItems.append({orientation, item});
     }
-    mRotationLockItem = addPictureKey(device, picture, tr("Rotation &Lock"),
+    mRotationLockItem = addPictureKey(device, picture, tr("Rotation L&ock"),
                                       QKeySequence(Qt::Key_L), [&ui] { ui.rotationProtectorButton->click(); });
     mRotationLockItem->setCheckable(true);
     mRotationLockItem->setObjectName(QStringLiteral("rotationLockItem"));

@@ -4,7 +4,7 @@
 <context>
     <name>AnimationExport</name>
     <message>
-        <location filename="../../Classes/export/AnimationExport.cpp" line="+47"/>
+        <location filename="../../Classes/export/AnimationExport.cpp" line="+76"/>
         <source>the picture is empty</source>
         <translation>das Bild ist leer</translation>
     </message>
@@ -34,7 +34,7 @@
         <translation>es gibt kein Bild</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+92"/>
         <location line="+35"/>
         <source>The export was cancelled; nothing was saved.</source>
         <translation>Der Export wurde abgebrochen; nichts wurde gespeichert.</translation>
@@ -45,18 +45,22 @@
         <translation>„%1“ gespeichert: %2 × %3 Pixel, %4 Bilder, %5 s.</translation>
     </message>
     <message>
+        <location line="-120"/>
         <source>the picture&apos;s texture could not be read</source>
         <translation>die Textur des Bildes ließ sich nicht lesen</translation>
     </message>
     <message>
+        <location line="+4"/>
         <source>no OpenGL ES context for drawing the frames: %1</source>
         <translation>kein OpenGL-ES-Kontext zum Zeichnen der Bilder: %1</translation>
     </message>
     <message>
+        <location line="+8"/>
         <source>the picture&apos;s texture could not be made</source>
         <translation>die Textur des Bildes ließ sich nicht anlegen</translation>
     </message>
     <message>
+        <location line="+38"/>
         <source>the photo is too large for this system&apos;s OpenGL (%1 × %2 pixels)</source>
         <translation>das Foto ist zu groß für das OpenGL dieses Systems (%1 × %2 Pixel)</translation>
     </message>
@@ -75,14 +79,14 @@
     </message>
     <message>
         <location line="+36"/>
-        <location line="+27"/>
+        <location line="+28"/>
         <location line="+42"/>
         <source>Export Animation</source>
         <translation>Animation exportieren</translation>
     </message>
     <message>
-        <location line="-69"/>
-        <location line="+69"/>
+        <location line="-70"/>
+        <location line="+70"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -128,7 +132,7 @@
     <message>
         <location line="-89"/>
         <source>&amp;Browse…</source>
-        <translation>&amp;Durchsuchen …</translation>
+        <translation>D&amp;urchsuchen …</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -147,18 +151,18 @@
     </message>
     <message>
         <location line="+1"/>
-        <source>&amp;Full resolution (no photo is kept)</source>
+        <source>F&amp;ull resolution (no photo is kept)</source>
         <translation>&amp;Volle Auflösung (kein Foto aufbewahrt)</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>&amp;Full resolution of the photo (%1 × %2)</source>
+        <source>F&amp;ull resolution of the photo (%1 × %2)</source>
         <translation>&amp;Volle Auflösung des Fotos (%1 × %2)</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>&amp;Width:</source>
-        <translation>&amp;Breite:</translation>
+        <translation>Brei&amp;te:</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -182,7 +186,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <source>&amp;Length:</source>
+        <source>Le&amp;ngth:</source>
         <translation>&amp;Länge:</translation>
     </message>
     <message>
@@ -208,7 +212,7 @@
     <message>
         <location line="+1"/>
         <source>&amp;Lossless (larger)</source>
-        <translation>&amp;Verlustfrei (größer)</translation>
+        <translation>Verlust&amp;frei (größer)</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -219,8 +223,8 @@
 <context>
     <name>GoopixAppDelegate</name>
     <message>
-        <location filename="../../Classes/app/GoopixAppDelegate.cpp" line="+147"/>
-        <location filename="../../Classes/app/GoopixAppDelegateDocuments.cpp" line="+41"/>
+        <location filename="../../Classes/app/GoopixAppDelegate.cpp" line="+164"/>
+        <location filename="../../Classes/app/GoopixAppDelegateDocuments.cpp" line="+43"/>
         <source>Goopix</source>
         <translation>Goopix</translation>
     </message>
@@ -230,12 +234,12 @@
         <translation>Dieses Bild lässt sich nicht öffnen.</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/GoopixAppDelegateDocuments.cpp" line="-17"/>
+        <location filename="../../Classes/app/GoopixAppDelegateDocuments.cpp" line="-18"/>
         <source>Goopix melts (*.%1)</source>
         <translation>Goopix-Schmelzen (*.%1)</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+43"/>
         <source>This melt cannot be opened.</source>
         <translation>Diese Schmelze lässt sich nicht öffnen.</translation>
     </message>
@@ -295,7 +299,7 @@
         <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+70"/>
+        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+71"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
@@ -307,7 +311,7 @@
     <message>
         <location line="+4"/>
         <source>&amp;Preferences…</source>
-        <translation>&amp;Einstellungen …</translation>
+        <translation>E&amp;instellungen …</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -346,8 +350,8 @@
     </message>
     <message>
         <location line="+41"/>
-        <source>Rotation &amp;Lock</source>
-        <translation>&amp;Drehsperre</translation>
+        <source>Rotation L&amp;ock</source>
+        <translation>Drehs&amp;perre</translation>
     </message>
     <message>
         <location line="-40"/>
@@ -417,7 +421,7 @@
     <message>
         <location line="+7"/>
         <source>&amp;Portrait</source>
-        <translation>&amp;Hochformat</translation>
+        <translation>H&amp;ochformat</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -427,7 +431,7 @@
     <message>
         <location line="+0"/>
         <source>Landscape, Turned Ri&amp;ght</source>
-        <translation>Querformat, nach r&amp;echts gedreht</translation>
+        <translation>Querformat, nach re&amp;chts gedreht</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -550,7 +554,7 @@
         <translation>Sichern oder teilen (Strg+S)</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/GoopixViewControllerHistory.cpp" line="+70"/>
+        <location filename="../../Classes/app/GoopixViewControllerHistory.cpp" line="+84"/>
         <source>Drag</source>
         <translation>Ziehen</translation>
     </message>
@@ -635,7 +639,7 @@
         <translation>Sichern in …</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/GoopixViewControllerExport.cpp" line="+45"/>
+        <location filename="../../Classes/app/GoopixViewControllerExport.cpp" line="+46"/>
         <source>PNG picture (*.png)</source>
         <translation>PNG-Bild (*.png)</translation>
     </message>
@@ -704,7 +708,7 @@
         <translation>Gerät</translation>
     </message>
     <message>
-        <location line="+104"/>
+        <location line="+105"/>
         <source>Authorization</source>
         <translation>Anmeldung</translation>
     </message>
@@ -717,38 +721,38 @@
 <context>
     <name>KeptPhoto</name>
     <message>
-        <location filename="../../Classes/engine/KeptPhoto.cpp" line="+66"/>
+        <location filename="../../Classes/engine/KeptPhoto.cpp" line="+65"/>
         <source>The full-resolution photo could not be read: %1.</source>
         <translation>Das Foto in voller Auflösung ließ sich nicht lesen: %1.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="-7"/>
         <source>The full-resolution photo is larger than Goopix reads.</source>
         <translation>Das Foto in voller Auflösung ist größer, als Goopix liest.</translation>
     </message>
     <message>
-        <location line="+82"/>
+        <location line="+91"/>
         <source>No full-resolution photo is kept for this melt.</source>
         <translation>Für diese Schmelze ist kein Foto in voller Auflösung aufbewahrt.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <location line="+12"/>
         <location line="+6"/>
-        <location line="+92"/>
-        <location line="+34"/>
-        <location line="+15"/>
-        <location line="+6"/>
+        <location line="+101"/>
+        <location line="+58"/>
+        <location line="+8"/>
         <source>The full-resolution photo kept for this melt is damaged.</source>
         <translation>Das für diese Schmelze aufbewahrte Foto in voller Auflösung ist beschädigt.</translation>
     </message>
     <message>
-        <location line="-29"/>
+        <location line="-16"/>
         <source>The full-resolution photo kept here belongs to another picture.</source>
         <translation>Das hier aufbewahrte Foto in voller Auflösung gehört zu einem anderen Bild.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+31"/>
+        <location line="+138"/>
         <source>The full-resolution photo could not be decoded: %1.</source>
         <translation>Das Foto in voller Auflösung ließ sich nicht entschlüsseln: %1.</translation>
     </message>
@@ -756,7 +760,7 @@
 <context>
     <name>MeltFile</name>
     <message>
-        <location filename="../../Classes/engine/MeltFile.cpp" line="+54"/>
+        <location filename="../../Classes/engine/MeltFile.cpp" line="+56"/>
         <source>The file could not be written.</source>
         <translation>Die Datei konnte nicht geschrieben werden.</translation>
     </message>
@@ -799,7 +803,7 @@
 <context>
     <name>NavigationBar</name>
     <message>
-        <location filename="../../platform/ui/NavigationBar.cpp" line="+29"/>
+        <location filename="../../platform/ui/NavigationBar.cpp" line="+30"/>
         <source>Go back (Esc, Alt+Left)</source>
         <translation>Zurück (Esc, Alt+Links)</translation>
     </message>
@@ -807,7 +811,7 @@
 <context>
     <name>PictureExport</name>
     <message>
-        <location filename="../../Classes/engine/PictureExport.cpp" line="+27"/>
+        <location filename="../../Classes/engine/PictureExport.cpp" line="+26"/>
         <source>The melt&apos;s picture could not be read.</source>
         <translation>Das Bild der Schmelze ließ sich nicht lesen.</translation>
     </message>
@@ -822,18 +826,20 @@
         <translation>Es gibt keine Schmelze zum Exportieren.</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+32"/>
         <source>The photo is larger than the renderer can draw, so it was exported at %1 × %2 pixels.</source>
         <translation>Das Foto ist größer, als der Renderer zeichnen kann, deshalb wurde es mit %1 × %2 Pixeln exportiert.</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+83"/>
         <source>The picture could not be encoded: %1.</source>
         <translation>Das Bild ließ sich nicht kodieren: %1.</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <location line="+5"/>
+        <location line="-61"/>
+        <location line="+4"/>
+        <location line="+58"/>
+        <location line="+10"/>
         <source>“%1” could not be written: %2.</source>
         <translation>„%1“ konnte nicht geschrieben werden: %2.</translation>
     </message>
@@ -846,53 +852,61 @@
 <context>
     <name>PictureRenderer</name>
     <message>
-        <location filename="../../Classes/engine/PictureRenderer.cpp" line="+30"/>
+        <location filename="../../Classes/engine/PictureRenderer.cpp" line="+29"/>
         <source>The picture cannot be drawn: %1</source>
         <translation>Das Bild lässt sich nicht zeichnen: %1</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+36"/>
+        <location line="+36"/>
         <source>The picture is empty or larger than the renderer can take.</source>
         <translation>Das Bild ist leer oder größer, als der Renderer verarbeiten kann.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="-12"/>
+        <location line="+37"/>
         <source>The renderer has no room for a picture of %1 × %2 pixels.</source>
         <translation>Der Renderer hat keinen Platz für ein Bild mit %1 × %2 Pixeln.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+107"/>
+        <location line="+27"/>
         <source>There is no melt to draw.</source>
         <translation>Es gibt keine Schmelze zum Zeichnen.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+5"/>
         <source>The renderer cannot draw offscreen.</source>
         <translation>Der Renderer kann nicht im Hintergrund zeichnen.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="-26"/>
+        <location line="+34"/>
         <source>There is not enough memory for a picture of %1 × %2 pixels.</source>
         <translation>Für ein Bild mit %1 × %2 Pixeln reicht der Speicher nicht.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+11"/>
         <source>The renderer failed while drawing the picture.</source>
         <translation>Der Renderer ist beim Zeichnen des Bildes gescheitert.</translation>
     </message>
     <message>
+        <location line="-148"/>
         <source>The picture&apos;s texture could not be read.</source>
         <translation>Die Textur des Bildes ließ sich nicht lesen.</translation>
     </message>
     <message>
+        <location line="+22"/>
         <source>The picture&apos;s texture could not be made.</source>
         <translation>Die Textur des Bildes ließ sich nicht anlegen.</translation>
     </message>
     <message>
+        <location line="+209"/>
         <source>%1 × %2 pixels is more than this system&apos;s OpenGL can draw</source>
         <translation>%1 × %2 Pixel sind mehr, als das OpenGL dieses Systems zeichnen kann</translation>
     </message>
     <message>
+        <location line="+7"/>
         <source>OpenGL cannot make a frame of %1 × %2 pixels</source>
         <translation>OpenGL kann kein Bild mit %1 × %2 Pixeln anlegen</translation>
     </message>

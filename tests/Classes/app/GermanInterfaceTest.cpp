@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The whole interface in German: the main screen, its menus and every dialog are walked once in
 // English and once in German; a visible text that stays the same is English left untranslated.
+#include "Classes/app/ExportAnimationDialog.h"
 #include "Classes/app/GoopixAppDelegate.h"
 #include "Classes/app/GoopixViewController.h"
 #include "Classes/view/EAGLView.h"
@@ -351,4 +352,83 @@ TEST_F(GermanInterfaceTest, NoVisibleTextStaysEnglishAndNoDialogIsWiderThanTheWi
         edit = edit || text == QStringLiteral("Rückgängig: Ziehen");
     }
     EXPECT_TRUE(edit) << "the Edit menu names the step in German";
+}
+
+namespace {
+
+// Items of one menu that share an access key: Alt and the letter then only cycles between them.
+// Hidden items count too, since the window's sizing shows and hides some.
+void clashingAccessKeys(const QString &where, const QList<QAction *> &actions, QStringList &clashes)
+{
+    std::map<QString, QString> seen;
+    for (QAction *action : actions) {
+        if (action->isSeparator()) {
+            continue;
+        }
+        const QString key = QKeySequence::mnemonic(action->text()).toString();
+        if (!key.isEmpty()) {
+            const auto [it, added] = seen.emplace(key, action->text());
+            if (!added) {
+                clashes << QStringLiteral("%1: “%2” and “%3” (%4)").arg(where, it->second, action->text(), key);
+            }
+        }
+        if (QMenu *menu = action->menu()) {
+            clashingAccessKeys(where + QStringLiteral(" › ") + action->text(), menu->actions(), clashes);
+        }
+    }
+}
+
+// Controls of one dialog that share an access key.
+QStringList clashingAccessKeys(QWidget *dialog)
+{
+    std::map<QString, QString> seen;
+    QStringList clashes;
+    for (QWidget *w : dialog->findChildren<QWidget *>()) {
+        QString text;
+        if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            text = button->text();
+        } else if (auto *label = qobject_cast<QLabel *>(w); label && label->buddy()) {
+            text = label->text();
+        } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
+            text = box->title();
+        }
+        const QString key = QKeySequence::mnemonic(text).toString();
+        if (key.isEmpty()) {
+            continue;
+        }
+        const auto [it, added] = seen.emplace(key, text);
+        if (!added) {
+            clashes << QStringLiteral("%1: “%2” and “%3” (%4)").arg(dialog->windowTitle(), it->second, text, key);
+        }
+    }
+    return clashes;
+}
+
+} // namespace
+
+TEST_F(GermanInterfaceTest, NoTwoItemsOfAMenuOrADialogShareAnAccessKey)
+{
+    for (const char *language : {"en", "de"}) {
+        useLanguage(language);
+        TemporaryDocuments documents;
+        UserDefaults::setFile(documents.path() + QStringLiteral("/settings.ini"));
+        RunLoop::setMain(std::make_shared<ManualRunLoop>(500.0));
+        delegate = std::make_unique<GoopixAppDelegate>();
+        delegate->applicationDidFinishLaunching(qApp);
+        QStringList clashes;
+        const QList<QAction *> menus = delegate->window()->menuBar()->actions();
+        ASSERT_GE(menus.size(), 5);
+        clashingAccessKeys(QStringLiteral("menu bar"), menus, clashes);
+        // The dialogs with access keys of their own; the animation's with and without a kept photo.
+        for (QSize photo : {QSize(4000, 3000), QSize()}) {
+            ExportAnimationDialog animation(2.0, photo, delegate->window());
+            clashes << clashingAccessKeys(&animation);
+        }
+        {
+            PreferencesDialog preferences(delegate->window());
+            clashes << clashingAccessKeys(&preferences);
+        }
+        EXPECT_TRUE(clashes.isEmpty()) << language << ":\n" << clashes.join(u'\n').toStdString();
+        delegate.reset();
+    }
 }
