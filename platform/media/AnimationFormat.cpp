@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/media/AnimationFormat.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace animation_format {
@@ -33,17 +34,20 @@ QString extension(AnimationFormat format)
 QString displayName(AnimationFormat format)
 {
     switch (format) {
-    case AnimationFormat::WebP: return QStringLiteral("Animated WebP");
-    case AnimationFormat::Gif: return QStringLiteral("GIF");
-    case AnimationFormat::Mp4: return QStringLiteral("MP4 video");
+    case AnimationFormat::WebP: return QCoreApplication::translate("AnimationFormat", "Animated WebP");
+    case AnimationFormat::Gif: return QCoreApplication::translate("AnimationFormat", "GIF");
+    case AnimationFormat::Mp4: return QCoreApplication::translate("AnimationFormat", "MP4 video");
     }
     return {};
 }
 
 QStringList fileDialogFilters()
 {
-    return {QStringLiteral("Animated WebP (*.webp)"), QStringLiteral("GIF (*.gif)"),
-            QStringLiteral("MP4 video (*.mp4)")};
+    QStringList filters;
+    for (AnimationFormat format : kAll) {
+        filters << QStringLiteral("%1 (*.%2)").arg(displayName(format), extension(format));
+    }
+    return filters;
 }
 
 } // namespace animation_format

@@ -15,7 +15,7 @@ namespace animation_format {
 std::optional<AnimationFormat> fromFileName(const QString &fileName);
 // The usual extension, without the dot.
 QString extension(AnimationFormat format);
-// A short name for menus and messages ("Animated WebP", "GIF", "MP4 video").
+// A short name for menus and messages ("Animated WebP", "GIF", "MP4 video"), in the interface's language.
 QString displayName(AnimationFormat format);
 // File-dialog filters, one per format, in the order WebP, GIF, MP4.
 QStringList fileDialogFilters();

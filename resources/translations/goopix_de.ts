@@ -122,6 +122,24 @@
     </message>
 </context>
 <context>
+    <name>AnimationFormat</name>
+    <message>
+        <location filename="../../platform/media/AnimationFormat.cpp" line="+37"/>
+        <source>Animated WebP</source>
+        <translation>Animiertes WebP</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>GIF</source>
+        <translation>GIF</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>MP4 video</source>
+        <translation>MP4-Video</translation>
+    </message>
+</context>
+<context>
     <name>ExportAnimationDialog</name>
     <message>
         <location filename="../../Classes/app/ExportAnimationDialog.cpp" line="+24"/>

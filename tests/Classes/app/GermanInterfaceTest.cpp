@@ -49,7 +49,8 @@ using Texts = std::map<QString, QString>;
 
 // Words that are the same in both languages, and names.
 const QStringList kSameInGerman = {QStringLiteral("Goopix"), QStringLiteral("Flickr"), QStringLiteral("OK"),
-                                   QStringLiteral("Name"), QStringLiteral("Ok")};
+                                   QStringLiteral("Name"), QStringLiteral("Ok"),
+                                   QStringLiteral("GIF"), QStringLiteral("Format:")};
 
 QString plain(QString text)
 {
@@ -230,6 +231,12 @@ protected:
         preferences->open();
         dialog(QStringLiteral("preferences"), preferences);
         close(preferences);
+
+        auto *animation = new ExportAnimationDialog(2.0, QSize(4000, 3000), window);
+        animation->setAttribute(Qt::WA_DeleteOnClose);
+        animation->open();
+        dialog(QStringLiteral("export animation"), animation);
+        close(animation);
 
         for (QAction *menu : window->menuBar()->actions()) {
             const QList<QAction *> items = menu->menu()->actions();
