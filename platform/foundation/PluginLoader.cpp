@@ -44,11 +44,6 @@ QStringList PluginLoader::searchPath()
     return folders;
 }
 
-bool PluginLoader::isAvailable(const QString &name)
-{
-    return !pluginFile(name).isEmpty();
-}
-
 QObject *PluginLoader::instance(const QString &name, QString *error)
 {
     static QMutex mutex;

@@ -32,7 +32,4 @@ public:
         }
         return wanted;
     }
-
-    // Whether the plugin's file is there to load (it is not loaded).
-    static bool isAvailable(const QString &name);
 };

@@ -35,8 +35,6 @@ TEST(PluginLoaderTest, LoadsAPluginOnceAndHandsOutItsInterface)
     ASSERT_TRUE(first) << error.toStdString();
     EXPECT_EQ(PluginLoader::instance(kEncoders, &error), first);
     EXPECT_TRUE(first->qt_metacast(kEncodersInterface));
-    EXPECT_TRUE(PluginLoader::isAvailable(kEncoders));
-    EXPECT_FALSE(PluginLoader::isAvailable(QStringLiteral("goopix_nonexistent")));
 }
 
 TEST(PluginLoaderTest, AMissingPluginOrTheWrongInterfaceIsAPlainMessage)
