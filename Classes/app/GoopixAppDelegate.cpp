@@ -163,6 +163,7 @@ void GoopixAppDelegate::openPicture(const QString &path)
     if (!picture) {
         auto *box = new QMessageBox(QMessageBox::Warning, tr("Goopix"), tr("This picture cannot be opened."),
                                     QMessageBox::Ok, mWindow);
+        box->setObjectName(QStringLiteral("pictureErrorBox"));
         box->setInformativeText(error);
         box->setAttribute(Qt::WA_DeleteOnClose);
         InterfaceObserver::openMessageBox(box, mInterfaceObserver);

@@ -9,6 +9,8 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/gl/GLES.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -216,7 +218,9 @@ bool Goopix::saveTerminationData(QString *error) const
     qsizetype bad = 0;
     if (!gridIsFinite(&bad)) {
         if (error) {
-            *error = QStringLiteral("the grid holds a number that is not finite (vertex %1)").arg(bad);
+            *error = QCoreApplication::translate("GoopixSavedState",
+                                                 "the grid holds a number that is not finite (vertex %1)")
+                         .arg(bad);
         }
         return false;
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/foundation/CurlHttp.h"
 
+#include <QCoreApplication>
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -46,25 +48,25 @@ HttpResponse CurlHttp::send(const HttpRequest &request)
     HttpResponse response;
     const QString scheme = request.url.scheme().toLower();
     if (!request.url.isValid() || request.url.host().isEmpty() || (scheme != "http" && scheme != "https")) {
-        response.error = QStringLiteral("not an http or https address: \"%1\"")
+        response.error = QCoreApplication::translate("CurlHttp", "not an http or https address: \"%1\"")
                              .arg(request.url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
         return response;
     }
     if (request.method.isEmpty() || request.method.contains(' ') || request.method.contains('\r')
         || request.method.contains('\n')) {
-        response.error = QStringLiteral("invalid HTTP method");
+        response.error = QCoreApplication::translate("CurlHttp", "invalid HTTP method");
         return response;
     }
     if (request.headerName.contains(':') || request.headerName.contains('\r') || request.headerName.contains('\n')
         || request.headerValue.contains('\r') || request.headerValue.contains('\n')) {
-        response.error = QStringLiteral("invalid header field");
+        response.error = QCoreApplication::translate("CurlHttp", "invalid header field");
         return response;
     }
 
     initialiseCurlOnce();
     std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
     if (!curl) {
-        response.error = QStringLiteral("could not create an HTTP handle");
+        response.error = QCoreApplication::translate("CurlHttp", "could not create an HTTP handle");
         return response;
     }
 
@@ -123,7 +125,8 @@ HttpResponse CurlHttp::send(const HttpRequest &request)
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
     if (result != CURLE_OK) {
         if (sink.overflowed || result == CURLE_FILESIZE_EXCEEDED)
-            response.error = QStringLiteral("reply larger than %1 bytes").arg(request.maxReplyBytes);
+            response.error =
+                QCoreApplication::translate("CurlHttp", "reply larger than %1 bytes").arg(request.maxReplyBytes);
         else if (errorBuffer[0] != '\0')
             response.error = QString::fromUtf8(errorBuffer);
         else

@@ -8,6 +8,7 @@
 #include "platform/foundation/PropertyListReader.h"
 #include "platform/foundation/RegularFile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtDebug>
@@ -29,12 +30,13 @@ QString documentPath(const QString &name, QString *error)
     const QString directory = DocumentsDirectory::create();
     if (directory.isEmpty()) {
         qWarning("Documents directory not found!");
-        setError(error, QStringLiteral("the Documents folder “%1” cannot be made").arg(DocumentsDirectory::path()));
+        setError(error, QCoreApplication::translate("DocumentStore", "the Documents folder “%1” cannot be made")
+                            .arg(DocumentsDirectory::path()));
         return QString();
     }
     const QString path = DocumentsDirectory::filePath(directory, name);
     if (path.isEmpty()) {
-        setError(error, QStringLiteral("not a plain file name: %1").arg(name));
+        setError(error, QCoreApplication::translate("DocumentStore", "not a plain file name: %1").arg(name));
     }
     return path;
 }
@@ -49,7 +51,9 @@ bool DocumentStore::writeDataToFile(const QString &name, const PropertyList &dat
     }
     const auto bytes = BinaryPropertyListWriter::write(data);
     if (!bytes) {
-        setError(error, QStringLiteral("%1: the data cannot be written as a property list").arg(path));
+        setError(error,
+                 QCoreApplication::translate("DocumentStore", "%1: the data cannot be written as a property list")
+                     .arg(path));
         return false;
     }
     return replaceFile(path, *bytes, error);
@@ -70,7 +74,9 @@ bool DocumentStore::writeDataToFileLater(const QString &name, PropertyList data,
     DocumentWriteQueue::shared().replace(path, [path, data = std::move(data), owner = std::move(owner)](QString *why) {
         const auto bytes = BinaryPropertyListWriter::write(data);
         if (!bytes) {
-            setError(why, QStringLiteral("%1: the data cannot be written as a property list").arg(path));
+            setError(why,
+                     QCoreApplication::translate("DocumentStore", "%1: the data cannot be written as a property list")
+                         .arg(path));
             return false;
         }
         return replaceFile(path, *bytes, why);
@@ -91,7 +97,9 @@ std::optional<PropertyList> DocumentStore::readDataFromFile(const QString &name,
     finishWrites();
     const QString path = DocumentsDirectory::filePath(DocumentsDirectory::path(), name);
     if (path.isEmpty()) {
-        setError(error, QStringLiteral("no Documents directory or not a plain file name: %1").arg(name));
+        setError(error,
+                 QCoreApplication::translate("DocumentStore", "no Documents directory or not a plain file name: %1")
+                     .arg(name));
         return std::nullopt;
     }
     if (std::optional<DocumentPrefetch::Result> read = DocumentPrefetch::take(path)) {
@@ -118,8 +126,10 @@ bool DocumentStore::replaceFile(const QString &path, const QByteArray &bytes, QS
     // writing through it could replace what the link points at.
     const QFileInfo existing(path);
     if ((existing.exists() || existing.isSymLink()) && !existing.isFile()) {
-        setError(error, QStringLiteral("%1: %2, not a file, stands in its place").arg(path,
-                     existing.isDir() ? QStringLiteral("a folder") : QStringLiteral("something else")));
+        setError(error,
+                 QCoreApplication::translate("DocumentStore", "%1: %2, not a file, stands in its place")
+                     .arg(path, existing.isDir() ? QCoreApplication::translate("DocumentStore", "a folder")
+                                                 : QCoreApplication::translate("DocumentStore", "something else")));
         return false;
     }
     QSaveFile file(path);

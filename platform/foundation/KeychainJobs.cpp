@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/foundation/KeychainJobs.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -32,7 +33,7 @@ KeyringReply runJob(QKeychain::Job *job, int timeoutMilliseconds)
     if (!result->finished)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!result->finished)
-        result->errorString = QStringLiteral("the keyring did not answer in time");
+        result->errorString = QCoreApplication::translate("KeychainJobs", "the keyring did not answer in time");
     return *result;
 }
 

@@ -54,7 +54,7 @@ QObject *PluginLoader::instance(const QString &name, QString *error)
     }
     const QString file = pluginFile(name);
     if (file.isEmpty()) {
-        *error = QStringLiteral("The Goopix component %1 is not installed (looked in %2).")
+        *error = QCoreApplication::translate("PluginLoader", "The Goopix component %1 is not installed (looked in %2).")
                      .arg(name, searchPath().join(QStringLiteral(", ")));
         return nullptr;
     }
@@ -62,7 +62,8 @@ QObject *PluginLoader::instance(const QString &name, QString *error)
     QPluginLoader loader(file);
     QObject *root = loader.instance();
     if (!root) {
-        *error = QStringLiteral("The Goopix component in %1 could not be loaded: %2").arg(file, loader.errorString());
+        *error = QCoreApplication::translate("PluginLoader", "The Goopix component in %1 could not be loaded: %2")
+                     .arg(file, loader.errorString());
         return nullptr;
     }
     // The root object only makes things; it belongs with the application, not with a worker

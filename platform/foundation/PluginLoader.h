@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -28,7 +29,9 @@ public:
         }
         auto *wanted = qobject_cast<Interface *>(root);
         if (!wanted) {
-            *error = QStringLiteral("The plugin %1 is not the one this version of Goopix needs.").arg(name);
+            *error = QCoreApplication::translate("PluginLoader",
+                                                 "The plugin %1 is not the one this version of Goopix needs.")
+                         .arg(name);
         }
         return wanted;
     }

@@ -4,6 +4,8 @@
 #include "platform/foundation/BinaryPropertyListReader.h"
 #include "platform/foundation/XmlPropertyListReader.h"
 
+#include <QCoreApplication>
+
 PropertyListReader::Format PropertyListReader::detectFormat(const QByteArray &bytes)
 {
     if (bytes.startsWith("bplist")) {
@@ -31,7 +33,8 @@ std::optional<PropertyList> PropertyListReader::read(const QByteArray &bytes, co
         break;
     }
     if (error) {
-        *error = QStringLiteral("not a property list: neither the binary nor the XML format");
+        *error = QCoreApplication::translate("PropertyListReader",
+                                             "not a property list: neither the binary nor the XML format");
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/foundation/RegularFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -15,18 +16,18 @@ namespace {
 QString describe(mode_t mode)
 {
     if (S_ISDIR(mode)) {
-        return QStringLiteral("a folder");
+        return QCoreApplication::translate("RegularFile", "a folder");
     }
     if (S_ISFIFO(mode)) {
-        return QStringLiteral("a named pipe");
+        return QCoreApplication::translate("RegularFile", "a named pipe");
     }
     if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return QStringLiteral("a device");
+        return QCoreApplication::translate("RegularFile", "a device");
     }
     if (S_ISSOCK(mode)) {
-        return QStringLiteral("a socket");
+        return QCoreApplication::translate("RegularFile", "a socket");
     }
-    return QStringLiteral("not a regular file");
+    return QCoreApplication::translate("RegularFile", "not a regular file");
 }
 
 class Descriptor {
@@ -71,10 +72,11 @@ std::optional<QByteArray> RegularFile::read(const QString &path, qint64 maxBytes
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     }
     if (!S_ISREG(info.st_mode)) {
-        return fail(QStringLiteral("is %1, not a file to read").arg(describe(info.st_mode)));
+        return fail(
+            QCoreApplication::translate("RegularFile", "is %1, not a file to read").arg(describe(info.st_mode)));
     }
     if (info.st_size > maxBytes) {
-        return fail(QStringLiteral("larger than %1 bytes").arg(maxBytes));
+        return fail(QCoreApplication::translate("RegularFile", "larger than %1 bytes").arg(maxBytes));
     }
     // The file may grow while it is read: at most one byte beyond the limit is taken.
     QByteArray bytes;
@@ -83,7 +85,7 @@ std::optional<QByteArray> RegularFile::read(const QString &path, qint64 maxBytes
     for (;;) {
         if (filled == bytes.size()) {
             if (filled > maxBytes) {
-                return fail(QStringLiteral("larger than %1 bytes").arg(maxBytes));
+                return fail(QCoreApplication::translate("RegularFile", "larger than %1 bytes").arg(maxBytes));
             }
             bytes.resize(std::min<qsizetype>(bytes.size() * 2 + 4096, maxBytes + 1));
         }
@@ -100,7 +102,7 @@ std::optional<QByteArray> RegularFile::read(const QString &path, qint64 maxBytes
         filled += got;
     }
     if (filled > maxBytes) {
-        return fail(QStringLiteral("larger than %1 bytes").arg(maxBytes));
+        return fail(QCoreApplication::translate("RegularFile", "larger than %1 bytes").arg(maxBytes));
     }
     bytes.truncate(filled);
     return bytes;

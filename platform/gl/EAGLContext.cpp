@@ -3,6 +3,8 @@
 
 #include "platform/gl/EAGLDrawable.h"
 
+#include <QCoreApplication>
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
@@ -44,13 +46,15 @@ EGLDisplay surfacelessDisplay()
             d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         }
         if (d == EGL_NO_DISPLAY) {
-            gLastError = QStringLiteral("The EGL surfaceless platform is not available (is Mesa's libEGL installed?).");
+            gLastError = QCoreApplication::translate(
+                "EAGLContext", "The EGL surfaceless platform is not available (is Mesa's libEGL installed?).");
             return d;
         }
         EGLint major = 0;
         EGLint minor = 0;
         if (!eglInitialize(d, &major, &minor)) {
-            gLastError = QStringLiteral("EGL could not be initialised (error 0x%1).").arg(eglGetError(), 0, 16);
+            gLastError = QCoreApplication::translate("EAGLContext", "EGL could not be initialised (error 0x%1).")
+                             .arg(eglGetError(), 0, 16);
             return static_cast<EGLDisplay>(EGL_NO_DISPLAY);
         }
         return d;
@@ -63,7 +67,7 @@ EGLDisplay surfacelessDisplay()
 std::shared_ptr<EAGLContext> EAGLContext::initWithAPI(int api)
 {
     if (api != kEAGLRenderingAPIOpenGLES1) {
-        gLastError = QStringLiteral("Only OpenGL ES 1.1 is supported.");
+        gLastError = QCoreApplication::translate("EAGLContext", "Only OpenGL ES 1.1 is supported.");
         return nullptr;
     }
     EGLDisplay display = surfacelessDisplay();
@@ -72,25 +76,27 @@ std::shared_ptr<EAGLContext> EAGLContext::initWithAPI(int api)
     }
     const char *extensions = eglQueryString(display, EGL_EXTENSIONS);
     if (!extensions || !std::strstr(extensions, "EGL_KHR_surfaceless_context")) {
-        gLastError = QStringLiteral("EGL lacks surfaceless contexts (EGL_KHR_surfaceless_context).");
+        gLastError =
+            QCoreApplication::translate("EAGLContext", "EGL lacks surfaceless contexts (EGL_KHR_surfaceless_context).");
         return nullptr;
     }
     if (!eglBindAPI(EGL_OPENGL_ES_API)) {
-        gLastError = QStringLiteral("EGL cannot bind the OpenGL ES API.");
+        gLastError = QCoreApplication::translate("EAGLContext", "EGL cannot bind the OpenGL ES API.");
         return nullptr;
     }
     const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT, EGL_SURFACE_TYPE, 0, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1) {
-        gLastError = QStringLiteral("EGL offers no configuration for OpenGL ES 1.1.");
+        gLastError = QCoreApplication::translate("EAGLContext", "EGL offers no configuration for OpenGL ES 1.1.");
         return nullptr;
     }
     const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT) {
-        gLastError = QStringLiteral("An OpenGL ES 1.1 context could not be created (error 0x%1).")
-                         .arg(eglGetError(), 0, 16);
+        gLastError =
+            QCoreApplication::translate("EAGLContext", "An OpenGL ES 1.1 context could not be created (error 0x%1).")
+                .arg(eglGetError(), 0, 16);
         return nullptr;
     }
     std::shared_ptr<EAGLContext> result(new EAGLContext());
@@ -121,13 +127,15 @@ bool EAGLContext::setCurrentContext(EAGLContext *context)
     }
     if (!eglMakeCurrent(static_cast<EGLDisplay>(context->mDisplay), EGL_NO_SURFACE, EGL_NO_SURFACE,
                         static_cast<::EGLContext>(context->mContext))) {
-        gLastError = QStringLiteral("The OpenGL ES context could not be made current (error 0x%1).")
-                         .arg(eglGetError(), 0, 16);
+        gLastError =
+            QCoreApplication::translate("EAGLContext", "The OpenGL ES context could not be made current (error 0x%1).")
+                .arg(eglGetError(), 0, 16);
         return false;
     }
     tCurrent = context;
     if (!oes::loadFramebufferEntryPoints()) {
-        gLastError = QStringLiteral("OpenGL ES lacks the OES framebuffer-object extension.");
+        gLastError =
+            QCoreApplication::translate("EAGLContext", "OpenGL ES lacks the OES framebuffer-object extension.");
         return false;
     }
     return true;

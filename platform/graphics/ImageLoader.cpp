@@ -4,6 +4,7 @@
 #include "platform/graphics/JpegDecoder.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageIOHandler>
 #include <QImageReader>
@@ -31,7 +32,8 @@ ImageOrientation orientationFor(QImageIOHandler::Transformations t)
 QString tooLarge(const QString &name, QSize size)
 {
     const qint64 pixels = qint64(size.width()) * size.height();
-    return QStringLiteral("“%1” is too large to open (%2 × %3 pixels, %4 megapixels); Goopix opens pictures of up to %5 megapixels.")
+    return QCoreApplication::translate("ImageLoader", "“%1” is too large to open (%2 × %3 pixels, %4 megapixels); "
+                                                      "Goopix opens pictures of up to %5 megapixels.")
         .arg(name)
         .arg(size.width())
         .arg(size.height())
@@ -45,12 +47,20 @@ QString unmeltable(const QString &name, QSize size)
     const qint64 shorter = std::min(size.width(), size.height());
     const qint64 longer = std::max(size.width(), size.height());
     if (longer > shorter * ImageLoader::kMaximumAspect) {
-        return QStringLiteral("“%1” is too narrow to melt (%2 × %3 pixels); its longer side may be at most %4 times its shorter one.")
-            .arg(name).arg(size.width()).arg(size.height()).arg(ImageLoader::kMaximumAspect);
+        return QCoreApplication::translate("ImageLoader", "“%1” is too narrow to melt (%2 × %3 pixels); its longer "
+                                                          "side may be at most %4 times its shorter one.")
+            .arg(name)
+            .arg(size.width())
+            .arg(size.height())
+            .arg(ImageLoader::kMaximumAspect);
     }
     if (shorter < ImageLoader::kMinimumSide) {
-        return QStringLiteral("“%1” is too small to melt (%2 × %3 pixels); Goopix needs at least %4 × %4.")
-            .arg(name).arg(size.width()).arg(size.height()).arg(ImageLoader::kMinimumSide);
+        return QCoreApplication::translate("ImageLoader",
+                                           "“%1” is too small to melt (%2 × %3 pixels); Goopix needs at least %4 × %4.")
+            .arg(name)
+            .arg(size.width())
+            .arg(size.height())
+            .arg(ImageLoader::kMinimumSide);
     }
     return QString();
 }
@@ -68,7 +78,7 @@ std::optional<QSize> prepare(QImageReader &reader, QString *error, const QString
     reader.setAutoTransform(false);
     reader.setAllocationLimit(ImageLoader::kAllocationLimitMB);
     if (!reader.canRead()) {
-        return fail(QStringLiteral("“%1” is not a picture Goopix can open.").arg(name));
+        return fail(QCoreApplication::translate("ImageLoader", "“%1” is not a picture Goopix can open.").arg(name));
     }
     const QSize stored = reader.size();
     if (stored.isValid()) {
@@ -113,7 +123,7 @@ std::optional<Image> read(QImageReader &reader, QString *error, const QString &n
             }
             if (!cmyk) {
                 if (error) {
-                    *error = QStringLiteral("“%1” could not be read: %2.").arg(name, why);
+                    *error = QCoreApplication::translate("ImageLoader", "“%1” could not be read: %2.").arg(name, why);
                 }
                 return std::nullopt;
             }
@@ -127,7 +137,8 @@ std::optional<Image> read(QImageReader &reader, QString *error, const QString &n
             QImage pixels;
             if (!cmykReader.read(&pixels) || pixels.isNull()) {
                 if (error) {
-                    *error = QStringLiteral("“%1” could not be read: %2.").arg(name, cmykReader.errorString());
+                    *error = QCoreApplication::translate("ImageLoader", "“%1” could not be read: %2.")
+                                 .arg(name, cmykReader.errorString());
                 }
                 return std::nullopt;
             }
@@ -137,7 +148,8 @@ std::optional<Image> read(QImageReader &reader, QString *error, const QString &n
     QImage pixels;
     if (!reader.read(&pixels) || pixels.isNull()) {
         if (error) {
-            *error = QStringLiteral("“%1” could not be read: %2.").arg(name, reader.errorString());
+            *error = QCoreApplication::translate("ImageLoader", "“%1” could not be read: %2.")
+                         .arg(name, reader.errorString());
         }
         return std::nullopt;
     }
@@ -165,14 +177,15 @@ std::optional<Image> ImageLoader::load(const QString &path, QString *error)
         return std::nullopt;
     };
     if (info.isDir()) {
-        return fail(QStringLiteral("“%1” is a folder, not a picture.").arg(path));
+        return fail(QCoreApplication::translate("ImageLoader", "“%1” is a folder, not a picture.").arg(path));
     }
     if (!info.exists()) {
-        return fail(QStringLiteral("“%1” does not exist.").arg(path));
+        return fail(QCoreApplication::translate("ImageLoader", "“%1” does not exist.").arg(path));
     }
     if (!info.isFile()) {
         // A named pipe or a device would keep the reader waiting, or reading, for ever.
-        return fail(QStringLiteral("“%1” is not a picture file but a device or a pipe.").arg(path));
+        return fail(
+            QCoreApplication::translate("ImageLoader", "“%1” is not a picture file but a device or a pipe.").arg(path));
     }
     QImageReader reader(path);
     std::optional<Image> image = read(reader, error, info.fileName());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/graphics/JpegDecoder.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
@@ -60,7 +62,7 @@ bool readHeader(jpeg_decompress_struct &info, const QByteArray &data, bool keepI
         *cmyk = isCmyk;
     }
     if (isCmyk) {
-        return fail(info, error, QStringLiteral("CMYK colours"));
+        return fail(info, error, QCoreApplication::translate("JpegDecoder", "CMYK colours"));
     }
     info.out_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     return true;
@@ -98,7 +100,7 @@ std::optional<QImage> JpegDecoder::decode(const QByteArray &data, int eighths, Q
     jpeg_start_decompress(&info);
     image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB32);
     if (image.isNull()) {
-        fail(info, error, QStringLiteral("out of memory"));
+        fail(info, error, QCoreApplication::translate("JpegDecoder", "out of memory"));
         return std::nullopt;
     }
     while (info.output_scanline < info.output_height) {
@@ -141,7 +143,7 @@ bool JpegDecoder::decodeInBands(const QByteArray &data, int bandRows, const std:
     const int height = static_cast<int>(info.output_height);
     band = QImage(width, std::min(std::max(1, bandRows), height), QImage::Format_RGB32);
     if (band.isNull()) {
-        return fail(info, error, QStringLiteral("out of memory"));
+        return fail(info, error, QCoreApplication::translate("JpegDecoder", "out of memory"));
     }
     stopped = size && !size(QSize(width, height));
     while (!stopped && info.output_scanline < info.output_height) {

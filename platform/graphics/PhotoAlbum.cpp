@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/graphics/PhotoAlbum.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -43,11 +44,12 @@ std::optional<QString> PhotoAlbum::saveImage(const QImage &image, QString *error
         return std::nullopt;
     };
     if (image.isNull()) {
-        return fail(QStringLiteral("There is no picture to save."));
+        return fail(QCoreApplication::translate("PhotoAlbum", "There is no picture to save."));
     }
     QDir dir(directory());
     if (!dir.mkpath(QStringLiteral("."))) {
-        return fail(QStringLiteral("The album folder “%1” cannot be created.").arg(dir.path()));
+        return fail(
+            QCoreApplication::translate("PhotoAlbum", "The album folder “%1” cannot be created.").arg(dir.path()));
     }
     const QString stem = QStringLiteral("Goopix %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")));
     for (int attempt = 0; attempt < 10000; ++attempt) {
@@ -60,22 +62,24 @@ std::optional<QString> PhotoAlbum::saveImage(const QImage &image, QString *error
             if (QFile::exists(path)) {
                 continue;
             }
-            return fail(QStringLiteral("The album folder “%1” is not writable.").arg(dir.path()));
+            return fail(
+                QCoreApplication::translate("PhotoAlbum", "The album folder “%1” is not writable.").arg(dir.path()));
         }
         claim.close();
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly)) {
             QFile::remove(path);
-            return fail(QStringLiteral("“%1” cannot be written.").arg(path));
+            return fail(QCoreApplication::translate("PhotoAlbum", "“%1” cannot be written.").arg(path));
         }
         QImageWriter writer(&file, "png");
         if (!writer.write(image) || !file.commit()) {
             QFile::remove(path);
-            return fail(QStringLiteral("“%1” could not be saved: %2").arg(path, writer.errorString()));
+            return fail(QCoreApplication::translate("PhotoAlbum", "“%1” could not be saved: %2")
+                            .arg(path, writer.errorString()));
         }
         return path;
     }
-    return fail(QStringLiteral("No free file name was found in the album."));
+    return fail(QCoreApplication::translate("PhotoAlbum", "No free file name was found in the album."));
 }
 
 QStringList PhotoAlbum::pictures()

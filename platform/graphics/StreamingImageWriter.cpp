@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/graphics/StreamingImageWriter.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QImage>
 #include <QSysInfo>
@@ -129,7 +130,10 @@ bool StreamingImageWriter::open(QIODevice *device, const Settings &settings, QSt
     const QSize size = settings.size;
     if (!device || size.isEmpty() || (settings.format == Format::Jpeg && (size.width() > JPEG_MAX_DIMENSION ||
                                                                           size.height() > JPEG_MAX_DIMENSION))) {
-        setError(error, QStringLiteral("a picture of %1 × %2 pixels cannot be written").arg(size.width()).arg(size.height()));
+        setError(error,
+                 QCoreApplication::translate("StreamingImageWriter", "a picture of %1 × %2 pixels cannot be written")
+                     .arg(size.width())
+                     .arg(size.height()));
         return false;
     }
     const bool littleEndian = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
@@ -140,7 +144,7 @@ bool StreamingImageWriter::open(QIODevice *device, const Settings &settings, QSt
         png->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, png.get(), &Png::error, &Png::warning);
         png->info = png->png ? png_create_info_struct(png->png) : nullptr;
         if (!png->info) {
-            setError(error, QStringLiteral("out of memory"));
+            setError(error, QCoreApplication::translate("StreamingImageWriter", "out of memory"));
             return false;
         }
         const QByteArray icc = settings.colorSpace.isValid() ? settings.colorSpace.iccProfile() : QByteArray();
@@ -249,7 +253,7 @@ bool StreamingImageWriter::writeRows(const QImage &rows, QString *error)
 {
     if ((!mPng && !mJpeg) || rows.format() != QImage::Format_RGB32 || rows.width() != mSettings.size.width() ||
         mRowsWritten + rows.height() > mSettings.size.height()) {
-        setError(error, QStringLiteral("the rows do not fit the picture"));
+        setError(error, QCoreApplication::translate("StreamingImageWriter", "the rows do not fit the picture"));
         return false;
     }
     const int count = rows.height();
@@ -282,7 +286,7 @@ bool StreamingImageWriter::writeRows(const QImage &rows, QString *error)
 bool StreamingImageWriter::finish(QString *error)
 {
     if ((!mPng && !mJpeg) || mRowsWritten != mSettings.size.height()) {
-        setError(error, QStringLiteral("the picture is not complete"));
+        setError(error, QCoreApplication::translate("StreamingImageWriter", "the picture is not complete"));
         return false;
     }
     bool ok = true;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/media/AnimationWriter.h"
 
+#include <QCoreApplication>
 
 AnimationWriter::~AnimationWriter() = default;
 
@@ -20,7 +21,7 @@ bool AnimationWriter::open(const QString &destination, QString *error)
 bool AnimationWriter::finish(QString *error)
 {
     if (!mOpen) {
-        *error = QStringLiteral("the file was not opened");
+        *error = QCoreApplication::translate("AnimationWriter", "the file was not opened");
         return false;
     }
     mOpen = false;
@@ -34,11 +35,12 @@ bool AnimationWriter::finish(QString *error)
 bool AnimationWriter::checkFrame(const QImage &frame, QString *error) const
 {
     if (!mOpen) {
-        *error = QStringLiteral("the file was not opened");
+        *error = QCoreApplication::translate("AnimationWriter", "the file was not opened");
         return false;
     }
     if (frame.size() != mSettings.size) {
-        *error = QStringLiteral("a frame of %1 × %2 pixels does not fit an animation of %3 × %4")
+        *error = QCoreApplication::translate("AnimationWriter",
+                                             "a frame of %1 × %2 pixels does not fit an animation of %3 × %4")
                      .arg(frame.width())
                      .arg(frame.height())
                      .arg(mSettings.size.width())

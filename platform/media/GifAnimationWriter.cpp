@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/media/GifAnimationWriter.h"
 
+#include <QCoreApplication>
+
 #include <gif_lib.h>
 #include <libimagequant.h>
 
@@ -108,7 +110,8 @@ QString GifAnimationWriter::gifError(int code) const
         return const_cast<GifAnimationWriter *>(this)->output().writeFailure();
     }
     const char *text = GifErrorString(code);
-    return QStringLiteral("the GIF encoder failed: %1").arg(QString::fromUtf8(text ? text : "unknown error"));
+    return QCoreApplication::translate("AnimationWriter", "the GIF encoder failed: %1")
+        .arg(QString::fromUtf8(text ? text : "unknown error"));
 }
 
 bool GifAnimationWriter::choosePalette(QString *error)
@@ -126,7 +129,8 @@ bool GifAnimationWriter::choosePalette(QString *error)
         ImagePtr image = imageOf(sample);
         if (!image || liq_histogram_add_image(histogram, mAttributes, image.get()) != LIQ_OK) {
             liq_histogram_destroy(histogram);
-            *error = QStringLiteral("the GIF palette could not be made (out of memory?)");
+            *error =
+                QCoreApplication::translate("AnimationWriter", "the GIF palette could not be made (out of memory?)");
             return false;
         }
     }
@@ -134,7 +138,8 @@ bool GifAnimationWriter::choosePalette(QString *error)
     const liq_error quantized = liq_histogram_quantize(histogram, mAttributes, &shared);
     liq_histogram_destroy(histogram);
     if (quantized != LIQ_OK) {
-        *error = QStringLiteral("the GIF palette could not be made (error %1)").arg(quantized);
+        *error = QCoreApplication::translate("AnimationWriter", "the GIF palette could not be made (error %1)")
+                     .arg(quantized);
         return false;
     }
     ResultPtr sharedResult(shared);
@@ -145,7 +150,8 @@ bool GifAnimationWriter::choosePalette(QString *error)
     for (const QImage &sample : mSamples) {
         ImagePtr image = imageOf(sample);
         if (!image) {
-            *error = QStringLiteral("the GIF palette could not be made (out of memory?)");
+            *error =
+                QCoreApplication::translate("AnimationWriter", "the GIF palette could not be made (out of memory?)");
             return false;
         }
         liq_write_remapped_image(shared, image.get(), mIndices.data(), mIndices.size());
@@ -175,7 +181,8 @@ bool GifAnimationWriter::start(QString *error)
     mIndices.assign(static_cast<size_t>(size.width()) * size.height(), 0);
     mAttributes = liq_attr_create();
     if (!mAttributes) {
-        *error = QStringLiteral("the GIF palette maker could not start (out of memory?)");
+        *error =
+            QCoreApplication::translate("AnimationWriter", "the GIF palette maker could not start (out of memory?)");
         return false;
     }
     liq_set_max_colors(mAttributes, 256);
@@ -244,13 +251,13 @@ bool GifAnimationWriter::addFrame(const QImage &frame, QString *error)
     const QImage rgbx = asRgbx(frame);
     ImagePtr image(liq_image_create_rgba(mAttributes, rgbx.constBits(), rgbx.width(), rgbx.height(), 0));
     if (!image) {
-        *error = QStringLiteral("the GIF palette maker failed (out of memory?)");
+        *error = QCoreApplication::translate("AnimationWriter", "the GIF palette maker failed (out of memory?)");
         return false;
     }
     bool ok = false;
     if (mShared) {
         if (liq_write_remapped_image(mShared, image.get(), mIndices.data(), mIndices.size()) != LIQ_OK) {
-            *error = QStringLiteral("the GIF palette maker failed to map a frame");
+            *error = QCoreApplication::translate("AnimationWriter", "the GIF palette maker failed to map a frame");
             return false;
         }
         // Remapping may refine the palette; a frame whose palette moved carries its own.
@@ -259,13 +266,13 @@ bool GifAnimationWriter::addFrame(const QImage &frame, QString *error)
     } else {
         liq_result *own = nullptr;
         if (liq_image_quantize(image.get(), mAttributes, &own) != LIQ_OK) {
-            *error = QStringLiteral("the GIF palette maker failed on a frame");
+            *error = QCoreApplication::translate("AnimationWriter", "the GIF palette maker failed on a frame");
             return false;
         }
         ResultPtr result(own);
         liq_set_dithering_level(own, 1.0f);
         if (liq_write_remapped_image(own, image.get(), mIndices.data(), mIndices.size()) != LIQ_OK) {
-            *error = QStringLiteral("the GIF palette maker failed to map a frame");
+            *error = QCoreApplication::translate("AnimationWriter", "the GIF palette maker failed to map a frame");
             return false;
         }
         ok = writeFrame(own, rgbx, true, error);
@@ -279,7 +286,7 @@ bool GifAnimationWriter::addFrame(const QImage &frame, QString *error)
 bool GifAnimationWriter::complete(QString *error)
 {
     if (mFrames == 0) {
-        *error = QStringLiteral("the animation has no frames");
+        *error = QCoreApplication::translate("AnimationWriter", "the animation has no frames");
         return false;
     }
     int code = 0;

@@ -9,6 +9,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <algorithm>
@@ -49,12 +50,12 @@ void Mp4AnimationWriter::release()
 QString Mp4AnimationWriter::avError(int code) const
 {
     if (code == AVERROR(ENOSPC)) {
-        return QStringLiteral("cannot write “%1”: the disk is full")
+        return QCoreApplication::translate("AnimationWriter", "cannot write “%1”: the disk is full")
             .arg(const_cast<Mp4AnimationWriter *>(this)->output().destination());
     }
     char text[AV_ERROR_MAX_STRING_SIZE] = {0};
     av_strerror(code, text, sizeof text);
-    return QStringLiteral("the video encoder failed: %1").arg(QString::fromUtf8(text));
+    return QCoreApplication::translate("AnimationWriter", "the video encoder failed: %1").arg(QString::fromUtf8(text));
 }
 
 bool Mp4AnimationWriter::start(QString *error)
@@ -75,7 +76,7 @@ bool Mp4AnimationWriter::start(QString *error)
         codec = avcodec_find_encoder(AV_CODEC_ID_H264);
     }
     if (!codec) {
-        *error = QStringLiteral("this system's libavcodec has no H.264 encoder");
+        *error = QCoreApplication::translate("AnimationWriter", "this system's libavcodec has no H.264 encoder");
         return false;
     }
     mStream = avformat_new_stream(mFormat, nullptr);
@@ -83,7 +84,7 @@ bool Mp4AnimationWriter::start(QString *error)
     mFrame = av_frame_alloc();
     mPacket = av_packet_alloc();
     if (!mStream || !mCodec || !mFrame || !mPacket) {
-        *error = QStringLiteral("the video encoder could not start (out of memory?)");
+        *error = QCoreApplication::translate("AnimationWriter", "the video encoder could not start (out of memory?)");
         return false;
     }
     mCodec->width = size.width();
@@ -149,7 +150,7 @@ bool Mp4AnimationWriter::start(QString *error)
     mScaler = sws_getContext(size.width(), size.height(), AV_PIX_FMT_RGB0, size.width(), size.height(),
                              AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!mScaler) {
-        *error = QStringLiteral("the colour converter could not start");
+        *error = QCoreApplication::translate("AnimationWriter", "the colour converter could not start");
         return false;
     }
     return true;
@@ -208,7 +209,7 @@ bool Mp4AnimationWriter::addFrame(const QImage &frame, QString *error)
 bool Mp4AnimationWriter::complete(QString *error)
 {
     if (mFrames == 0) {
-        *error = QStringLiteral("the animation has no frames");
+        *error = QCoreApplication::translate("AnimationWriter", "the animation has no frames");
         return false;
     }
     int code = avcodec_send_frame(mCodec, nullptr);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/media/WebPAnimationWriter.h"
 
+#include <QCoreApplication>
+
 #include <webp/encode.h>
 #include <webp/mux.h>
 
@@ -25,7 +27,8 @@ bool WebPAnimationWriter::start(QString *error)
 {
     WebPAnimEncoderOptions options;
     if (!WebPAnimEncoderOptionsInit(&options)) {
-        *error = QStringLiteral("the WebP library does not match the one Goopix was built with");
+        *error = QCoreApplication::translate("AnimationWriter",
+                                             "the WebP library does not match the one Goopix was built with");
         return false;
     }
     options.anim_params.loop_count = 0; // forever
@@ -36,7 +39,7 @@ bool WebPAnimationWriter::start(QString *error)
     options.kmax = 17;
     mEncoder = WebPAnimEncoderNew(settings().size.width(), settings().size.height(), &options);
     if (!mEncoder) {
-        *error = QStringLiteral("the WebP encoder could not start (out of memory?)");
+        *error = QCoreApplication::translate("AnimationWriter", "the WebP encoder could not start (out of memory?)");
         return false;
     }
     return true;
@@ -50,7 +53,8 @@ bool WebPAnimationWriter::addFrame(const QImage &frame, QString *error)
     const QImage rgbx = asRgbx(frame);
     WebPConfig config;
     if (!WebPConfigInit(&config)) {
-        *error = QStringLiteral("the WebP library does not match the one Goopix was built with");
+        *error = QCoreApplication::translate("AnimationWriter",
+                                             "the WebP library does not match the one Goopix was built with");
         return false;
     }
     if (settings().lossless) {
@@ -63,7 +67,8 @@ bool WebPAnimationWriter::addFrame(const QImage &frame, QString *error)
     }
     WebPPicture picture;
     if (!WebPPictureInit(&picture)) {
-        *error = QStringLiteral("the WebP library does not match the one Goopix was built with");
+        *error = QCoreApplication::translate("AnimationWriter",
+                                             "the WebP library does not match the one Goopix was built with");
         return false;
     }
     picture.width = rgbx.width();
@@ -73,7 +78,8 @@ bool WebPAnimationWriter::addFrame(const QImage &frame, QString *error)
     ok = ok && WebPAnimEncoderAdd(mEncoder, &picture, timestampOf(mFrames), &config) != 0;
     WebPPictureFree(&picture);
     if (!ok) {
-        *error = QStringLiteral("the WebP encoder failed: %1").arg(QString::fromUtf8(WebPAnimEncoderGetError(mEncoder)));
+        *error = QCoreApplication::translate("AnimationWriter", "the WebP encoder failed: %1")
+                     .arg(QString::fromUtf8(WebPAnimEncoderGetError(mEncoder)));
         return false;
     }
     ++mFrames;
@@ -83,7 +89,7 @@ bool WebPAnimationWriter::addFrame(const QImage &frame, QString *error)
 bool WebPAnimationWriter::complete(QString *error)
 {
     if (mFrames == 0) {
-        *error = QStringLiteral("the animation has no frames");
+        *error = QCoreApplication::translate("AnimationWriter", "the animation has no frames");
         return false;
     }
     WebPData data;
@@ -91,7 +97,8 @@ bool WebPAnimationWriter::complete(QString *error)
     const bool ok = WebPAnimEncoderAdd(mEncoder, nullptr, timestampOf(mFrames), nullptr) != 0 &&
                     WebPAnimEncoderAssemble(mEncoder, &data) != 0;
     if (!ok) {
-        *error = QStringLiteral("the WebP encoder failed: %1").arg(QString::fromUtf8(WebPAnimEncoderGetError(mEncoder)));
+        *error = QCoreApplication::translate("AnimationWriter", "the WebP encoder failed: %1")
+                     .arg(QString::fromUtf8(WebPAnimEncoderGetError(mEncoder)));
         WebPDataClear(&data);
         return false;
     }

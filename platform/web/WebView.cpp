@@ -99,7 +99,8 @@ void WebView::fail(const QUrl &url, const QString &reason)
 {
     if (mDelegate) {
         mDelegate->webViewDidFailLoadWithError(
-            this, QStringLiteral("The page %1 could not be loaded (%2).").arg(url.toDisplayString(), reason));
+            this, QCoreApplication::translate("WebView", "The page %1 could not be loaded (%2).")
+                      .arg(url.toDisplayString(), reason));
     }
 }
 

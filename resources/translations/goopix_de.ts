@@ -140,6 +140,247 @@
     </message>
 </context>
 <context>
+    <name>AnimationWriter</name>
+    <message>
+        <location filename="../../platform/media/AnimationWriter.cpp" line="+24"/>
+        <location line="+14"/>
+        <source>the file was not opened</source>
+        <translation>die Datei wurde nicht geöffnet</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>a frame of %1 × %2 pixels does not fit an animation of %3 × %4</source>
+        <translation>ein Bild von %1 × %2 Pixeln passt nicht in eine Animation von %3 × %4</translation>
+    </message>
+    <message>
+        <location filename="../../platform/media/AnimationWriters.cpp" line="+14"/>
+        <source>the picture has no size</source>
+        <translation>das Bild hat keine Größe</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 × %2 pixels is too large for an animation</source>
+        <translation>%1 × %2 Pixel sind zu groß für eine Animation</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 frames a second is not a rate an animation can have</source>
+        <translation>%1 Bilder pro Sekunde sind keine Bildrate, die eine Animation haben kann</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>an MP4 video needs an even width and height, not %1 × %2</source>
+        <translation>ein MP4-Video braucht eine gerade Breite und Höhe, nicht %1 × %2</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>unknown format</source>
+        <translation>unbekanntes Format</translation>
+    </message>
+    <message>
+        <location filename="../../platform/media/GifAnimationWriter.cpp" line="+113"/>
+        <source>the GIF encoder failed: %1</source>
+        <translation>der GIF-Encoder ist gescheitert: %1</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <location line="+21"/>
+        <source>the GIF palette could not be made (out of memory?)</source>
+        <translation>die GIF-Palette konnte nicht erstellt werden (kein Speicher mehr?)</translation>
+    </message>
+    <message>
+        <location line="-13"/>
+        <source>the GIF palette could not be made (error %1)</source>
+        <translation>die GIF-Palette konnte nicht erstellt werden (Fehler %1)</translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>the GIF palette maker could not start (out of memory?)</source>
+        <translation>die GIF-Palettenerstellung konnte nicht starten (kein Speicher mehr?)</translation>
+    </message>
+    <message>
+        <location line="+69"/>
+        <source>the GIF palette maker failed (out of memory?)</source>
+        <translation>die GIF-Palettenerstellung ist gescheitert (kein Speicher mehr?)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <location line="+15"/>
+        <source>the GIF palette maker failed to map a frame</source>
+        <translation>die GIF-Palettenerstellung konnte ein Bild nicht umsetzen</translation>
+    </message>
+    <message>
+        <location line="-6"/>
+        <source>the GIF palette maker failed on a frame</source>
+        <translation>die GIF-Palettenerstellung ist an einem Bild gescheitert</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <location filename="../../platform/media/Mp4AnimationWriter.cpp" line="+212"/>
+        <location filename="../../platform/media/WebPAnimationWriter.cpp" line="+92"/>
+        <source>the animation has no frames</source>
+        <translation>die Animation hat keine Bilder</translation>
+    </message>
+    <message>
+        <location filename="../../platform/media/Mp4AnimationWriter.cpp" line="-159"/>
+        <source>cannot write “%1”: the disk is full</source>
+        <translation>„%1“ kann nicht geschrieben werden: der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>the video encoder failed: %1</source>
+        <translation>der Video-Encoder ist gescheitert: %1</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>this system&apos;s libavcodec has no H.264 encoder</source>
+        <translation>das libavcodec dieses Systems hat keinen H.264-Encoder</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>the video encoder could not start (out of memory?)</source>
+        <translation>der Video-Encoder konnte nicht starten (kein Speicher mehr?)</translation>
+    </message>
+    <message>
+        <location line="+66"/>
+        <source>the colour converter could not start</source>
+        <translation>die Farbumwandlung konnte nicht starten</translation>
+    </message>
+    <message>
+        <location filename="../../platform/media/WebPAnimationWriter.cpp" line="-62"/>
+        <location line="+26"/>
+        <location line="+14"/>
+        <source>the WebP library does not match the one Goopix was built with</source>
+        <translation>die WebP-Bibliothek passt nicht zu der, mit der Goopix gebaut wurde</translation>
+    </message>
+    <message>
+        <location line="-28"/>
+        <source>the WebP encoder could not start (out of memory?)</source>
+        <translation>der WebP-Encoder konnte nicht starten (kein Speicher mehr?)</translation>
+    </message>
+    <message>
+        <location line="+39"/>
+        <location line="+19"/>
+        <source>the WebP encoder failed: %1</source>
+        <translation>der WebP-Encoder ist gescheitert: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CurlHttp</name>
+    <message>
+        <location filename="../../platform/foundation/CurlHttp.cpp" line="+51"/>
+        <source>not an http or https address: &quot;%1&quot;</source>
+        <translation>keine http- oder https-Adresse: „%1“</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>invalid HTTP method</source>
+        <translation>ungültige HTTP-Methode</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>invalid header field</source>
+        <translation>ungültiges Kopfzeilenfeld</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>could not create an HTTP handle</source>
+        <translation>keine HTTP-Verbindung konnte angelegt werden</translation>
+    </message>
+    <message>
+        <location line="+60"/>
+        <source>reply larger than %1 bytes</source>
+        <translation>Antwort größer als %1 Bytes</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentStore</name>
+    <message>
+        <location filename="../../platform/foundation/DocumentStore.cpp" line="+33"/>
+        <source>the Documents folder “%1” cannot be made</source>
+        <translation>der Dokumentenordner „%1“ kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>not a plain file name: %1</source>
+        <translation>kein einfacher Dateiname: %1</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <location line="+23"/>
+        <source>%1: the data cannot be written as a property list</source>
+        <translation>%1: die Daten können nicht als Property-List geschrieben werden</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>no Documents directory or not a plain file name: %1</source>
+        <translation>kein Dokumentenordner oder kein einfacher Dateiname: %1</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>%1: %2, not a file, stands in its place</source>
+        <translation>%1: an ihrer Stelle steht %2, keine Datei</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>a folder</source>
+        <translation>ein Ordner</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>something else</source>
+        <translation>etwas anderes</translation>
+    </message>
+</context>
+<context>
+    <name>EAGLContext</name>
+    <message>
+        <location filename="../../platform/gl/EAGLContext.cpp" line="+49"/>
+        <source>The EGL surfaceless platform is not available (is Mesa&apos;s libEGL installed?).</source>
+        <translation>Die oberflächenlose EGL-Plattform ist nicht verfügbar (ist Mesas libEGL installiert?).</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>EGL could not be initialised (error 0x%1).</source>
+        <translation>EGL konnte nicht gestartet werden (Fehler 0x%1).</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Only OpenGL ES 1.1 is supported.</source>
+        <translation>Nur OpenGL ES 1.1 wird unterstützt.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>EGL lacks surfaceless contexts (EGL_KHR_surfaceless_context).</source>
+        <translation>EGL fehlen oberflächenlose Kontexte (EGL_KHR_surfaceless_context).</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>EGL cannot bind the OpenGL ES API.</source>
+        <translation>EGL kann die OpenGL-ES-Schnittstelle nicht binden.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>EGL offers no configuration for OpenGL ES 1.1.</source>
+        <translation>EGL bietet keine Konfiguration für OpenGL ES 1.1.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>An OpenGL ES 1.1 context could not be created (error 0x%1).</source>
+        <translation>Ein OpenGL-ES-1.1-Kontext konnte nicht angelegt werden (Fehler 0x%1).</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>The OpenGL ES context could not be made current (error 0x%1).</source>
+        <translation>Der OpenGL-ES-Kontext konnte nicht aktiviert werden (Fehler 0x%1).</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>OpenGL ES lacks the OES framebuffer-object extension.</source>
+        <translation>OpenGL ES fehlt die OES-Erweiterung für Framebuffer-Objekte.</translation>
+    </message>
+</context>
+<context>
     <name>ExportAnimationDialog</name>
     <message>
         <location filename="../../Classes/app/ExportAnimationDialog.cpp" line="+24"/>
@@ -478,6 +719,14 @@
     </message>
 </context>
 <context>
+    <name>GoopixSavedState</name>
+    <message>
+        <location filename="../../Classes/engine/GoopixSavedState.cpp" line="+221"/>
+        <source>the grid holds a number that is not finite (vertex %1)</source>
+        <translation>das Gitter enthält eine Zahl, die nicht endlich ist (Punkt %1)</translation>
+    </message>
+</context>
+<context>
     <name>GoopixViewController</name>
     <message>
         <location filename="../ui/GoopixViewController.ui" line="+15"/>
@@ -737,6 +986,65 @@
     </message>
 </context>
 <context>
+    <name>ImageLoader</name>
+    <message>
+        <location filename="../../platform/graphics/ImageLoader.cpp" line="+35"/>
+        <source>“%1” is too large to open (%2 × %3 pixels, %4 megapixels); Goopix opens pictures of up to %5 megapixels.</source>
+        <translation>„%1“ ist zu groß zum Öffnen (%2 × %3 Pixel, %4 Megapixel); Goopix öffnet Bilder mit bis zu %5 Megapixeln.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>“%1” is too narrow to melt (%2 × %3 pixels); its longer side may be at most %4 times its shorter one.</source>
+        <translation>„%1“ ist zu schmal zum Schmelzen (%2 × %3 Pixel); seine längere Seite darf höchstens %4-mal so lang sein wie seine kürzere.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>“%1” is too small to melt (%2 × %3 pixels); Goopix needs at least %4 × %4.</source>
+        <translation>„%1“ ist zu klein zum Schmelzen (%2 × %3 Pixel); Goopix braucht mindestens %4 × %4.</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>“%1” is not a picture Goopix can open.</source>
+        <translation>„%1“ ist kein Bild, das Goopix öffnen kann.</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <location line="+14"/>
+        <location line="+11"/>
+        <source>“%1” could not be read: %2.</source>
+        <translation>„%1“ konnte nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>“%1” is a folder, not a picture.</source>
+        <translation>„%1“ ist ein Ordner, kein Bild.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>“%1” does not exist.</source>
+        <translation>„%1“ gibt es nicht.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>“%1” is not a picture file but a device or a pipe.</source>
+        <translation>„%1“ ist keine Bilddatei, sondern ein Gerät oder eine Pipe.</translation>
+    </message>
+</context>
+<context>
+    <name>JpegDecoder</name>
+    <message>
+        <location filename="../../platform/graphics/JpegDecoder.cpp" line="+65"/>
+        <source>CMYK colours</source>
+        <translation>CMYK-Farben</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <location line="+43"/>
+        <source>out of memory</source>
+        <translation>kein Speicher mehr</translation>
+    </message>
+</context>
+<context>
     <name>KeptPhoto</name>
     <message>
         <location filename="../../Classes/engine/KeptPhoto.cpp" line="+65"/>
@@ -773,6 +1081,14 @@
         <location line="+138"/>
         <source>The full-resolution photo could not be decoded: %1.</source>
         <translation>Das Foto in voller Auflösung ließ sich nicht entschlüsseln: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>KeychainJobs</name>
+    <message>
+        <location filename="../../platform/foundation/KeychainJobs.cpp" line="+36"/>
+        <source>the keyring did not answer in time</source>
+        <translation>der Schlüsselbund hat nicht rechtzeitig geantwortet</translation>
     </message>
 </context>
 <context>
@@ -824,6 +1140,39 @@
         <location filename="../../platform/ui/NavigationBar.cpp" line="+30"/>
         <source>Go back (Esc, Alt+Left)</source>
         <translation>Zurück (Esc, Alt+Links)</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoAlbum</name>
+    <message>
+        <location filename="../../platform/graphics/PhotoAlbum.cpp" line="+47"/>
+        <source>There is no picture to save.</source>
+        <translation>Es gibt kein Bild zum Sichern.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The album folder “%1” cannot be created.</source>
+        <translation>Der Albumordner „%1“ kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>The album folder “%1” is not writable.</source>
+        <translation>In den Albumordner „%1“ kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>“%1” cannot be written.</source>
+        <translation>„%1“ kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>“%1” could not be saved: %2</source>
+        <translation>„%1“ konnte nicht gesichert werden: %2</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>No free file name was found in the album.</source>
+        <translation>Im Album wurde kein freier Dateiname gefunden.</translation>
     </message>
 </context>
 <context>
@@ -930,11 +1279,100 @@
     </message>
 </context>
 <context>
+    <name>PluginLoader</name>
+    <message>
+        <location filename="../../platform/foundation/PluginLoader.cpp" line="+57"/>
+        <source>The Goopix component %1 is not installed (looked in %2).</source>
+        <translation>Der Goopix-Baustein %1 ist nicht installiert (gesucht in %2).</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The Goopix component in %1 could not be loaded: %2</source>
+        <translation>Der Goopix-Baustein in %1 konnte nicht geladen werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../../platform/foundation/PluginLoader.h" line="+32"/>
+        <source>The plugin %1 is not the one this version of Goopix needs.</source>
+        <translation>Der Baustein %1 ist nicht der, den diese Version von Goopix braucht.</translation>
+    </message>
+</context>
+<context>
+    <name>PropertyListReader</name>
+    <message>
+        <location filename="../../platform/foundation/PropertyListReader.cpp" line="+36"/>
+        <source>not a property list: neither the binary nor the XML format</source>
+        <translation>keine Property-List: weder im Binär- noch im XML-Format</translation>
+    </message>
+</context>
+<context>
+    <name>RegularFile</name>
+    <message>
+        <location filename="../../platform/foundation/RegularFile.cpp" line="+19"/>
+        <source>a folder</source>
+        <translation>ein Ordner</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>a named pipe</source>
+        <translation>eine benannte Pipe</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>a device</source>
+        <translation>ein Gerät</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>a socket</source>
+        <translation>ein Socket</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>not a regular file</source>
+        <translation>keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>is %1, not a file to read</source>
+        <translation>ist %1, keine Datei zum Lesen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+9"/>
+        <location line="+17"/>
+        <source>larger than %1 bytes</source>
+        <translation>größer als %1 Bytes</translation>
+    </message>
+</context>
+<context>
     <name>StatusBar</name>
     <message>
         <location filename="../../platform/ui/StatusBar.cpp" line="+37"/>
         <source>Network activity</source>
         <translation>Netzwerkaktivität</translation>
+    </message>
+</context>
+<context>
+    <name>StreamingImageWriter</name>
+    <message>
+        <location filename="../../platform/graphics/StreamingImageWriter.cpp" line="+134"/>
+        <source>a picture of %1 × %2 pixels cannot be written</source>
+        <translation>ein Bild von %1 × %2 Pixeln kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>out of memory</source>
+        <translation>kein Speicher mehr</translation>
+    </message>
+    <message>
+        <location line="+109"/>
+        <source>the rows do not fit the picture</source>
+        <translation>die Zeilen passen nicht zum Bild</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>the picture is not complete</source>
+        <translation>das Bild ist nicht vollständig</translation>
     </message>
 </context>
 <context>
@@ -977,6 +1415,14 @@
         <location line="+18"/>
         <source>nothing was written</source>
         <translation>es wurde nichts geschrieben</translation>
+    </message>
+</context>
+<context>
+    <name>WebView</name>
+    <message>
+        <location filename="../../platform/web/WebView.cpp" line="+102"/>
+        <source>The page %1 could not be loaded (%2).</source>
+        <translation>Die Seite %1 konnte nicht geladen werden (%2).</translation>
     </message>
 </context>
 </TS>

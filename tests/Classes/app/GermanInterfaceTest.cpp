@@ -25,6 +25,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -257,6 +258,14 @@ protected:
         delegate->openFile(documents.path() + QStringLiteral("/missing.goopix"));
         dialog(QStringLiteral("melt error"), visible<QMessageBox>(QStringLiteral("fileErrorBox")));
         close(visible<QMessageBox>(QStringLiteral("fileErrorBox")));
+
+        // A picture that is none: the reason under the message comes from the picture reader.
+        QFile notes(documents.path() + QStringLiteral("/notes.png"));
+        EXPECT_TRUE(notes.open(QIODevice::WriteOnly) && notes.write("a shopping list") > 0);
+        notes.close();
+        delegate->openFile(notes.fileName());
+        dialog(QStringLiteral("picture error"), visible<QMessageBox>(QStringLiteral("pictureErrorBox")));
+        close(visible<QMessageBox>(QStringLiteral("pictureErrorBox")));
 
         c->ui().libButton->trigger();
         dialog(QStringLiteral("photo library"), visible<QFileDialog>(QStringLiteral("photoLibraryDialog")));
