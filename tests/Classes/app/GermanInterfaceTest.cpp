@@ -42,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 namespace {
@@ -445,6 +446,42 @@ TEST_F(GermanInterfaceTest, NoTwoItemsOfAMenuOrADialogShareAnAccessKey)
             clashes << clashingAccessKeys(&preferences);
         }
         EXPECT_TRUE(clashes.isEmpty()) << language << ":\n" << clashes.join(u'\n').toStdString();
+        delegate.reset();
+    }
+}
+
+TEST_F(GermanInterfaceTest, TheHelpNamesEveryControlAsTheScreenDoes)
+{
+    for (const char *language : {"en", "de"}) {
+        useLanguage(language);
+        TemporaryDocuments documents;
+        UserDefaults::setFile(documents.path() + QStringLiteral("/settings.ini"));
+        RunLoop::setMain(std::make_shared<ManualRunLoop>(500.0));
+        delegate = std::make_unique<GoopixAppDelegate>();
+        delegate->applicationDidFinishLaunching(qApp);
+        Ui::GoopixViewController &ui = delegate->viewController()->ui();
+        QFile file(QString::fromLatin1(std::strcmp(language, "de") == 0 ? ":/pages/HelpScreen_de.html"
+                                                                        : ":/pages/HelpScreen.html"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << language;
+        const QString page = QString::fromUtf8(file.readAll());
+        // Each control the page shows by its picture, with the name it gives it.
+        const std::pair<const char *, QString> controls[] = {
+            {"photo_button", ui.photoButton->text()},
+            {"roll_button", ui.rollButton->text()},
+            {"library_button", ui.libButton->text()},
+            {"animation_button", ui.animationButton->text()},
+            {"undo_b", ui.undoButton->text()},
+            {"save_button", ui.saveButton->text()},
+            {"WaveKnob_on", ui.accelerometerButton->accessibleName()},
+            {"TurnKnob_on", ui.rotationProtectorButton->accessibleName()},
+        };
+        for (const auto &[image, name] : controls) {
+            const QRegularExpression entry(QStringLiteral(R"(src="\.\./images/%1\.svg"[^>]*><div><strong>([^<]*)</strong>)")
+                                               .arg(QLatin1String(image)));
+            const QRegularExpressionMatch match = entry.match(page);
+            ASSERT_TRUE(match.hasMatch()) << language << " " << image;
+            EXPECT_EQ(match.captured(1).toStdString(), plain(name).toStdString()) << language << " " << image;
+        }
         delegate.reset();
     }
 }
