@@ -77,8 +77,12 @@ bool KeyboardTouchEmulator::key(QKeyEvent *event, QSizeF viewSize)
     if ((!(modifiers & Qt::AltModifier) && !shift) || modifiers == (Qt::AltModifier | Qt::ShiftModifier)) {
         return false;
     }
-    if (shift && event->key() != Qt::Key_Left && event->key() != Qt::Key_Right && event->key() != Qt::Key_Up
-        && event->key() != Qt::Key_Down) {
+    // Only its own keys show the cursor: Alt with another key is the menus' or the window's.
+    const int key = event->key();
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    const bool gesture = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End
+                         || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!arrow && (shift || !gesture)) {
         return false;
     }
     if (mCursor.x() < 0.0) {

@@ -283,3 +283,21 @@ TEST_F(TouchViewTest, LocationsBeyondReachAreRefusedWhereTheyEnter)
         EXPECT_TRUE(everyLocationUsable());
     }
 }
+
+TEST_F(TouchViewTest, AltWithAnotherKeyNeitherTouchesNorShowsTheKeyboardCursor)
+{
+    view.setFocus();
+    auto *keyboard = view.findChild<KeyboardTouchEmulator *>();
+    ASSERT_NE(keyboard, nullptr);
+    // A menu's access key, a letter no menu has, a function key, the space bar.
+    for (Qt::Key key : {Qt::Key_B, Qt::Key_X, Qt::Key_F4, Qt::Key_Space}) {
+        QTest::keyClick(&view, key, Qt::AltModifier);
+        QTest::keyClick(&view, key, Qt::ShiftModifier);
+    }
+    EXPECT_TRUE(view.events.empty());
+    EXPECT_FALSE(keyboard->isCursorShown());
+
+    QTest::keyClick(&view, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_TRUE(keyboard->isCursorShown()) << "its own keys show it";
+    EXPECT_TRUE(view.events.empty());
+}
