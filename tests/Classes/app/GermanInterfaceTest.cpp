@@ -485,3 +485,59 @@ TEST_F(GermanInterfaceTest, TheHelpNamesEveryControlAsTheScreenDoes)
         delegate.reset();
     }
 }
+
+namespace {
+
+// The commands of the menus that have a key of their own: Ctrl or a function key.
+void commandShortcuts(const QList<QAction *> &actions, QList<QKeySequence> &keys)
+{
+    for (QAction *action : actions) {
+        if (QMenu *menu = action->menu()) {
+            commandShortcuts(menu->actions(), keys);
+        }
+        const QKeySequence key = action->shortcut();
+        if (key.isEmpty()) {
+            continue;
+        }
+        const int code = key[0].key();
+        const bool arrow = code == Qt::Key_Left || code == Qt::Key_Right || code == Qt::Key_Up || code == Qt::Key_Down;
+        if (((key[0].keyboardModifiers() & Qt::ControlModifier) && !arrow) || (code >= Qt::Key_F1 && code <= Qt::Key_F35)) {
+            keys << key;
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(GermanInterfaceTest, TheHelpListsEveryMenuCommandsKey)
+{
+    for (const char *language : {"en", "de"}) {
+        useLanguage(language);
+        TemporaryDocuments documents;
+        UserDefaults::setFile(documents.path() + QStringLiteral("/settings.ini"));
+        RunLoop::setMain(std::make_shared<ManualRunLoop>(500.0));
+        delegate = std::make_unique<GoopixAppDelegate>();
+        delegate->applicationDidFinishLaunching(qApp);
+        QFile file(QString::fromLatin1(std::strcmp(language, "de") == 0 ? ":/pages/HelpScreen_de.html"
+                                                                        : ":/pages/HelpScreen.html"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << language;
+        const QString page = QString::fromUtf8(file.readAll());
+        QList<QKeySequence> keys;
+        commandShortcuts(delegate->window()->menuBar()->actions(), keys);
+        ASSERT_GE(keys.size(), 10) << language;
+        QStringList missing;
+        for (const QKeySequence &key : keys) {
+            // As the page writes it: <kbd>Ctrl</kbd> + <kbd>Shift</kbd> + <kbd>E</kbd>, in the
+            // names the menus show.
+            const QString text = key.toString(QKeySequence::NativeText);
+            const QStringList parts = text.endsWith(QLatin1Char('+')) ? (text.chopped(2).split(u'+') << QStringLiteral("+"))
+                                                                      : text.split(u'+');
+            const QString written = QStringLiteral("<kbd>%1</kbd>").arg(parts.join(QStringLiteral("</kbd> + <kbd>")));
+            if (!page.contains(written)) {
+                missing << text;
+            }
+        }
+        EXPECT_TRUE(missing.isEmpty()) << language << ": not on the help page: " << missing.join(u' ').toStdString();
+        delegate.reset();
+    }
+}
