@@ -209,15 +209,28 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The program as it starts with a fresh Documents folder, in the language chosen last.
+    void launch()
+    {
+        delegate.reset();
+        documents = std::make_unique<TemporaryDocuments>();
+        UserDefaults::setFile(documents->path() + QStringLiteral("/settings.ini"));
+        RunLoop::setMain(std::make_shared<ManualRunLoop>(500.0));
+        delegate = std::make_unique<GoopixAppDelegate>();
+        delegate->applicationDidFinishLaunching(qApp);
+    }
+    static QString helpPage(const char *language)
+    {
+        QFile file(QString::fromLatin1(std::strcmp(language, "de") == 0 ? ":/pages/HelpScreen_de.html"
+                                                                        : ":/pages/HelpScreen.html"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
     // The main screen with a step in the history, then each dialog in turn.
     Texts walk()
     {
         run.clear();
-        TemporaryDocuments documents;
-        UserDefaults::setFile(documents.path() + QStringLiteral("/settings.ini"));
-        RunLoop::setMain(std::make_shared<ManualRunLoop>(500.0));
-        delegate = std::make_unique<GoopixAppDelegate>();
-        delegate->applicationDidFinishLaunching(qApp);
+        launch();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(delegate->window()));
         GoopixViewController *c = delegate->viewController();
         EAGLView *view = c->renderView();
@@ -256,12 +269,12 @@ protected:
         dialog(QStringLiteral("save melt"), visible<QFileDialog>(QStringLiteral("saveMeltDialog")));
         close(visible<QFileDialog>(QStringLiteral("saveMeltDialog")));
 
-        delegate->openFile(documents.path() + QStringLiteral("/missing.goopix"));
+        delegate->openFile(documents->path() + QStringLiteral("/missing.goopix"));
         dialog(QStringLiteral("melt error"), visible<QMessageBox>(QStringLiteral("fileErrorBox")));
         close(visible<QMessageBox>(QStringLiteral("fileErrorBox")));
 
         // A picture that is none: the reason under the message comes from the picture reader.
-        QFile notes(documents.path() + QStringLiteral("/notes.png"));
+        QFile notes(documents->path() + QStringLiteral("/notes.png"));
         EXPECT_TRUE(notes.open(QIODevice::WriteOnly) && notes.write("a shopping list") > 0);
         notes.close();
         delegate->openFile(notes.fileName());
@@ -330,6 +343,7 @@ protected:
         return run;
     }
 
+    std::unique_ptr<TemporaryDocuments> documents; // outlives the delegate
     std::unique_ptr<GoopixAppDelegate> delegate;
     Texts run;
     QStringList tooWide;
@@ -427,11 +441,7 @@ TEST_F(GermanInterfaceTest, NoTwoItemsOfAMenuOrADialogShareAnAccessKey)
 {
     for (const char *language : {"en", "de"}) {
         useLanguage(language);
-        TemporaryDocuments documents;
-        UserDefaults::setFile(documents.path() + QStringLiteral("/settings.ini"));
-        RunLoop::setMain(std::make_shared<ManualRunLoop>(500.0));
-        delegate = std::make_unique<GoopixAppDelegate>();
-        delegate->applicationDidFinishLaunching(qApp);
+        launch();
         QStringList clashes;
         const QList<QAction *> menus = delegate->window()->menuBar()->actions();
         ASSERT_GE(menus.size(), 5);
@@ -454,16 +464,10 @@ TEST_F(GermanInterfaceTest, TheHelpNamesEveryControlAsTheScreenDoes)
 {
     for (const char *language : {"en", "de"}) {
         useLanguage(language);
-        TemporaryDocuments documents;
-        UserDefaults::setFile(documents.path() + QStringLiteral("/settings.ini"));
-        RunLoop::setMain(std::make_shared<ManualRunLoop>(500.0));
-        delegate = std::make_unique<GoopixAppDelegate>();
-        delegate->applicationDidFinishLaunching(qApp);
+        launch();
         Ui::GoopixViewController &ui = delegate->viewController()->ui();
-        QFile file(QString::fromLatin1(std::strcmp(language, "de") == 0 ? ":/pages/HelpScreen_de.html"
-                                                                        : ":/pages/HelpScreen.html"));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << language;
-        const QString page = QString::fromUtf8(file.readAll());
+        const QString page = helpPage(language);
+        ASSERT_FALSE(page.isEmpty()) << language;
         // Each control the page shows by its picture, with the name it gives it.
         const std::pair<const char *, QString> controls[] = {
             {"photo_button", ui.photoButton->text()},
@@ -513,15 +517,9 @@ TEST_F(GermanInterfaceTest, TheHelpListsEveryMenuCommandsKey)
 {
     for (const char *language : {"en", "de"}) {
         useLanguage(language);
-        TemporaryDocuments documents;
-        UserDefaults::setFile(documents.path() + QStringLiteral("/settings.ini"));
-        RunLoop::setMain(std::make_shared<ManualRunLoop>(500.0));
-        delegate = std::make_unique<GoopixAppDelegate>();
-        delegate->applicationDidFinishLaunching(qApp);
-        QFile file(QString::fromLatin1(std::strcmp(language, "de") == 0 ? ":/pages/HelpScreen_de.html"
-                                                                        : ":/pages/HelpScreen.html"));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << language;
-        const QString page = QString::fromUtf8(file.readAll());
+        launch();
+        const QString page = helpPage(language);
+        ASSERT_FALSE(page.isEmpty()) << language;
         QList<QKeySequence> keys;
         commandShortcuts(delegate->window()->menuBar()->actions(), keys);
         ASSERT_GE(keys.size(), 10) << language;
