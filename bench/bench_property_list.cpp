@@ -114,17 +114,24 @@ void BM_StoreReadTextureFile(benchmark::State &state)
 }
 BENCHMARK(BM_StoreReadTextureFile)->Unit(benchmark::kMillisecond);
 
+// The floor of a durable replacement: the bytes written to a temporary file, flushed to the
+// disk and renamed over the target.
+void rawReplace(const QByteArray &target, const QByteArray &bytes)
+{
+    const QByteArray temporary = target + ".tmp";
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    benchmark::DoNotOptimize(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())));
+    ::fdatasync(fd);
+    ::close(fd);
+    std::rename(temporary.constData(), target.constData());
+}
+
 void BM_RawWriteAndRename4MiB(benchmark::State &state)
 {
     const QByteArray bytes(4 * 1024 * 1024 + 200, '\x5a');
     const QByteArray target = (documents().path() + QStringLiteral("/raw.dat")).toLocal8Bit();
-    const QByteArray temporary = target + ".tmp";
     for (auto _ : state) {
-        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        benchmark::DoNotOptimize(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())));
-        ::fdatasync(fd);
-        ::close(fd);
-        std::rename(temporary.constData(), target.constData());
+        rawReplace(target, bytes);
     }
 }
 BENCHMARK(BM_RawWriteAndRename4MiB)->Unit(benchmark::kMillisecond);
@@ -173,20 +180,14 @@ BENCHMARK(BM_KeepPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RawCopyAndRename(benchmark::State &state)
 {
-    const QByteArray source = keptPhotoSource().toLocal8Bit();
+    const QString source = keptPhotoSource();
     const QByteArray target = (documents().path() + QStringLiteral("/copy.dat")).toLocal8Bit();
-    const QByteArray temporary = target + ".tmp";
     for (auto _ : state) {
-        QFile in(QString::fromLocal8Bit(source));
+        QFile in(source);
         in.open(QIODevice::ReadOnly);
-        const QByteArray bytes = in.readAll();
-        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        benchmark::DoNotOptimize(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())));
-        ::fdatasync(fd);
-        ::close(fd);
-        std::rename(temporary.constData(), target.constData());
+        rawReplace(target, in.readAll());
     }
-    state.SetBytesProcessed(state.iterations() * QFileInfo(QString::fromLocal8Bit(source)).size());
+    state.SetBytesProcessed(state.iterations() * QFileInfo(source).size());
 }
 BENCHMARK(BM_RawCopyAndRename)->Unit(benchmark::kMillisecond)->UseRealTime();
 

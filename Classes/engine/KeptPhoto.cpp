@@ -67,8 +67,6 @@ std::optional<QByteArray> readBounded(const QString &path, qint64 limit, QString
     return bytes;
 }
 
-QByteArray sha256(const QByteArray &bytes) { return Sha256::hash(bytes); }
-
 // The upright size of an encoded picture, after its orientation tag.
 QSize uprightSize(const QByteArray &bytes)
 {
@@ -90,7 +88,7 @@ PropertyList recipeFor(const QByteArray &data, const QByteArray &format, const Q
     PropertyList recipe;
     recipe.insert(QStringLiteral("Version"), PropertyList::integer(KeptPhoto::kVersion));
     recipe.insert(QStringLiteral("Format"), PropertyList::string(QString::fromLatin1(format)));
-    recipe.insert(QStringLiteral("DataDigest"), PropertyList::data(sha256(data)));
+    recipe.insert(QStringLiteral("DataDigest"), PropertyList::data(Sha256::hash(data)));
     recipe.insert(QStringLiteral("TextureDigest"), PropertyList::data(KeptPhoto::textureDigest(textureData)));
     const QRect area = crop.isNull() ? QRect(QPoint(0, 0), upright) : crop;
     recipe.insert(QStringLiteral("Width"), PropertyList::integer(area.width()));
@@ -198,7 +196,7 @@ QRect fullResolutionCrop(const QRect &crop, QSize base, QSize full)
 
 } // namespace
 
-QByteArray KeptPhoto::textureDigest(const QByteArray &textureData) { return sha256(textureData); }
+QByteArray KeptPhoto::textureDigest(const QByteArray &textureData) { return Sha256::hash(textureData); }
 
 void KeptPhoto::keep(Source source, QByteArray textureData)
 {
@@ -276,7 +274,7 @@ std::optional<KeptPhoto::Parts> readParts(const QString &directory, QString *err
     if (!data) {
         return std::nullopt;
     }
-    if (verify && sha256(*data) != recipe->dataDigest) {
+    if (verify && Sha256::hash(*data) != recipe->dataDigest) {
         fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept for this melt is damaged."));
         return std::nullopt;
     }
@@ -334,7 +332,7 @@ std::optional<QByteArray> verifiedData(const Recipe &recipe, QString *error)
     if (!data) {
         return std::nullopt;
     }
-    if (sha256(*data) != recipe.dataDigest) {
+    if (Sha256::hash(*data) != recipe.dataDigest) {
         fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept for this melt is damaged."));
         return std::nullopt;
     }

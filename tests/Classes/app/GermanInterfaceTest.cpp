@@ -528,9 +528,8 @@ TEST_F(GermanInterfaceTest, TheHelpListsEveryMenuCommandsKey)
             // As the page writes it: <kbd>Ctrl</kbd> + <kbd>Shift</kbd> + <kbd>E</kbd>, in the
             // names the menus show.
             const QString text = key.toString(QKeySequence::NativeText);
-            const QStringList parts = text.endsWith(QLatin1Char('+')) ? (text.chopped(2).split(u'+') << QStringLiteral("+"))
-                                                                      : text.split(u'+');
-            const QString written = QStringLiteral("<kbd>%1</kbd>").arg(parts.join(QStringLiteral("</kbd> + <kbd>")));
+            const QString written =
+                QStringLiteral("<kbd>%1</kbd>").arg(text.split(u'+').join(QStringLiteral("</kbd> + <kbd>")));
             if (!page.contains(written)) {
                 missing << text;
             }
