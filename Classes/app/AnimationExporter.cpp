@@ -119,6 +119,7 @@ bool AnimationExporter::start(const AnimationExportRequest &request, QString *er
     }
     mLastOutcome.reset();
     mLastMessage.clear();
+    mDestination = request.destination;
     mExport = std::make_unique<AnimationExport>(std::move(*source), request);
     connect(mExport.get(), &AnimationExport::finished, this, &AnimationExporter::finished, Qt::QueuedConnection);
 
@@ -165,6 +166,9 @@ void AnimationExporter::finished(AnimationExport::Outcome outcome, const QString
     }
     mLastOutcome = outcome;
     mLastMessage = message;
+    if (outcome == AnimationExport::Outcome::Written) {
+        mLastFile = mDestination;
+    }
     if (outcome != AnimationExport::Outcome::Written) {
         auto *alert = new AlertView(tr("Export Animation"), message, nullptr, tr("OK"), {}, mController);
         connect(alert, &AlertView::dismissed, alert, &QObject::deleteLater);

@@ -39,6 +39,8 @@ public:
     // How the last export ended, and its message.
     std::optional<AnimationExport::Outcome> lastOutcome() const { return mLastOutcome; }
     QString lastMessage() const { return mLastMessage; }
+    // The file the last export wrote; empty until one was written.
+    QString lastFile() const { return mLastFile; }
 
 signals:
     void exportFinished(AnimationExport::Outcome outcome, const QString &message);
@@ -51,4 +53,6 @@ private:
     QPointer<QProgressDialog> mProgress;
     std::optional<AnimationExport::Outcome> mLastOutcome;
     QString mLastMessage;
+    QString mDestination;
+    QString mLastFile;
 };

@@ -18,6 +18,7 @@ class QAction;
 class QApplication;
 class QMenu;
 class QMenuBar;
+class ShareController;
 class StatusBar;
 
 // Starts and ends the application: builds the window around the main screen, reads the shake
@@ -44,6 +45,7 @@ public:
     StatusBar *statusBar() const { return mStatusBar; }
     DeviceOrientation *deviceOrientation() const { return mDeviceOrientation; }
     AnimationExporter *animationExporter() const { return mAnimationExporter; }
+    ShareController *shareController() const { return mShareController; }
     // What the screens tell the user and what the user answers; there from construction, so a
     // script player or recorder can watch the start-up too.
     InterfaceObserver *interfaceObserver() const { return mInterfaceObserver; }
@@ -86,6 +88,7 @@ private:
     DeviceOrientation *mDeviceOrientation = nullptr;
     MemoryPressureMonitor *mMemoryMonitor = nullptr;
     AnimationExporter *mAnimationExporter = nullptr;
+    ShareController *mShareController = nullptr;
     InterfaceObserver *mInterfaceObserver = nullptr;
     bool mTerminated = false;
     WindowSizing mSizing = WindowSizing::Desktop;

@@ -4,6 +4,7 @@
 #include "Classes/app/GoopixAppDelegate.h"
 
 #include "Classes/app/GoopixViewController.h"
+#include "Classes/app/ShareController.h"
 #include "Classes/engine/MeltFile.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/InterfaceObserver.h"
@@ -197,4 +198,6 @@ void GoopixAppDelegate::buildEditMenu(QMenuBar *bar)
     // While it flows, the flow so far can be undone: the menu asks when it opens.
     connect(edit, &QMenu::aboutToShow, undo, refresh);
     refresh();
+    mShareController = new ShareController(this, c, mStatusBar, mAnimationExporter);
+    mShareController->addEditItems(edit);
 }

@@ -88,6 +88,10 @@ public:
     // Exports the melt at full resolution to `path` away from the interface thread, with a
     // progress dialog and Cancel; the result is told in a message.
     void startExport(const QString &path, int quality);
+    // The same, for another use of the picture: `done` is told how it went instead of the user,
+    // and the progress dialog says `label`.
+    void startExport(const QString &path, int quality, const QString &label,
+                     std::function<void(const PictureExport::Result &)> done);
     // The same export, waited for (scripts); nothing is shown.
     PictureExport::Result exportPictureTo(const QString &path, int quality);
     bool isExporting() const { return mExporting; }

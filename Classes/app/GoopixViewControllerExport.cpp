@@ -72,6 +72,12 @@ void GoopixViewController::exportPicture()
 
 void GoopixViewController::startExport(const QString &path, int quality)
 {
+    startExport(path, quality, tr("Exporting the picture at full resolution…"), {});
+}
+
+void GoopixViewController::startExport(const QString &path, int quality, const QString &label,
+                                       std::function<void(const PictureExport::Result &)> done)
+{
     const auto format = PictureExport::formatForPath(path);
     if (!mMelter || mExporting || !format) {
         return;
@@ -79,7 +85,7 @@ void GoopixViewController::startExport(const QString &path, int quality)
     mExporting = true;
     const MeshSnapshot mesh = MeshSnapshot::of(*mMelter);
     auto cancel = std::make_shared<std::atomic<bool>>(false);
-    auto *progress = new QProgressDialog(tr("Exporting the picture at full resolution…"), tr("Cancel"), 0,
+    auto *progress = new QProgressDialog(label, tr("Cancel"), 0,
                                          kProgressSteps, window());
     progress->setObjectName(QStringLiteral("exportProgress"));
     progress->setWindowTitle(tr("Export Picture"));
@@ -101,7 +107,7 @@ void GoopixViewController::startExport(const QString &path, int quality)
             }, Qt::QueuedConnection);
             return !*cancel;
         });
-        QMetaObject::invokeMethod(qApp, [self, dialog, result] {
+        QMetaObject::invokeMethod(qApp, [self, dialog, result, done] {
             if (dialog) {
                 dialog->deleteLater();
             }
@@ -109,6 +115,10 @@ void GoopixViewController::startExport(const QString &path, int quality)
                 return;
             }
             self->mExporting = false;
+            if (done) {
+                done(result);
+                return;
+            }
             if (result.cancelled) {
                 return;
             }

@@ -79,19 +79,19 @@
     </message>
     <message>
         <location line="+36"/>
-        <location line="+28"/>
-        <location line="+42"/>
+        <location line="+29"/>
+        <location line="+45"/>
         <source>Export Animation</source>
         <translation>Animation exportieren</translation>
     </message>
     <message>
-        <location line="-70"/>
-        <location line="+70"/>
+        <location line="-74"/>
+        <location line="+74"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location line="-58"/>
+        <location line="-62"/>
         <source>An animation is being exported already.</source>
         <translation>Es wird bereits eine Animation exportiert.</translation>
     </message>
@@ -101,7 +101,7 @@
         <translation>„%1“ wurde nicht gespeichert: %2.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Exporting “%1”…</source>
         <translation>„%1“ wird exportiert …</translation>
     </message>
@@ -483,7 +483,7 @@
     <name>GoopixAppDelegate</name>
     <message>
         <location filename="../../Classes/app/GoopixAppDelegate.cpp" line="+164"/>
-        <location filename="../../Classes/app/GoopixAppDelegateDocuments.cpp" line="+43"/>
+        <location filename="../../Classes/app/GoopixAppDelegateDocuments.cpp" line="+44"/>
         <source>Goopix</source>
         <translation>Goopix</translation>
     </message>
@@ -923,13 +923,13 @@
     <message>
         <location line="+2"/>
         <location line="+14"/>
-        <location line="+21"/>
-        <location line="+32"/>
+        <location line="+27"/>
+        <location line="+36"/>
         <source>Export Picture</source>
         <translation>Bild exportieren</translation>
     </message>
     <message>
-        <location line="-66"/>
+        <location line="-76"/>
         <source>Melted photo</source>
         <translation>Geschmolzenes Foto</translation>
     </message>
@@ -939,18 +939,18 @@
         <translation>Qualität (1 bis 100):</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+24"/>
         <location filename="../../Classes/app/GoopixViewControllerSharing.cpp" line="+0"/>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-13"/>
         <source>Exporting the picture at full resolution…</source>
         <translation>Das Bild wird in voller Auflösung exportiert …</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
         <source>The picture was exported.</source>
         <translation>Das Bild wurde exportiert.</translation>
     </message>
@@ -1057,7 +1057,7 @@
         <translation>Das Foto in voller Auflösung ist größer, als Goopix liest.</translation>
     </message>
     <message>
-        <location line="+91"/>
+        <location line="+89"/>
         <source>No full-resolution photo is kept for this melt.</source>
         <translation>Für diese Schmelze ist kein Foto in voller Auflösung aufbewahrt.</translation>
     </message>
@@ -1342,6 +1342,90 @@
         <location line="+17"/>
         <source>larger than %1 bytes</source>
         <translation>größer als %1 Bytes</translation>
+    </message>
+</context>
+<context>
+    <name>ShareController</name>
+    <message>
+        <location filename="../../Classes/app/ShareController.cpp" line="+66"/>
+        <location line="+45"/>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <location line="-39"/>
+        <source>Copy &amp;Animation</source>
+        <translation>&amp;Animation kopieren</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&amp;Paste</source>
+        <translation>&amp;Einfügen</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Melted photo %1.png</source>
+        <translation>Geschmolzenes Foto %1.png</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Copying…</source>
+        <translation>Wird kopiert …</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>The picture is being exported; copy it when that is done.</source>
+        <translation>Das Bild wird gerade exportiert; kopiere es, wenn das fertig ist.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The picture could not be copied: %1 cannot be made.</source>
+        <translation>Das Bild konnte nicht kopiert werden: %1 lässt sich nicht anlegen.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Copying the picture at full resolution…</source>
+        <translation>Das Bild wird in voller Auflösung kopiert …</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>The picture could not be copied.</source>
+        <translation>Das Bild konnte nicht kopiert werden.</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>The picture could not be copied: its file cannot be read back.</source>
+        <translation>Das Bild konnte nicht kopiert werden: Seine Datei lässt sich nicht wieder lesen.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Copied: the picture at %1 × %2 is on the clipboard.</source>
+        <translation>Kopiert: Das Bild mit %1 × %2 liegt in der Zwischenablage.</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>There is no exported animation to copy.</source>
+        <translation>Es gibt keine exportierte Animation zum Kopieren.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Copied: “%1” is on the clipboard.</source>
+        <translation>Kopiert: „%1“ liegt in der Zwischenablage.</translation>
+    </message>
+    <message>
+        <location line="+50"/>
+        <source>The picture could not be pasted: %1</source>
+        <translation>Das Bild konnte nicht eingefügt werden: %1</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The clipboard holds no picture.</source>
+        <translation>In der Zwischenablage liegt kein Bild.</translation>
     </message>
 </context>
 <context>
