@@ -14,10 +14,14 @@
 //   BM_MouseBurst      1,000 mouse moves queued at once (as a 1000 Hz mouse leaves them while a
 //                      frame is drawn): frames drawn per move and the time until the queue is empty
 //
+// With GOOPIX_BENCH_DRAWN=FOLDER, BM_Frame and BM_FramePhoto leave there the frame they drew last,
+// for the floor to draw the same (see writeDrawnFrame; bench/floors/floor_frame reads it).
+//
 // Run: build/bench/bench_render (the offscreen platform unless QT_QPA_PLATFORM says otherwise).
 #include "Classes/app/GoopixViewController.h"
 #include "Classes/engine/Goopix.h"
 #include "Classes/engine/KeptPhoto.h"
+#include "Classes/engine/MeshStrips.h"
 #include "Classes/view/DisplayTexture.h"
 #include "Classes/view/EAGLView.h"
 #include "platform/foundation/DocumentStore.h"
@@ -36,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -70,6 +75,8 @@ struct Screen {
         UserDefaults::setFile(scratch().filePath(QStringLiteral("settings.ini")));
         controller.setFixedSize(width, height);
         controller.viewDidLoad();
+        // As the app's window lays the screen out: the phone's picture, fitted into the window.
+        controller.renderView()->setContentFrame(Size{320.0f, 460.0f});
         controller.show();
         if (!QTest::qWaitForWindowExposed(&controller)) {
             qFatal("the main screen was not shown");
@@ -122,23 +129,84 @@ struct Screen {
     std::unique_ptr<PaintCounter> paints;
 };
 
+// The screen's last frame as GL drew it, for floor_frame: the framebuffer, the window's backing
+// store it is read into and the frame's place there (device pixels), the viewport, the projection,
+// the culled face and the texture's side, then the strips the engine drew, exactly as they went to
+// GL (whatever mesh the engine draws, the floor draws the same one). Native-endian int32s: "GXFR",
+// framebuffer w h, window w h, origin x y, viewport x y w h, cull face, texture side, strip
+// length, strip count; 16 floats of the projection; then x y of each position, then s t of each
+// texture coordinate.
+void writeDrawnFrame(const QString &name, Screen &screen)
+{
+    const QByteArray folder = qgetenv("GOOPIX_BENCH_DRAWN");
+    if (folder.isEmpty()) {
+        return;
+    }
+    EAGLContext::setCurrentContext(screen.view->context().get());
+    GLint viewport[4] = {};
+    GLint cull = 0;
+    GLfloat projection[16] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_CULL_FACE_MODE, &cull);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    const MeshStrips &strips = MeshStrips::ofThisThread();
+    const qreal ratio = screen.view->devicePixelRatioF();
+    const QPoint origin = screen.view->mapTo(screen.view->window(), QPoint(0, 0)) * ratio;
+    const QSize window = screen.view->window()->size() * ratio;
+    const std::int32_t header[] = {0x52465847,
+                                   screen.view->backingPixelWidth(),
+                                   screen.view->backingPixelHeight(),
+                                   window.width(),
+                                   window.height(),
+                                   origin.x(),
+                                   origin.y(),
+                                   viewport[0],
+                                   viewport[1],
+                                   viewport[2],
+                                   viewport[3],
+                                   cull,
+                                   std::max(screen.controller.melter()->displayTextureSide(), 1024),
+                                   strips.stripLength(),
+                                   strips.stripCount()};
+    std::vector<float> positions;
+    std::vector<float> texCoords;
+    for (size_t k = 0; k < strips.positions().size(); ++k) {
+        positions.insert(positions.end(), {strips.positions()[k].x, strips.positions()[k].y});
+        texCoords.insert(texCoords.end(), {strips.texCoords()[k].x, strips.texCoords()[k].y});
+    }
+    const QByteArray path = folder + "/" + name.toUtf8();
+    std::FILE *file = std::fopen(path.constData(), "wb");
+    if (!file) {
+        qFatal("cannot write %s", path.constData());
+    }
+    std::fwrite(header, sizeof header, 1, file);
+    std::fwrite(projection, sizeof projection, 1, file);
+    std::fwrite(positions.data(), sizeof(float), positions.size(), file);
+    std::fwrite(texCoords.data(), sizeof(float), texCoords.size(), file);
+    std::fclose(file);
+}
+
 // Mouse moves back and forth over the centre, each timed up to the painted frame.
-void timeMoves(benchmark::State &state, Screen &screen)
+void timeMoves(benchmark::State &state, Screen &screen, const char *kind)
 {
     const QPointF centre(state.range(0) / 2.0, state.range(1) / 2.0);
+    const double reach = std::min(state.range(0) / 320.0, state.range(1) / 460.0);
     screen.post(QEvent::MouseButtonPress, centre, Qt::LeftButton);
     screen.settle();
     int k = 0;
     const int straight = screen.view->framesReadStraight();
+    const int drawn = screen.view->framesDrawn();
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        // Back and forth, so that every move melts and every frame changes.
-        const double dx = 12.0 * std::sin(0.7 * ++k);
+        // Back and forth, so that every move melts and every frame changes: as far over the
+        // picture whatever the window's size.
+        const double dx = 12.0 * reach * std::sin(0.7 * ++k);
         screen.post(QEvent::MouseMove, centre + QPointF(dx, 0.5 * dx), Qt::LeftButton);
         screen.untilFramePainted();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
     }
+    writeDrawnFrame(QStringLiteral("%1-%2x%3").arg(QLatin1String(kind)).arg(state.range(0)).arg(state.range(1)), screen);
     screen.post(QEvent::MouseButtonRelease, centre, Qt::NoButton);
     screen.settle();
     state.counters["device_pixels"] = screen.view->backingPixelWidth() * screen.view->backingPixelHeight();
@@ -146,6 +214,8 @@ void timeMoves(benchmark::State &state, Screen &screen)
     state.counters["columns"] = screen.controller.melter()->columns();
     state.counters["rows"] = screen.controller.melter()->rows();
     state.counters["texture_side"] = std::max(screen.controller.melter()->displayTextureSide(), 1024);
+    state.counters["drawn"] =
+        static_cast<double>(screen.view->framesDrawn() - drawn) / static_cast<double>(std::max<int64_t>(1, k));
     state.counters["read_straight"] =
         static_cast<double>(screen.view->framesReadStraight() - straight) / static_cast<double>(std::max<int64_t>(1, k));
 }
@@ -153,9 +223,9 @@ void timeMoves(benchmark::State &state, Screen &screen)
 void BM_Frame(benchmark::State &state)
 {
     Screen screen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    timeMoves(state, screen);
+    timeMoves(state, screen, "frame");
 }
-BENCHMARK(BM_Frame)->Args({320, 460})->Args({640, 920})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame)->Args({320, 460})->Args({640, 920})->Args({1920, 1080})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same over GOOPIX_BENCH_PHOTO: a large window then shows it with a sharper texture.
 void BM_FramePhoto(benchmark::State &state)
@@ -173,7 +243,7 @@ void BM_FramePhoto(benchmark::State &state)
     screen.view->displayIfNeeded(); // asks for the sharper texture
     screen.view->displayTexture()->waitForPending();
     screen.settle();
-    timeMoves(state, screen);
+    timeMoves(state, screen, "photo");
 }
 BENCHMARK(BM_FramePhoto)->Args({640, 920})->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -28,7 +28,7 @@ BASE_ENV.pop("QT_SCALE_FACTOR", None)
 def run(command, env=None, cores=None):
     full = dict(BASE_ENV, **(env or {}))
     if cores:
-        command = ["taskset", "-c", "0-%d" % (cores - 1)] + command
+        command = ["taskset", "-c", ",".join(str(c) for c in range(cores))] + command
     done = subprocess.run(command, env=full, capture_output=True, text=True, timeout=600)
     if done.returncode != 0:
         sys.exit("%s failed:\n%s" % (" ".join(map(str, command)), done.stderr[-2000:]))
@@ -55,10 +55,9 @@ def floor(name, *arguments, env=None, cores=None):
     return float(run([str(build / "bench/floors" / name)] + [str(a) for a in arguments], env, cores).strip())
 
 
-def frame_floor(benchmark, width, height, side=1024, cores=None):
-    """The frame floor drawing the grid the benchmark's screen drew, into width x height pixels."""
-    c = counters[benchmark]
-    return floor("floor_frame", width, height, 200, side, int(c["columns"]), int(c["rows"]), cores=cores)
+def frame_floor(drawn, name, cores=None):
+    """The frame floor drawing what the benchmark's screen drew last (bench_render leaves it in drawn)."""
+    return floor("floor_frame", drawn / name, 200, cores=cores)
 
 
 def wall(command, env=None):
@@ -87,65 +86,65 @@ def row(what, goal, test):
     return rows[-1][3]
 
 
-frame1 = row("one touch move at 320x460 / bare GL floor", "<= 1.1x", lambda v: v <= 1.1)
-frame2 = row("the same at 2x (QT_SCALE_FACTOR=2, 640x920) / floor", "<= 1.1x", lambda v: v <= 1.1)
-frame4 = row("the same at 1280x1840 (640x920 points at 2x) / floor", "<= 1.1x", lambda v: v <= 1.1)
-# Every frame floor draws the grid the app's screen drew: a photo opened in a large window gets a
-# finer one (a column and a row for every 8 points). Over a photo the window also draws with a
-# sharper texture than the floor's 1024 x 1024 one; the second row's floor samples one of that side.
-frame4_photo = row("the same over a 12 MP photo (its sharper texture) / floor with 1024x1024", "(shown)", None)
-frame4_side = row("the same over a 12 MP photo / floor with the same texture side", "<= 1.1x", lambda v: v <= 1.1)
-photos = {name: row("a new %s photo up to its first frame / decode+upload+write floor" % label, "<= 1.1x",
-                    lambda v: v <= 1.1)
+# Every frame floor draws the very strips the app's screen drew last, under its projection, into
+# the same pixels (bench_render leaves them for it): a photo opened in a large window gets a finer
+# grid, and the floor draws that. Over a photo the window also draws with a sharper texture than
+# 1024 x 1024; the floor samples one of the same side.
+CORES = [None, 2]  # all the machine's cores, and two (taskset -c 0,1)
+FRAMES = [  # (what, bench_render filter, QT_SCALE_FACTOR, benchmark, drawn file)
+    ("one touch move at 320x460", "BM_Frame/320/460", "1", "BM_Frame/320/460", "frame-320x460"),
+    ("the same at 2x (640x920 pixels)", "BM_Frame/320/460", "2", "BM_Frame/320/460", "frame-320x460"),
+    ("the same at 1280x1840 (640x920 points at 2x)", "BM_Frame/640/920", "2", "BM_Frame/640/920", "frame-640x920"),
+    ("the same at 1920x1080", "BM_Frame/1920/1080", "1", "BM_Frame/1920/1080", "frame-1920x1080"),
+    ("the same at 3840x2160 (1920x1080 at 2x)", "BM_Frame/1920/1080", "2", "BM_Frame/1920/1080", "frame-1920x1080"),
+    ("the same at 1280x1840 over a 12 MP photo (its sharper texture)", "BM_FramePhoto/", "2",
+     "BM_FramePhoto/640/920", "photo-640x920"),
+]
+
+
+def cores_label(cores):
+    return "all %d cores" % os.cpu_count() if cores is None else "%d cores" % cores
+
+
+frames = {(what, cores): row("%s, %s / frame floor" % (what, cores_label(cores)), "<= 1.1x", lambda v: v <= 1.1)
+          for cores in CORES for what, *_ in FRAMES}
+photos = {(name, cores): row("a new %s photo up to its first frame, %s / decode+upload+write floor"
+                             % (label, cores_label(cores)), "<= 1.1x", lambda v: v <= 1.1)
+          for cores in CORES
           for name, label in [("noisy12", "noisy 12 MP"), ("smooth12", "smooth 12 MP"), ("photo1", "1 MP"),
                               ("photo48", "48 MP")]}
 start_gl = row("start with a saved melt up to its first frame / Qt Widgets+EGL+GLES floor", "<= 1.3x",
                lambda v: v <= 1.3)
 start_hello = row("the same / Qt Widgets hello-world", "(shown)", None)
 flow = row("a tilt-flow step / one frame at 320x460 (same process)", "<= 0.05x", lambda v: v <= 0.05)
-threads = {cores: row("one touch move at 320x460 / floor, on %d cores" % cores, "<= 1.1x", lambda v: v <= 1.1)
-           for cores in (2, 4)}
 absolute = {}
 
 for repetition in range(args.repetitions):
     print("repetition %d of %d" % (repetition + 1, args.repetitions), file=sys.stderr)
     one = bench("BM_Frame/320/460|BM_TiltFlowStep")
-    f1 = frame_floor("BM_Frame/320/460", 320, 460)
-    frame1.append(one["BM_Frame/320/460"] / f1)
     flow.append(one["BM_TiltFlowStep"] / one["BM_Frame/320/460"])
-    two = bench("BM_Frame/", {"QT_SCALE_FACTOR": "2"})
-    f2 = frame_floor("BM_Frame/320/460", 640, 920)
-    f4 = frame_floor("BM_Frame/640/920", 1280, 1840)
-    frame2.append(two["BM_Frame/320/460"] / f2)
-    frame4.append(two["BM_Frame/640/920"] / f4)
-    absolute.setdefault("frame 320x460 ms (app, floor)", []).append((one["BM_Frame/320/460"], f1))
-    absolute.setdefault("frame 1280x1840 ms (app, floor)", []).append((two["BM_Frame/640/920"], f4))
-    photo_frame = bench("BM_FramePhoto/", {"QT_SCALE_FACTOR": "2", "GOOPIX_BENCH_PHOTO": str(work / "noisy12.jpg")})
-    app4 = photo_frame["BM_FramePhoto/640/920"]
-    side = int(counters["BM_FramePhoto/640/920"]["texture_side"])
-    f4_side = frame_floor("BM_FramePhoto/640/920", 1280, 1840, side)
-    f4_photo = frame_floor("BM_FramePhoto/640/920", 1280, 1840)
-    frame4_photo.append(app4 / f4_photo)
-    frame4_side.append(app4 / f4_side)
-    absolute.setdefault("frame 1280x1840 over a photo ms (app, floor 1024, floor %d)" % side, []).append(
-        (app4, f4_photo, f4_side))
-    for name, values in photos.items():
+    for cores in CORES:
+        for what, filter_, scale, benchmark, name in FRAMES:
+            drawn = work / "drawn" / ("%s-%s-%s" % (filter_.strip("/").replace("/", "-"), scale, cores))
+            drawn.mkdir(parents=True, exist_ok=True)
+            env = {"QT_SCALE_FACTOR": scale, "GOOPIX_BENCH_DRAWN": str(drawn),
+                   "GOOPIX_BENCH_PHOTO": str(work / "noisy12.jpg")}
+            app = bench(filter_, env, cores)[benchmark]
+            base = frame_floor(drawn, name, cores)
+            frames[(what, cores)].append(app / base)
+            absolute.setdefault("%s, %s ms (app, floor)" % (what, cores_label(cores)), []).append((app, base))
+    for (name, cores), values in photos.items():
         photo = work / (name + ".jpg")
-        app = bench("BM_NewPhoto", {"GOOPIX_BENCH_PHOTO": str(photo)}, min_time="1")["BM_NewPhoto"]
-        base = floor("floor_photo", photo, work, 5)
+        app = bench("BM_NewPhoto", {"GOOPIX_BENCH_PHOTO": str(photo)}, cores, min_time="1")["BM_NewPhoto"]
+        base = floor("floor_photo", photo, work, 5, cores=cores)
         values.append(app / base)
-        absolute.setdefault("new %s ms (app, floor)" % name, []).append((app, base))
+        absolute.setdefault("new %s, %s ms (app, floor)" % (name, cores_label(cores)), []).append((app, base))
     app = wall(start_app)
     gl = wall([str(build / "bench/floors/floor_start_gl")])
     hello = wall([str(build / "bench/floors/floor_start_widgets")])
     start_gl.append(app / gl)
     start_hello.append(app / hello)
     absolute.setdefault("start ms (app, GL floor, hello)", []).append((app, gl, hello))
-    for cores, values in threads.items():
-        app = bench("BM_Frame/320/460", cores=cores)["BM_Frame/320/460"]
-        base = frame_floor("BM_Frame/320/460", 320, 460, cores=cores)
-        values.append(app / base)
-        absolute.setdefault("frame 320x460 ms on %d cores (app, floor)" % cores, []).append((app, base))
 
 print()
 print("| what | median | spread (min-max) | goal | met |")
@@ -155,8 +154,9 @@ for what, goal, test, values in rows:
     met = "" if test is None else ("yes" if test(median) else "no")
     print("| %s | %.3fx | %.3f-%.3f | %s | %s |" % (what, median, min(values), max(values), goal, met))
 print()
-print("Medians in milliseconds over %d repetitions (%d cores, LP_NUM_THREADS=%s):"
-      % (args.repetitions, os.cpu_count(), os.environ.get("LP_NUM_THREADS", "unset")))
+print("Medians in milliseconds over %d interleaved repetitions (each app run next to its floor; %d cores, "
+      "LP_NUM_THREADS=%s):" % (args.repetitions, os.cpu_count(),
+                               os.environ.get("LP_NUM_THREADS", "unset: one for each core the process may use")))
 for what, samples in absolute.items():
     columns = list(zip(*samples))
     print("- %s: %s" % (what, ", ".join("%.2f" % statistics.median(c) for c in columns)))

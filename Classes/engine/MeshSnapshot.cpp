@@ -2,6 +2,7 @@
 #include "Classes/engine/MeshSnapshot.h"
 
 #include "Classes/engine/Goopix.h"
+#include "Classes/engine/MeshStrips.h"
 
 #include <algorithm>
 #include <vector>
@@ -57,30 +58,7 @@ void MeshSnapshot::draw(const Vertex *grid, int n, int m, float animationValue, 
     }
     // Every strip is made first and all are drawn with one set of state: the same triangles in
     // the same order, without a state change between them.
-    const size_t perStrip = static_cast<size_t>(2 * n);
-    const size_t strips = static_cast<size_t>(std::max(0, m - 1));
-    std::vector<Vertex> positions(perStrip * strips);
-    std::vector<Vertex> texCoords(perStrip * strips);
-    for (int j = 0; j <= m - 2; ++j) {
-        makeStripCol(grid, n, m, animationValue, j, &positions[perStrip * static_cast<size_t>(j)]);
-        makeTexStripCol(n, m, j, &texCoords[perStrip * static_cast<size_t>(j)]);
-    }
-
-    if (opaque) {
-        glDisable(GL_BLEND);
-    } else {
-        glEnable(GL_BLEND);
-    }
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), positions.data());
-    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), texCoords.data());
-    for (size_t j = 0; j < strips; ++j) {
-        glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(perStrip * j), static_cast<GLsizei>(perStrip));
-    }
+    MeshStrips &strips = MeshStrips::ofThisThread();
+    strips.make(grid, n, m, animationValue);
+    strips.draw(texture, opaque);
 }

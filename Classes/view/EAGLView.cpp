@@ -280,8 +280,10 @@ bool EAGLView::frameIsUnchanged(const std::array<GLint, 4> &viewport, const Rect
     if (same) {
         return true;
     }
-    now.valid = true;
+    // Kept in the storage of the frame before, so a frame allocates nothing.
+    now.grid = std::move(mDrawn.grid);
     now.grid.assign(grid, grid + count);
+    now.valid = true;
     mDrawn = std::move(now);
     return false;
 }

@@ -13,7 +13,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
+
+#include <sched.h>
 
 namespace bare {
 
@@ -31,11 +34,27 @@ struct Context {
     PFNGLBINDRENDERBUFFEROESPROC bindRenderbuffer = nullptr;
     PFNGLRENDERBUFFERSTORAGEOESPROC renderbufferStorage = nullptr;
     PFNGLFRAMEBUFFERRENDERBUFFEROESPROC framebufferRenderbuffer = nullptr;
+    PFNGLFRAMEBUFFERTEXTURE2DOESPROC framebufferTexture2D = nullptr;
 };
+
+// As an application on Mesa's software renderer best sets it: one renderer thread for each core
+// the process may run on (Mesa's own choice counts every core of the machine), unless told.
+inline void chooseRendererThreads()
+{
+    if (std::getenv("LP_NUM_THREADS")) {
+        return;
+    }
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+        setenv("LP_NUM_THREADS", std::to_string(CPU_COUNT(&allowed)).c_str(), 1);
+    }
+}
 
 inline Context makeContext()
 {
     Context c;
+    chooseRendererThreads();
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     c.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
@@ -59,6 +78,8 @@ inline Context makeContext()
         reinterpret_cast<PFNGLRENDERBUFFERSTORAGEOESPROC>(eglGetProcAddress("glRenderbufferStorageOES"));
     c.framebufferRenderbuffer =
         reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFEROESPROC>(eglGetProcAddress("glFramebufferRenderbufferOES"));
+    c.framebufferTexture2D =
+        reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DOESPROC>(eglGetProcAddress("glFramebufferTexture2DOES"));
     return c;
 }
 
