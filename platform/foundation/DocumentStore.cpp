@@ -40,6 +40,21 @@ QString documentPath(const QString &name, QString *error)
     }
     return path;
 }
+
+// A store's file is written only when its bytes change: the same melt written again (at quit,
+// say) leaves the file as it is. The file is compared, not a note of what was written, so a file
+// someone else changed or removed since is written again.
+bool replaceIfChanged(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QFileInfo existing(path);
+    if (existing.isFile() && !existing.isSymLink() && existing.size() == bytes.size()) {
+        const std::optional<QByteArray> onDisk = RegularFile::read(path, bytes.size());
+        if (onDisk && *onDisk == bytes) {
+            return true;
+        }
+    }
+    return DocumentStore::replaceFile(path, bytes, error);
+}
 } // namespace
 
 bool DocumentStore::writeDataToFile(const QString &name, const PropertyList &data, QString *error)
@@ -56,7 +71,7 @@ bool DocumentStore::writeDataToFile(const QString &name, const PropertyList &dat
                      .arg(path));
         return false;
     }
-    return replaceFile(path, *bytes, error);
+    return replaceIfChanged(path, *bytes, error);
 }
 
 bool DocumentStore::writeDataToFileLater(const QString &name, PropertyList data, std::shared_ptr<const void> owner,
@@ -79,7 +94,7 @@ bool DocumentStore::writeDataToFileLater(const QString &name, PropertyList data,
                          .arg(path));
             return false;
         }
-        return replaceFile(path, *bytes, why);
+        return replaceIfChanged(path, *bytes, why);
     }, [done = std::move(done)](bool written, const QString &why) {
         if (done) {
             done(written, why);

@@ -8,10 +8,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFile>
 #include <QImage>
 
 #include <cstring>
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -245,4 +248,30 @@ TEST_F(HistoryTest, UndoDuringAFlowEndsItAndTakesItBack)
     EXPECT_FALSE(engine()->accelerometerMode());
     EXPECT_TRUE(sameBits(grid(), before));
     EXPECT_EQ(controller->redoText(), QStringLiteral("&Redo Flow"));
+}
+
+// Quitting after a gesture's autosave writes nothing more: the melt on disk is already this one.
+// A file replaced gets a new inode; one left alone keeps its own.
+TEST_F(HistoryTest, QuittingLeavesTheAutosavedMeltAsItIs)
+{
+    const auto inodeOf = [](const QString &path) -> ino_t {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+    };
+    const QString mesh = documents.documents() + QStringLiteral("/mesh_data.dat");
+    drag(150, 260, 35, -25);
+    advance(1.0);
+    controller->flushAutosave();
+    ASSERT_TRUE(sameBits(gridOnDisk(), grid()));
+    const ino_t autosaved = inodeOf(mesh);
+    ASSERT_NE(autosaved, 0u);
+    ASSERT_TRUE(controller->saveTerminationData());
+    EXPECT_EQ(inodeOf(mesh), autosaved) << "the unchanged melt was written again at quit";
+
+    // A gesture whose autosave has not come yet is written at quit.
+    drag(100, 300, -30, 30);
+    const std::vector<Vertex> melted = grid();
+    ASSERT_TRUE(controller->saveTerminationData());
+    EXPECT_NE(inodeOf(mesh), autosaved);
+    EXPECT_TRUE(sameBits(gridOnDisk(), melted));
 }

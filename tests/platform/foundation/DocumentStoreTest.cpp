@@ -80,6 +80,47 @@ TEST_F(DocumentStoreTest, WritingTwiceKeepsTheSecondContent)
     EXPECT_EQ(*DocumentStore::readDataFromFile(QStringLiteral("mesh_data.dat")), smallDictionary(57));
 }
 
+// The file's inode: a replaced file has a new one, a file left alone keeps its own.
+ino_t inodeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(DocumentStoreTest, TheSameBytesAreNotWrittenAgainUnlessTheFileChangedSince)
+{
+    const std::function<bool(const PropertyList &)> writes[] = {
+        [](const PropertyList &data) { return DocumentStore::writeDataToFile(QStringLiteral("mesh_data.dat"), data); },
+        [](const PropertyList &data) {
+            const bool queued = DocumentStore::writeDataToFileLater(QStringLiteral("mesh_data.dat"), data);
+            DocumentStore::finishWrites();
+            return queued;
+        },
+    };
+    for (const auto &write : writes) {
+        QFile::remove(mDocuments + QStringLiteral("/mesh_data.dat"));
+        const QString path = mDocuments + QStringLiteral("/mesh_data.dat");
+        ASSERT_TRUE(write(smallDictionary(40)));
+        const ino_t first = inodeOf(path);
+        ASSERT_NE(first, 0u);
+        ASSERT_TRUE(write(smallDictionary(40)));
+        EXPECT_EQ(inodeOf(path), first) << "the same melt is left as it is on disk";
+
+        ASSERT_TRUE(write(smallDictionary(57)));
+        EXPECT_NE(inodeOf(path), first) << "a changed melt replaces the file";
+        EXPECT_EQ(*DocumentStore::readDataFromFile(QStringLiteral("mesh_data.dat")), smallDictionary(57));
+
+        // Someone else wrote the file since: the same melt as before is written again.
+        const QByteArray ours = fileBytes(QStringLiteral("mesh_data.dat"));
+        putFile(QStringLiteral("mesh_data.dat"), QByteArray(ours.size(), 'x'));
+        ASSERT_TRUE(write(smallDictionary(57)));
+        EXPECT_EQ(fileBytes(QStringLiteral("mesh_data.dat")), ours);
+        QFile::remove(path);
+        ASSERT_TRUE(write(smallDictionary(57)));
+        EXPECT_EQ(fileBytes(QStringLiteral("mesh_data.dat")), ours) << "a file removed since is written again";
+    }
+}
+
 TEST_F(DocumentStoreTest, BackgroundWritesLandInOrderAndReadsAndWritesWaitForThem)
 {
     const QString mesh = QStringLiteral("mesh_data.dat");
