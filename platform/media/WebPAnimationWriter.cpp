@@ -33,10 +33,9 @@ bool WebPAnimationWriter::start(QString *error)
     }
     options.anim_params.loop_count = 0; // forever
     options.anim_params.bgcolor = 0xFF000000u;
-    // Every frame of a wobble differs from the last almost everywhere: key frames now and then
-    // keep seeking cheap without costing size.
-    options.kmin = 9;
-    options.kmax = 17;
+    // No key frames but the first (libwebp's default): on a wobble's 50 frames at 640 x 920, key
+    // frames every 9 to 17 took 1.7 times as long and 6 % more bytes, since libwebp encodes each
+    // candidate both ways. A loop of a few seconds is played from its start anyway.
     mEncoder = WebPAnimEncoderNew(settings().size.width(), settings().size.height(), &options);
     if (!mEncoder) {
         *error = QCoreApplication::translate("AnimationWriter", "the WebP encoder could not start (out of memory?)");
