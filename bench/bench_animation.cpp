@@ -6,7 +6,8 @@
 //   render      floor: the same frames drawn alone
 //   encode      floor: the encoder alone on those frames, already in memory
 //   ffmpeg      `ffmpeg` on the same frames as raw RGB (MP4: libx264 at the same rate factor and
-//               preset; GIF: palettegen + paletteuse, its best GIF path)
+//               preset; GIF: palettegen + paletteuse, its best GIF path; WebP: libwebp_anim at
+//               the same quality)
 //
 // For each it prints the time (best of three), the file size, the PSNR against the drawn frames
 // (decoded by ffmpeg, or ImageMagick for WebP), and the export's peak memory above the resident
@@ -229,6 +230,9 @@ double ffmpegSeconds(const QString &raw, const QString &out, AnimationFormat for
             arguments << QStringLiteral("-threads") << QString::number(Mp4AnimationWriter::kThreads) << QStringLiteral("-x264-params")
                       << QStringLiteral("rc-lookahead=%1").arg(Mp4AnimationWriter::kLookahead);
         }
+    } else if (format == AnimationFormat::WebP) {
+        arguments << QStringLiteral("-c:v") << QStringLiteral("libwebp_anim") << QStringLiteral("-quality")
+                  << QString::number(AnimationSettings().quality) << QStringLiteral("-loop") << QStringLiteral("0");
     } else {
         arguments << QStringLiteral("-vf") << QStringLiteral("split[a][b];[a]palettegen[p];[b][p]paletteuse")
                   << QStringLiteral("-loop") << QStringLiteral("0");
@@ -309,10 +313,6 @@ int main(int argc, char **argv)
         const double quality = psnr(decode(exported), drawn);
         std::printf("%-5s %10.0f %10.0f %8.2f %8.0f %10.2f %9.1f", qPrintable(ext), exportMs, floorMs, exportMs / floorMs,
                     QFileInfo(exported).size() / 1024.0, quality, peak / 1024.0);
-        if (format == AnimationFormat::WebP) {
-            std::printf("\n");
-            continue;
-        }
         const QString theirs = scene.scratch.filePath(QStringLiteral("ffmpeg.") + ext);
         const double ffmpegMs = ffmpegSeconds(raw, theirs, format);
         std::printf(" %11.0f %10.0f %9.2f\n", ffmpegMs, QFileInfo(theirs).size() / 1024.0, psnr(decode(theirs), drawn));

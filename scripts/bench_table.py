@@ -160,3 +160,10 @@ print("Medians in milliseconds over %d interleaved repetitions (each app run nex
 for what, samples in absolute.items():
     columns = list(zip(*samples))
     print("- %s: %s" % (what, ", ".join("%.2f" % statistics.median(c) for c in columns)))
+
+# The animations: each format's whole export against its floor (the same frames drawn alone plus
+# the same encoder with the same settings on them) and against the ffmpeg command on those frames.
+for cores in CORES:
+    print()
+    print("Animations, %s (bench_animation: best of three runs of each):" % cores_label(cores))
+    print(run([str(build / "bench/bench_animation")], cores=cores).rstrip())
