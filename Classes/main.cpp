@@ -180,11 +180,7 @@ int main(int argc, char **argv)
             for (const QString &file : files) {
                 delegate.openFile(file);
             }
-            if (QMainWindow *window = delegate.window()) {
-                window->showNormal();
-                window->raise();
-                window->activateWindow();
-            }
+            delegate.bringForward();
         });
     }
     for (const QString &file : parser.positionalArguments()) {

@@ -15,7 +15,7 @@ packages=(
   libwebp-dev libgif-dev libimagequant-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libjpeg62-turbo-dev libpng-dev
   python3
-  xvfb xauth x11-apps imagemagick libimage-exiftool-perl xdotool xclip
+  xvfb xauth x11-apps x11-utils imagemagick libimage-exiftool-perl xdotool xclip openbox wmctrl
   webp ffmpeg
   librsvg2-bin
   gnome-keyring dbus dbus-x11 libsecret-tools

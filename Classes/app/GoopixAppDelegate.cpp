@@ -107,6 +107,7 @@ void GoopixAppDelegate::buildWindow()
     column->addWidget(mViewController);
     window->setCentralWidget(content);
     mWindow = window;
+    keepWindowState();
     // The window is a phone's screen wide; no dialog may come up wider.
     new DialogFitter(window, this);
 

@@ -20,6 +20,7 @@ class QMenu;
 class QMenuBar;
 class ShareController;
 class StatusBar;
+class WindowStateKeeper;
 
 // Starts and ends the application: builds the window around the main screen, reads the shake
 // sensitivity, turns the screen when the (virtual) phone turns, and saves the melt at the end.
@@ -35,7 +36,11 @@ public:
     // Chosen before launching; `content` is the fixed size, status strip included.
     void setWindowSizing(WindowSizing sizing, QSize content = {});
     WindowSizing windowSizing() const { return mSizing; }
+    // Full screen on, or off back to the state it was entered from (the desktop window only).
     void setFullScreen(bool on);
+    bool isFullScreen() const;
+    // A file handed over by a second start: the window comes forward as it is.
+    void bringForward();
 
     void applicationDidFinishLaunching(QApplication *application);
     void applicationWillTerminate(QApplication *application);
@@ -78,6 +83,7 @@ private:
     void refreshRecentMenu();
     void showError(const QString &message, const QString &detail);
     void layOut(bool landscape);
+    void keepWindowState();
     void placeWindow();
     void rememberWindow();
     void showTurnState();
@@ -90,6 +96,7 @@ private:
     AnimationExporter *mAnimationExporter = nullptr;
     ShareController *mShareController = nullptr;
     InterfaceObserver *mInterfaceObserver = nullptr;
+    WindowStateKeeper *mWindowKeeper = nullptr;
     bool mTerminated = false;
     WindowSizing mSizing = WindowSizing::Desktop;
     QSize mFixedContent;

@@ -10,6 +10,7 @@
 #include "platform/input/DeviceOrientation.h"
 #include "platform/ui/InterfaceObserver.h"
 #include "platform/ui/PreferencesDialog.h"
+#include "platform/ui/WindowStateKeeper.h"
 #include "ui_GoopixViewController.h"
 
 #include <QAction>
@@ -108,7 +109,11 @@ void GoopixAppDelegate::buildMenus()
     QAction *fullScreen = addItem(view, tr("&Full Screen"), QKeySequence(Qt::Key_F11), {});
     fullScreen->setCheckable(true);
     fullScreen->setEnabled(mSizing == WindowSizing::Desktop);
-    connect(fullScreen, &QAction::toggled, this, [this](bool on) { setFullScreen(on); });
+    // The item follows the window, whichever way it went full screen.
+    connect(fullScreen, &QAction::triggered, this, [this] { setFullScreen(!isFullScreen()); });
+    if (mWindowKeeper) {
+        connect(mWindowKeeper, &WindowStateKeeper::fullScreenChanged, fullScreen, &QAction::setChecked);
+    }
 
     QMenu *device = bar->addMenu(tr("&Device"));
     Accelerometer *accelerometer = Accelerometer::sharedAccelerometer();

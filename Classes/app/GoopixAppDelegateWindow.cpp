@@ -6,8 +6,8 @@
 
 #include "Classes/app/GoopixViewController.h"
 #include "Classes/view/EAGLView.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/WindowStateKeeper.h"
 
 #include <QMainWindow>
 #include <QScreen>
@@ -53,13 +53,19 @@ void GoopixAppDelegate::layOut(bool landscape)
     }
 }
 
+void GoopixAppDelegate::keepWindowState()
+{
+    if (mSizing == WindowSizing::Desktop && mWindow && !mWindowKeeper) {
+        mWindowKeeper = new WindowStateKeeper(mWindow, kGeometryKey, this);
+    }
+}
+
 void GoopixAppDelegate::placeWindow()
 {
     if (mSizing != WindowSizing::Desktop) {
         return;
     }
-    const auto defaults = UserDefaults::open();
-    if (mWindow->restoreGeometry(defaults->value(kGeometryKey).toByteArray())) {
+    if (mWindowKeeper->restore()) {
         return;
     }
     // A first start: the phone's shape at a comfortable share of the screen's height.
@@ -75,20 +81,26 @@ void GoopixAppDelegate::placeWindow()
 
 void GoopixAppDelegate::rememberWindow()
 {
-    if (mSizing != WindowSizing::Desktop || !mWindow) {
-        return;
+    if (mWindowKeeper) {
+        mWindowKeeper->save();
     }
-    UserDefaults::open()->setValue(kGeometryKey, mWindow->saveGeometry());
 }
 
 void GoopixAppDelegate::setFullScreen(bool on)
 {
-    if (!mWindow || mSizing != WindowSizing::Desktop) {
-        return;
+    if (mWindowKeeper) {
+        mWindowKeeper->setFullScreen(on);
     }
-    if (on) {
-        mWindow->showFullScreen();
-    } else {
-        mWindow->showNormal();
+}
+
+bool GoopixAppDelegate::isFullScreen() const { return mWindowKeeper && mWindowKeeper->isFullScreen(); }
+
+void GoopixAppDelegate::bringForward()
+{
+    if (mWindowKeeper) {
+        mWindowKeeper->bringForward();
+    } else if (mWindow) {
+        mWindow->raise();
+        mWindow->activateWindow();
     }
 }

@@ -2,6 +2,8 @@
 #include "platform/ui/Vibration.h"
 
 #include <QApplication>
+#include <QLayout>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QWidget>
@@ -30,14 +32,23 @@ QPropertyAnimation *runningShake(const QWidget *window)
     return animation && animation->state() == QAbstractAnimation::Running ? animation : nullptr;
 }
 
+// The window itself never moves: a window manager takes a move of a maximised or full-screen
+// window for the user's and gives up the state. Its content shakes inside it instead.
+QWidget *content(QWidget *window)
+{
+    auto *main = qobject_cast<QMainWindow *>(window);
+    return main ? main->centralWidget() : nullptr;
+}
+
 void shake(QWidget *window)
 {
-    // A second shake during the first would take the shaken position for the window's own.
-    if (!window || runningShake(window)) {
+    QWidget *shaken = content(window);
+    // A second shake during the first would take the shaken position for the content's own.
+    if (!shaken || runningShake(window)) {
         return;
     }
-    const QPoint home = window->pos();
-    auto *animation = new QPropertyAnimation(window, "pos", window);
+    const QPoint home = shaken->pos();
+    auto *animation = new QPropertyAnimation(shaken, "pos", window);
     animation->setObjectName(QLatin1String(kShakeName));
     animation->setDuration(kShakeMilliseconds);
     animation->setStartValue(home);
@@ -48,9 +59,10 @@ void shake(QWidget *window)
     }
     animation->setEndValue(home);
     QPointer<QWidget> guarded(window);
-    QObject::connect(animation, &QPropertyAnimation::finished, animation, [guarded, home] {
-        if (guarded) {
-            guarded->move(home);
+    QObject::connect(animation, &QPropertyAnimation::finished, animation, [guarded] {
+        // The window may have been resized meanwhile: its layout puts the content back.
+        if (guarded && guarded->layout()) {
+            guarded->layout()->setGeometry(guarded->rect());
         }
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);

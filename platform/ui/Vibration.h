@@ -3,13 +3,13 @@
 
 class QWidget;
 
-// The phone's vibration (system sound 4095) on a desktop: the window gives a short shake and the
-// desktop's bell rings.
+// The phone's vibration (system sound 4095) on a desktop: the window's content gives a short
+// shake inside the window, which keeps its place and state, and the desktop's bell rings.
 class Vibration {
 public:
     static constexpr int kSystemSoundVibrate = 4095;
 
-    // Shakes the window that holds `widget` (if any) and rings the bell.
+    // Shakes the content of the main window that holds `widget` (if any) and rings the bell.
     static void vibrate(QWidget *widget);
 
     // How often vibrate() has been called in this process.

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ui/WindowStateKeeper.h"
+
+#include "platform/foundation/UserDefaults.h"
+
+#include <QEvent>
+#include <QWindowStateChangeEvent>
+
+#include <utility>
+
+WindowStateKeeper::WindowStateKeeper(QWidget *window, QString key, QObject *parent)
+    : QObject(parent), mWindow(window), mKey(std::move(key))
+{
+    mSaveTimer.setSingleShot(true);
+    mSaveTimer.setInterval(kSaveDelayMilliseconds);
+    connect(&mSaveTimer, &QTimer::timeout, this, &WindowStateKeeper::save);
+    if (mWindow) {
+        mWasFullScreen = mWindow->isFullScreen();
+        mWindow->installEventFilter(this);
+    }
+}
+
+bool WindowStateKeeper::restore()
+{
+    if (!mWindow) {
+        return false;
+    }
+    const bool restored = mWindow->restoreGeometry(UserDefaults::open()->value(mKey).toByteArray());
+    mWasFullScreen = mWindow->windowState().testFlag(Qt::WindowFullScreen);
+    return restored;
+}
+
+void WindowStateKeeper::save()
+{
+    mSaveTimer.stop();
+    // A hidden or minimised window has no geometry worth keeping.
+    if (!mWindow || !mWindow->isVisible() || mWindow->isMinimized()) {
+        return;
+    }
+    UserDefaults::open()->setValue(mKey, mWindow->saveGeometry());
+}
+
+bool WindowStateKeeper::isFullScreen() const { return mWindow && mWindow->isFullScreen(); }
+
+void WindowStateKeeper::setFullScreen(bool on)
+{
+    if (!mWindow || on == isFullScreen()) {
+        return;
+    }
+    const Qt::WindowStates now = mWindow->windowState();
+    if (on) {
+        mBeforeFullScreen = now & ~(Qt::WindowFullScreen | Qt::WindowMinimized);
+        mWindow->setWindowState(mBeforeFullScreen | Qt::WindowFullScreen);
+    } else if (mBeforeFullScreen.testFlag(Qt::WindowMaximized)) {
+        mWindow->setWindowState(Qt::WindowMaximized);
+    } else {
+        // Qt gives back the normal geometry it kept from before full screen.
+        mWindow->showNormal();
+    }
+}
+
+void WindowStateKeeper::bringForward()
+{
+    if (!mWindow) {
+        return;
+    }
+    if (mWindow->isMinimized()) {
+        mWindow->setWindowState(mWindow->windowState() & ~Qt::WindowMinimized);
+    }
+    mWindow->show();
+    mWindow->raise();
+    mWindow->activateWindow();
+}
+
+bool WindowStateKeeper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mWindow) {
+        switch (event->type()) {
+        case QEvent::WindowStateChange: {
+            const bool full = mWindow->isFullScreen();
+            if (full && !mWasFullScreen) {
+                // Entered some other way than setFullScreen (the window manager's key, say).
+                const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+                if (!change->oldState().testFlag(Qt::WindowFullScreen)) {
+                    mBeforeFullScreen = change->oldState() & ~Qt::WindowMinimized;
+                }
+            }
+            if (full != mWasFullScreen) {
+                mWasFullScreen = full;
+                emit fullScreenChanged(full);
+            }
+            mSaveTimer.start();
+            break;
+        }
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (mWindow->isVisible()) {
+                mSaveTimer.start();
+            }
+            break;
+        default: break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
