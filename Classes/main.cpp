@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/CommandLine.h"
 #include "Classes/app/GoopixAppDelegate.h"
 #include "Classes/app/GoopixViewController.h"
 #include "Classes/app/InstanceHandoff.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QSessionManager>
-#include <QCommandLineParser>
 #include <QDesktopServices>
 #include <QUrl>
 #include <QTimer>
@@ -44,31 +44,26 @@ public slots:
     }
 };
 
-bool hasOption(int argc, char **argv, const char *name)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0 || std::strncmp(argv[i], name, std::strlen(name)) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // A script can play, and the version and help can be asked for, without a display.
-    const bool noWindowNeeded = hasOption(argc, argv, "--play") || hasOption(argc, argv, "--version") ||
-                                hasOption(argc, argv, "--help") || hasOption(argc, argv, "-v") ||
-                                hasOption(argc, argv, "-h");
-    if (noWindowNeeded && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    // Read before anything needs a display: help, version and mistakes are answered anywhere.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const CommandLine line = CommandLine::parse(arguments);
+    if (line.finished) {
+        return line.exitCode;
+    }
+    // A script plays without a display.
+    if (!line.play.isEmpty() && !CommandLine::hasDisplay()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     // The libraries' start-up chatter stays off the terminal unless asked for.
-    const bool verbose = hasOption(argc, argv, "--verbose");
-    ConsoleFilter::install(verbose);
-    if (!verbose) {
+    ConsoleFilter::install(line.verbose);
+    if (!line.verbose) {
         QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
         if (!flags.contains("--log-level")) {
             qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + ' ' + ConsoleFilter::webEngineLogFlags(false)).trimmed());
@@ -86,48 +81,26 @@ int main(int argc, char **argv)
     // The interface in the user's language (GOOPIX_LANGUAGE, else the system's).
     AppTranslations::install();
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Melt photos with your fingers."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    QCommandLineOption documents(QStringLiteral("documents"), QStringLiteral("Keep the melt in DIR."), QStringLiteral("DIR"));
-    QCommandLineOption settings(QStringLiteral("settings"), QStringLiteral("Read preferences from FILE."), QStringLiteral("FILE"));
-    QCommandLineOption play(QStringLiteral("play"), QStringLiteral("Play the input script SCRIPT, then exit."), QStringLiteral("SCRIPT"));
-    QCommandLineOption record(QStringLiteral("record"), QStringLiteral("Record this session's input into SCRIPT."), QStringLiteral("SCRIPT"));
-    QCommandLineOption window(QStringLiteral("window"),
-                              QStringLiteral("Give the window this fixed size, status strip included (scripts: 320x480)."),
-                              QStringLiteral("WIDTHxHEIGHT"));
-    parser.addOption(window);
-    QCommandLineOption verboseOption(QStringLiteral("verbose"), QStringLiteral("Show the libraries' start-up messages too."));
-    parser.addOption(verboseOption);
-    parser.addOption(documents);
-    parser.addOption(settings);
-    parser.addOption(play);
-    parser.addOption(record);
-    parser.addPositionalArgument(QStringLiteral("file"),
-                                 QStringLiteral("Melt this picture, or open this melt (.goopix), instead of the last melt."),
-                                 QStringLiteral("[FILE...]"));
-    parser.process(app);
-    if (parser.isSet(documents)) {
-        DocumentsDirectory::setOverride(parser.value(documents));
+    if (!line.documents.isEmpty()) {
+        DocumentsDirectory::setOverride(line.documents);
     }
-    if (parser.isSet(settings)) {
-        UserDefaults::setFile(parser.value(settings));
+    if (!line.settings.isEmpty()) {
+        UserDefaults::setFile(line.settings);
     }
 
     std::optional<InputScript> script;
-    if (parser.isSet(play)) {
+    if (!line.play.isEmpty()) {
         QString error;
-        script = InputScript::load(parser.value(play), &error);
+        script = InputScript::load(line.play, &error);
         if (!script) {
-            std::fprintf(stderr, "goopix: %s: %s\n", qPrintable(parser.value(play)), qPrintable(error));
+            CommandLine::complain(line.play + QStringLiteral(": ") + error);
             return 2;
         }
     }
     // Scripts, played or recorded, run on virtual time so that every timer fires at a known instant.
     std::shared_ptr<ManualRunLoop> virtualTime;
     std::unique_ptr<ScriptRecorder> recorder;
-    if (script || parser.isSet(record)) {
+    if (script || !line.record.isEmpty()) {
         virtualTime = std::make_shared<ManualRunLoop>();
         RunLoop::setMain(virtualTime);
     }
@@ -135,9 +108,9 @@ int main(int argc, char **argv)
     // One window per melt: a second start on the same Documents directory hands its files to
     // the running one. Scripted runs keep to themselves.
     std::unique_ptr<InstanceHandoff> handoff;
-    if (!script && !parser.isSet(record)) {
+    if (!script && !!line.record.isEmpty()) {
         handoff = std::make_unique<InstanceHandoff>(DocumentsDirectory::path());
-        switch (handoff->handToRunning(parser.positionalArguments())) {
+        switch (handoff->handToRunning(line.files)) {
         case InstanceHandoff::Handoff::Taken:
             // The running window has the files; nothing of this process is needed, so it ends
             // at once instead of unloading the display and web libraries it started with.
@@ -147,24 +120,14 @@ int main(int argc, char **argv)
         case InstanceHandoff::Handoff::NoneRunning: handoff->listen(); break;
         case InstanceHandoff::Handoff::NoAnswer:
             // One is there but stuck: this one runs on its own rather than take its socket.
-            std::fprintf(stderr, "goopix: a running Goopix did not answer; starting another one\n");
+            CommandLine::complain(CommandLine::text(QT_TRANSLATE_NOOP("CommandLine", "a running Goopix did not answer; starting another one")));
             break;
         }
     }
 
     GoopixAppDelegate delegate;
-    if (parser.isSet(window)) {
-        const QStringList parts = parser.value(window).split(QLatin1Char('x'));
-        bool wOk = false;
-        bool hOk = false;
-        const int w = parts.size() == 2 ? parts[0].toInt(&wOk) : 0;
-        const int h = parts.size() == 2 ? parts[1].toInt(&hOk) : 0;
-        if (!wOk || !hOk || w < 320 || h < 480 || w > 16384 || h > 16384) {
-            std::fprintf(stderr, "goopix: --window wants WIDTHxHEIGHT of at least 320x480, not \"%s\"\n",
-                         qPrintable(parser.value(window)));
-            return 2;
-        }
-        delegate.setWindowSizing(GoopixAppDelegate::WindowSizing::Fixed, QSize(w, h));
+    if (line.window.isValid()) {
+        delegate.setWindowSizing(GoopixAppDelegate::WindowSizing::Fixed, line.window);
     } else if (script) {
         // A script plays on the phone's own screen, so its pictures are the phone's.
         delegate.setWindowSizing(GoopixAppDelegate::WindowSizing::Phone);
@@ -183,19 +146,19 @@ int main(int argc, char **argv)
             delegate.bringForward();
         });
     }
-    for (const QString &file : parser.positionalArguments()) {
+    for (const QString &file : line.files) {
         delegate.openFile(file);
     }
 
-    if (parser.isSet(record)) {
+    if (!line.record.isEmpty()) {
         // The keyboard's phone keeps the wall clock's pace; its samples are recorded as they come.
         Accelerometer::sharedAccelerometer()->setStreamLoop(std::make_shared<QtRunLoop>());
-        recorder = std::make_unique<ScriptRecorder>(&delegate, virtualTime, parser.value(record),
+        recorder = std::make_unique<ScriptRecorder>(&delegate, virtualTime, line.record,
                                                     delegate.interfaceObserver());
         QString error;
         // While a script plays, the player moves the clock and the recording follows it.
         if (!recorder->start(&error, !script)) {
-            std::fprintf(stderr, "goopix: %s\n", qPrintable(error));
+            CommandLine::complain(error);
             return 2;
         }
     }
@@ -210,7 +173,7 @@ int main(int argc, char **argv)
         bool quit = false;
         const bool ok = player->play(*script, &error, &quit);
         if (!ok) {
-            std::fprintf(stderr, "goopix: %s: %s\n", qPrintable(parser.value(play)), qPrintable(error));
+            CommandLine::complain(line.play + QStringLiteral(": ") + error);
         }
         QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
         if (recorder) {

@@ -266,6 +266,125 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <location filename="../../Classes/CommandLine.cpp" line="+28"/>
+        <source>Show this help and exit.</source>
+        <translation>Diese Hilfe zeigen und beenden.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Show the version and exit.</source>
+        <translation>Die Version zeigen und beenden.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>DIR</source>
+        <translation>ORDNER</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Keep the melt in DIR.</source>
+        <translation>Die Schmelze in ORDNER aufbewahren.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>FILE</source>
+        <translation>DATEI</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Read preferences from FILE.</source>
+        <translation>Die Einstellungen aus DATEI lesen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+1"/>
+        <source>SCRIPT</source>
+        <translation>SKRIPT</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <source>Play the input script SCRIPT, then exit (no display needed).</source>
+        <translation>Das Eingabeskript SKRIPT abspielen, dann beenden (ohne Anzeige möglich).</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Record this session&apos;s input into SCRIPT.</source>
+        <translation>Die Eingaben dieser Sitzung in SKRIPT aufzeichnen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>WIDTHxHEIGHT</source>
+        <translation>BREITExHÖHE</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Show the phone&apos;s screen in a window of this fixed size, status strip included (scripts: 320x480).</source>
+        <translation>Den Bildschirm des Telefons in einem Fenster dieser festen Größe zeigen, Statusleiste eingeschlossen (Skripte: 320x480).</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Show the libraries&apos; start-up messages too.</source>
+        <translation>Auch die Startmeldungen der Bibliotheken zeigen.</translation>
+    </message>
+    <message>
+        <location line="+49"/>
+        <source>Usage: goopix [OPTION...] [FILE...]</source>
+        <translation>Aufruf: goopix [OPTION...] [DATEI...]</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Melt photos with your fingers.</source>
+        <translation>Fotos mit den Fingern schmelzen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Options:</source>
+        <translation>Optionen:</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>FILE...</source>
+        <translation>DATEI...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Melt this picture, or open this melt (.goopix), instead of the last melt.</source>
+        <translation>Dieses Bild schmelzen oder diese Schmelze (.goopix) öffnen, statt der letzten Schmelze.</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>Try &apos;goopix --help&apos; for the options.</source>
+        <translation>Mit »goopix --help« werden die Optionen gezeigt.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>unknown option %1</source>
+        <translation>unbekannte Option %1</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 needs a value: %1 %2</source>
+        <translation>%1 braucht einen Wert: %1 %2</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>--window wants WIDTHxHEIGHT of at least 320x480, not &quot;%1&quot;</source>
+        <translation>--window erwartet BREITExHÖHE von mindestens 320x480, nicht »%1«</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); goopix --play SCRIPT runs without one</source>
+        <translation>keine Anzeige für das Fenster (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt); goopix --play SKRIPT läuft auch ohne</translation>
+    </message>
+    <message>
+        <location filename="../../Classes/main.cpp" line="+123"/>
+        <source>a running Goopix did not answer; starting another one</source>
+        <translation>ein laufendes Goopix hat nicht geantwortet; ein weiteres wird gestartet</translation>
+    </message>
+</context>
+<context>
     <name>CurlHttp</name>
     <message>
         <location filename="../../platform/foundation/CurlHttp.cpp" line="+51"/>
@@ -482,7 +601,7 @@
 <context>
     <name>GoopixAppDelegate</name>
     <message>
-        <location filename="../../Classes/app/GoopixAppDelegate.cpp" line="+164"/>
+        <location filename="../../Classes/app/GoopixAppDelegate.cpp" line="+165"/>
         <location filename="../../Classes/app/GoopixAppDelegateDocuments.cpp" line="+44"/>
         <source>Goopix</source>
         <translation>Goopix</translation>
@@ -558,7 +677,7 @@
         <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+71"/>
+        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+72"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
@@ -608,12 +727,12 @@
         <translation>W&amp;ellenmodus</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+45"/>
         <source>Rotation L&amp;ock</source>
         <translation>Drehs&amp;perre</translation>
     </message>
     <message>
-        <location line="-40"/>
+        <location line="-44"/>
         <source>Hide or Show &amp;Bars</source>
         <translation>Leisten aus- oder ein&amp;blenden</translation>
     </message>
@@ -633,7 +752,7 @@
         <translation>&amp;Vollbild</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+9"/>
         <source>&amp;Device</source>
         <translation>&amp;Gerät</translation>
     </message>
