@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev qt6-image-formats-plugins
+  qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev qt6-image-formats-plugins
   qt6-webengine-dev qt6-multimedia-dev libqt6multimediawidgets6 qt6-sensors-dev
   qtkeychain-qt6-dev
   libegl-dev libgles-dev libgles1 libegl-mesa0 libgl1-mesa-dri

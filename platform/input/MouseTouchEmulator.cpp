@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/input/MouseTouchEmulator.h"
 
+#include "platform/input/TouchpadGestures.h"
+
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWheelEvent>
@@ -27,9 +29,9 @@ constexpr float kWheelReach = 20.0f + MouseTouchEmulator::kWheelSpread;
 
 // Half the fingers' distance that gives a scale of kWheelZoom^notches: the engine scales by
 // (distance + 20) / (2 × reach), with reach = 20 + kWheelSpread at landing.
-double wheelHalfSpread(int notches)
+double wheelHalfSpread(double scale)
 {
-    const double distance = std::pow(MouseTouchEmulator::kWheelZoom, notches) * 2.0 * kWheelReach - 20.0;
+    const double distance = scale * 2.0 * kWheelReach - 20.0;
     return std::max(1.0, distance / 2.0);
 }
 
@@ -96,7 +98,7 @@ TouchSet MouseTouchEmulator::fingersFor(QPointF pointer) const
     }
     case Mode::TwoWheel: {
         // They land kWheelSpread apart each way; every later position gives the notches' scale.
-        const double spread = mWheelLanding ? kWheelSpread : wheelHalfSpread(mWheelNotches);
+        const double spread = mWheelLanding ? kWheelSpread : wheelHalfSpread(mWheelScale);
         add(0, mAnchor + QPointF(spread, 0.0));
         add(1, mAnchor - QPointF(spread, 0.0));
         break;
@@ -124,6 +126,7 @@ void MouseTouchEmulator::begin(Mode mode, QPointF anchor, QPointF pointer)
     mMode = mode;
     mAnchor = anchor;
     mWheelNotches = 0;
+    mWheelScale = 1.0;
     mWheelAngle = 0.0;
     mWheelLanding = true;
     mSink.began(fingersFor(pointer));
@@ -176,6 +179,9 @@ bool MouseTouchEmulator::release(QMouseEvent *event)
 
 bool MouseTouchEmulator::wheel(QWheelEvent *event)
 {
+    if (TouchpadGestures::isTouchpadScroll(event)) {
+        return false;
+    }
     const int notches = event->angleDelta().y() / 120 != 0 ? event->angleDelta().y() / 120
                                                              : (event->angleDelta().y() > 0 ? 1 : event->angleDelta().y() < 0 ? -1 : 0);
     if (notches == 0) {
@@ -185,23 +191,65 @@ bool MouseTouchEmulator::wheel(QWheelEvent *event)
         return true; // taken, and nothing moves
     }
     const bool turn = event->modifiers() & Qt::ShiftModifier;
-    const Mode wanted = turn ? Mode::ThreeWheel : Mode::TwoWheel;
-    if (mMode != wanted) {
-        if (mMode == Mode::TwoDrag || mMode == Mode::ThreeDrag) {
-            return true; // a button gesture is running
-        }
-        finish();
-        begin(wanted, event->position(), event->position());
+    if (!wheelMode(turn ? Mode::ThreeWheel : Mode::TwoWheel, event->position())) {
+        return true; // a button gesture is running
     }
     if (turn) {
         mWheelAngle += notches * kWheelTurn;
     } else {
         // Past a scale of 4 or 1/4 the engine stops; further notches would only be lost.
         mWheelNotches = std::clamp(mWheelNotches + notches, -kWheelNotchLimit, kWheelNotchLimit);
+        mWheelScale = std::pow(kWheelZoom, mWheelNotches);
     }
+    wheelMoved(event->position());
+    return true;
+}
+
+bool MouseTouchEmulator::wheelMode(Mode wanted, QPointF position)
+{
+    if (mMode == wanted) {
+        return true;
+    }
+    if (mMode == Mode::TwoDrag || mMode == Mode::ThreeDrag) {
+        return false;
+    }
+    finish();
+    begin(wanted, position, position);
+    return true;
+}
+
+void MouseTouchEmulator::wheelMoved(QPointF position)
+{
     mWheelLanding = false;
-    mSink.moved(fingersFor(event->position()));
+    mSink.moved(fingersFor(position));
     mWheelIdle->start();
+}
+
+bool MouseTouchEmulator::zoomBy(double factor, QPointF position)
+{
+    if (!Touch::isUsableLocation(position.x(), position.y())) {
+        return true;
+    }
+    if (!wheelMode(Mode::TwoWheel, position)) {
+        return true;
+    }
+    // As far as the notches may go, either way.
+    const double limit = std::pow(kWheelZoom, kWheelNotchLimit);
+    mWheelScale = std::clamp(mWheelScale * factor, 1.0 / limit, limit);
+    wheelMoved(position);
+    return true;
+}
+
+bool MouseTouchEmulator::turnBy(double radians, QPointF position)
+{
+    if (!Touch::isUsableLocation(position.x(), position.y())) {
+        return true;
+    }
+    if (!wheelMode(Mode::ThreeWheel, position)) {
+        return true;
+    }
+    mWheelAngle += radians;
+    wheelMoved(position);
     return true;
 }
 

@@ -34,6 +34,10 @@ public:
     bool move(QMouseEvent *event);
     bool release(QMouseEvent *event);
     bool wheel(QWheelEvent *event);
+    // The wheel's two fingers, spread by a continuous factor (a touchpad's pinch: 1.3 is one
+    // notch), and its three, turned by radians (a twist: kWheelTurn is one Shift + wheel notch).
+    bool zoomBy(double factor, QPointF position);
+    bool turnBy(double radians, QPointF position);
     bool isActive() const { return mMode != Mode::None; }
     // Lifts whatever fingers are down (the view is hidden, the window lost the mouse).
     void finish();
@@ -61,12 +65,18 @@ private:
     enum class Mode { None, TwoDrag, ThreeDrag, TwoWheel, ThreeWheel };
     TouchSet fingersFor(QPointF pointer) const;
     void begin(Mode mode, QPointF anchor, QPointF pointer);
+    // Lands the wheel's fingers of this mode at `position` unless they are down; false while a
+    // button's gesture runs.
+    bool wheelMode(Mode wanted, QPointF position);
+    void wheelMoved(QPointF position);
 
     Sink mSink;
     Mode mMode = Mode::None;
     Qt::MouseButton mButton = Qt::NoButton;
     QPointF mAnchor;
     int mWheelNotches = 0;
+    // What the two wheel fingers scale by: kWheelZoom to the notches, or a pinch's product.
+    double mWheelScale = 1.0;
     bool mWheelLanding = false;
     double mWheelAngle = 0.0;
     QTimer *mWheelIdle;

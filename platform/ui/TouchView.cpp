@@ -3,10 +3,12 @@
 
 #include "platform/input/KeyboardTouchEmulator.h"
 #include "platform/input/MouseTouchEmulator.h"
+#include "platform/input/TouchpadGestures.h"
 
 #include <QDateTime>
 #include <QLineF>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QBackingStore>
 #include <QPaintEngine>
 #include <QPainter>
@@ -34,12 +36,15 @@ TouchView::TouchView(QWidget *parent)
                                            [this](const TouchSet &t) { sendTouchesEnded(t); }},
                                           this))
 {
+    mGestures = std::make_unique<TouchpadGestures>(mEmulator);
     connect(mKeyboard, &KeyboardTouchEmulator::cursorChanged, this, qOverload<>(&QWidget::update));
     setAttribute(Qt::WA_AcceptTouchEvents, true);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     // Hover moves place the reach ring; they deliver no touches.
     setMouseTracking(true);
 }
+
+TouchView::~TouchView() = default;
 
 TouchView::ReachRing TouchView::reachRing() const
 {
@@ -349,6 +354,19 @@ bool TouchView::event(QEvent *event)
         deliver(cancel ? Phase::Cancelled : Phase::Ended, inLandingOrder(ended));
         event->accept();
         return true;
+    }
+    case QEvent::NativeGesture: {
+        // A touchpad's pinch and twist melt through the wheel's fingers, unless the left
+        // button's finger is down.
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        const QPointF at = contentPoint(gesture->position());
+        if (!mFingers.contains(kMouseFinger) && mGestures->handle(gesture, at)) {
+            notePointer(at, gesture->buttons(), gesture->modifiers());
+            update();
+            event->accept();
+            return true;
+        }
+        return QWidget::event(event);
     }
     default:
         return QWidget::event(event);

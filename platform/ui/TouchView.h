@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 // A view that receives touches as sets of fingers: touch-screen points by their id, and the
 // mouse's left button as one more finger. Each finger keeps its own previous location, because
@@ -17,11 +18,13 @@
 class KeyboardTouchEmulator;
 class QPainter;
 class MouseTouchEmulator;
+class TouchpadGestures;
 
 class TouchView : public QWidget {
     Q_OBJECT
 public:
     explicit TouchView(QWidget *parent = nullptr);
+    ~TouchView() override;
 
     // Shows a frame whose size is in device pixels (points × device pixel ratio).
     void setFrameImage(const QImage &frame);
@@ -123,6 +126,7 @@ private:
     int mFramesReadStraight = 0;
     MouseTouchEmulator *mEmulator;
     KeyboardTouchEmulator *mKeyboard;
+    std::unique_ptr<TouchpadGestures> mGestures;
     std::function<void(Phase, const TouchSet &)> mObserver;
     QPointF mPointer;
     bool mPointerInside = false;
