@@ -6,6 +6,7 @@
 
 #include "Classes/engine/Goopix.h"
 #include "Classes/engine/tools/MeltingMoveTool.h"
+#include "Classes/engine/tools/MeltingProtectTool.h"
 #include "Classes/engine/tools/MeltingSwirlTool.h"
 #include "Classes/engine/tools/MeltingUndoTool.h"
 #include "Classes/engine/tools/MeltingZoomTool.h"
@@ -38,7 +39,7 @@ constexpr qint64 kMaxKeptPhotoInHistory = UndoHistory::kDefaultBudget / 2;
 // The files of a new picture wait for its first frame, but never longer than this.
 constexpr int kLongestWriteHoldMs = 500;
 
-enum ToolBit : unsigned { kMove = 1, kZoom = 2, kSwirl = 4, kBrush = 8 };
+enum ToolBit : unsigned { kMove = 1, kZoom = 2, kSwirl = 4, kBrush = 8, kProtect = 16 };
 
 unsigned toolBit(const MeltingTool *tool)
 {
@@ -55,6 +56,9 @@ unsigned toolBit(const MeltingTool *tool)
     if (type == typeid(MeltingSwirlTool)) {
         return kSwirl;
     }
+    if (type == typeid(MeltingProtectTool)) {
+        return kProtect;
+    }
     return type == typeid(MeltingUndoTool) ? unsigned(kBrush) : 0u;
 }
 
@@ -65,6 +69,7 @@ UndoHistory::Step gestureStep(unsigned tools)
     case kZoom: return UndoHistory::Step::Bulge;
     case kSwirl: return UndoHistory::Step::Swirl;
     case kBrush: return UndoHistory::Step::Brush;
+    case kProtect: return UndoHistory::Step::Protect;
     default: return UndoHistory::Step::Gesture;
     }
 }
@@ -90,6 +95,7 @@ QString GoopixViewController::stepName(UndoHistory::Step step)
     case UndoHistory::Step::Restore: return tr("Restore");
     case UndoHistory::Step::NewPicture: return tr("New Picture");
     case UndoHistory::Step::OpenMelt: return tr("Open Melt");
+    case UndoHistory::Step::Protect: return tr("Protect");
     }
     return QString();
 }
@@ -320,6 +326,7 @@ void GoopixViewController::showHistoryState(const UndoHistory::State &state)
         restoreKeptPhoto();
     }
     mMelter->restoreGrid(state.grid);
+    mMelter->setFreedom(state.freedom);
     autosaveSoon();
 }
 

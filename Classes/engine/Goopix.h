@@ -112,6 +112,14 @@ public:
     bool restoreGrid(const std::vector<Vertex> &vertices);
     bool gridEquals(const std::vector<Vertex> &vertices) const;
 
+    // --- The protect mask ---
+    // One freedom a vertex (0 protected .. 1 free), in grid order; empty while every vertex is
+    // free. The tools scale their moves by it; the protect brush paints it.
+    const std::vector<float> &freedom() const { return mFreedom; }
+    // False (and no change) when the count does not fit the grid or a value lies outside 0..1;
+    // a mask that frees every vertex is kept as none.
+    bool setFreedom(std::vector<float> freedom);
+
     // --- Touch tracking and tool choice ---
     void touchesBegan(const TouchSet &touches, const TouchEvent *event);
     void touchesMoved(const TouchSet &touches, const TouchEvent *event);
@@ -178,6 +186,8 @@ private:
     Goopix();
     static std::shared_ptr<Goopix> finishRestore(const std::shared_ptr<Goopix> &engine, EngineView *view);
     bool recordTouch(Vertex &slot, const Touch &touch) const;
+    // Points a new tool at the grid with the user's strength, the mask and mirroring.
+    void equipTool(MeltingTool &tool);
 
     // The fields, in declaration order.
     std::unique_ptr<Vertex[]> mVertices;
@@ -208,6 +218,8 @@ private:
     bool mImgTextureOpaque = false;
     std::shared_ptr<const KeptPhoto::Parts> mKeptParts;
     qint64 mKeptPartsBytes = 0;
+    std::vector<float> mFreedom;
+    float mGestureGain = 1.0f;
 
     struct ObserverEntry {
         int token;

@@ -147,21 +147,32 @@ void Goopix::accelerometerTimerFired(Timer *)
         H = frame.width;
     }
     const float diagonal = std::sqrt(W * W + H * H);
+    // The protect mask holds the flow back as it does the tools.
+    const float *freedom = mFreedom.empty() ? nullptr : mFreedom.data();
+    auto flowTo = [freedom](float &coordinate, float to, std::size_t k) {
+        if (!freedom || freedom[k] >= 1.0f) {
+            coordinate = to;
+        } else if (freedom[k] > 0.0f) {
+            coordinate = coordinate + freedom[k] * (to - coordinate);
+        }
+    };
 
     // Sideways: the first and last column stay put.
     for (int i = 1; i <= n - 2; ++i) {
         const float a = flowAmplitude(gx, i, n);
         for (int j = 0; j < m; ++j) {
-            Vertex &v = mVertices[i * m + j];
-            v.x = flowCoordinate(v.x, v.origX, W, a, displacementOf(v, diagonal));
+            const auto k = static_cast<std::size_t>(i) * m + j;
+            Vertex &v = mVertices[k];
+            flowTo(v.x, flowCoordinate(v.x, v.origX, W, a, displacementOf(v, diagonal)), k);
         }
     }
     // Up and down: the first and last row stay put.
     for (int j = 1; j <= m - 2; ++j) {
         const float b = flowAmplitude(gy, j, m);
         for (int i = 0; i < n; ++i) {
-            Vertex &v = mVertices[i * m + j];
-            v.y = flowCoordinate(v.y, v.origY, H, b, displacementOf(v, diagonal));
+            const auto k = static_cast<std::size_t>(i) * m + j;
+            Vertex &v = mVertices[k];
+            flowTo(v.y, flowCoordinate(v.y, v.origY, H, b, displacementOf(v, diagonal)), k);
         }
     }
     mView->drawView();

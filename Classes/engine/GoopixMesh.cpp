@@ -115,6 +115,26 @@ bool Goopix::gridEquals(const std::vector<Vertex> &vertices) const
            (count == 0 || std::memcmp(vertices.data(), mVertices.get(), count * sizeof(Vertex)) == 0);
 }
 
+bool Goopix::setFreedom(std::vector<float> freedom)
+{
+    const size_t count = mVertices ? static_cast<size_t>(n) * static_cast<size_t>(m) : 0;
+    if (!freedom.empty() && freedom.size() != count) {
+        return false;
+    }
+    bool allFree = true;
+    for (const float f : freedom) {
+        if (!(f >= 0.0f && f <= 1.0f)) {
+            return false;
+        }
+        allFree = allFree && f == 1.0f;
+    }
+    // A tool holds a pointer into the mask.
+    resetTouches();
+    mNumSelectedVertices = 0;
+    mFreedom = allFree ? std::vector<float>{} : std::move(freedom);
+    return true;
+}
+
 bool Goopix::restoreGrid(const std::vector<Vertex> &vertices)
 {
     const size_t count = mVertices ? static_cast<size_t>(n) * static_cast<size_t>(m) : 0;

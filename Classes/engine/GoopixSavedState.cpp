@@ -96,6 +96,15 @@ PropertyList Goopix::createMeshDirectory() const
     mesh.insert(QStringLiteral("MeshData"), std::move(meshData));
     mesh.insert(QStringLiteral("nDimension"), PropertyList::integer(n));
     mesh.insert(QStringLiteral("mDimension"), PropertyList::integer(m));
+    // The protect mask, only when there is one, so that a melt without one is saved as before.
+    if (!mFreedom.empty() && mFreedom.size() == static_cast<size_t>(count)) {
+        PropertyList freedom = PropertyList::array();
+        freedom.reserve(count);
+        for (const float f : mFreedom) {
+            freedom.append(PropertyList::float32(f));
+        }
+        mesh.insert(QStringLiteral("Freedom"), std::move(freedom));
+    }
     return mesh;
 }
 
@@ -130,12 +139,28 @@ bool Goopix::readMeshDictionary(const PropertyList &mesh)
         v.y = fields[2];
         v.origY = fields[3];
     }
+    // The protect mask is optional; one that is there must fit the grid.
+    std::vector<float> freedom;
+    if (const PropertyList *mask = mesh.value(QStringLiteral("Freedom"))) {
+        if (!mask->isArray() || mask->items().size() != count) {
+            return false;
+        }
+        freedom.reserve(count);
+        for (const PropertyList &item : mask->items()) {
+            const auto value = item.toFloat();
+            if (!value || !(*value >= 0.0f && *value <= 1.0f)) {
+                return false;
+            }
+            freedom.push_back(*value);
+        }
+    }
 
     // A tool's selection points into the old grid.
     mMeltingTool.reset();
     n = *columns;
     m = *rows;
     mVertices = std::move(vertices);
+    mFreedom = std::move(freedom);
     mSelectedVertices = std::make_unique<Vertex *[]>(count);
     mNumSelectedVertices = 0;
     return true;

@@ -4,6 +4,7 @@
 
 #include "Classes/engine/EngineView.h"
 #include "Classes/engine/ScaleAndRotateImage.h"
+#include "Classes/engine/tools/ToolSettings.h"
 #include "platform/foundation/DocumentStore.h"
 #include "platform/foundation/DocumentWriteQueue.h"
 #include "platform/foundation/PropertyList.h"
@@ -25,8 +26,11 @@ std::shared_ptr<Goopix> Goopix::initWithView(EngineView *view, const Image &imag
     engine->mOrientation.y = 0.0f;
 
     const Size frame = view ? view->frameSize() : Size{320.0f, 460.0f};
-    engine->n = static_cast<std::int32_t>(frame.width * 0.125f);
-    engine->m = static_cast<std::int32_t>(frame.height * 0.125f);
+    // One cell per 8 points of the frame, as designed, unless the user asked for more detail;
+    // the reciprocal of a power of two is exact, so 8 gives the design's 0.125.
+    const float cellsPerPoint = 1.0f / static_cast<float>(ToolSettings::shared().detail);
+    engine->n = static_cast<std::int32_t>(frame.width * cellsPerPoint);
+    engine->m = static_cast<std::int32_t>(frame.height * cellsPerPoint);
 
     engine->mImgTexture = 0xFFFFFFFFu;
     engine->mAnimationValue = 1.0f;

@@ -5,9 +5,12 @@
 #include "Classes/engine/EngineView.h"
 #include "Classes/engine/Float32.h"
 #include "Classes/engine/tools/MeltingMoveTool.h"
+#include "Classes/engine/tools/MeltingProtectTool.h"
 #include "Classes/engine/tools/MeltingSwirlTool.h"
 #include "Classes/engine/tools/MeltingUndoTool.h"
 #include "Classes/engine/tools/MeltingZoomTool.h"
+#include "Classes/engine/tools/MeshSelection.h"
+#include "Classes/engine/tools/ToolSettings.h"
 
 #include <cmath>
 
@@ -15,8 +18,14 @@ namespace {
 
 constexpr int kBrushRadius = 70;
 
-// The undo brush is suppressed while the picture flows with the tilt.
-bool inUndoBrushMode(const Goopix &engine) { return engine.undo() && !engine.accelerometerMode(); }
+// The user's brush size scales every tool's reach; 1 keeps the design's.
+float brushSize() { return ToolSettings::shared().brush.size; }
+float brushRadius() { return static_cast<float>(kBrushRadius) * brushSize(); }
+
+bool protectBrush() { return ToolSettings::shared().protect != ToolSettings::Protect::Off; }
+
+// The undo and protect brushes are suppressed while the picture flows with the tilt.
+bool inUndoBrushMode(const Goopix &engine) { return (engine.undo() || protectBrush()) && !engine.accelerometerMode(); }
 
 // A view location in mesh space, converted by the view (unchanged without one).
 Vertex meshPoint(const EngineView *view, float x, float y)
@@ -47,9 +56,10 @@ float slotDistance(const Vertex &a, const Vertex &b)
 // Points the tool at a brush of the fixed radius: selection around `around`, centre `center`.
 void aimBrush(Goopix &engine, MeltingTool &tool, const Vertex &around, const Vertex &center)
 {
-    engine.selectVerticesAt(around, kBrushRadius);
+    const float radius = brushRadius();
+    engine.selectVerticesAt(around, static_cast<int>(radius));
     tool.setCenter(center);
-    tool.setDistance(static_cast<float>(kBrushRadius));
+    tool.setDistance(radius);
     tool.setMVertexBufferSize(engine.numSelectedVertices());
 }
 
@@ -73,18 +83,29 @@ void Goopix::selectVerticesAt(const Vertex &point, int radius)
     if (!mVertices || !mSelectedVertices) {
         return;
     }
-    const float r = static_cast<float>(radius);
-    // The outermost ring is never selected, so no tool moves the picture's border.
-    for (int i = 1; i <= n - 2; ++i) {
-        for (int j = 1; j <= m - 2; ++j) {
-            Vertex *v = &mVertices[i * m + j];
-            const float dx = point.x - v->x;
-            const float dy = point.y - v->y;
-            if (std::sqrt(dx * dx + dy * dy) < r) {
-                mSelectedVertices[mNumSelectedVertices++] = v;
-            }
-        }
+    mNumSelectedVertices = MeshSelection::select(mVertices.get(), n, m, point.x, point.y, radius, mSelectedVertices.get());
+}
+
+void Goopix::equipTool(MeltingTool &tool)
+{
+    const ToolSettings &settings = ToolSettings::shared();
+    MeltingToolContext context;
+    context.strength = settings.brush.strength * mGestureGain;
+    context.vertices = mVertices.get();
+    context.columns = n;
+    context.rows = m;
+    context.mirror = settings.mirror;
+    if (protectBrush() && mFreedom.empty() && mVertices) {
+        mFreedom.assign(static_cast<std::size_t>(n) * m, 1.0f);
     }
+    context.freedom = mFreedom.empty() ? nullptr : mFreedom.data();
+    if (mVertices && n >= 2 && m >= 2) {
+        // The picture's centre lines: halfway to the far corner at rest.
+        const Vertex &corner = mVertices[static_cast<std::size_t>(n - 1) * m + (m - 1)];
+        context.mirrorX = corner.origX * 0.5f;
+        context.mirrorY = corner.origY * 0.5f;
+    }
+    tool.setContext(context);
 }
 
 void Goopix::touchesBegan(const TouchSet &touches, const TouchEvent *)
@@ -95,6 +116,7 @@ void Goopix::touchesBegan(const TouchSet &touches, const TouchEvent *)
         return;
     }
     bool choose = true;
+    mGestureGain = touches[0].gain;
     if (before == 0 && k <= 3) {
         recordTouch(touchPoint1, touches[0]);
         if (k >= 2) {
@@ -127,20 +149,30 @@ void Goopix::initTouchTool()
     const int count = mNumTouches;
     const bool undoBrush = inUndoBrushMode(*this);
     if (count == 1 || ((count == 2 || count == 3) && undoBrush)) {
-        selectVerticesAt(touchPoint1, kBrushRadius);
-        if (undoBrush) {
+        const float brush = brushRadius();
+        selectVerticesAt(touchPoint1, static_cast<int>(brush));
+        const ToolSettings::Protect protect = ToolSettings::shared().protect;
+        if (undoBrush && protect != ToolSettings::Protect::Off) {
+            mMeltingTool = std::make_shared<MeltingProtectTool>(mSelectedVertices.get(), mNumSelectedVertices, this,
+                                                                protect == ToolSettings::Protect::Free);
+        } else if (undoBrush) {
             mMeltingTool = std::make_shared<MeltingUndoTool>(mSelectedVertices.get(), mNumSelectedVertices, this);
         } else {
             mMeltingTool = std::make_shared<MeltingMoveTool>(mSelectedVertices.get(), mNumSelectedVertices, this);
         }
         mMeltingTool->setCenter(touchPoint1);
-        mMeltingTool->setDistance(static_cast<float>(kBrushRadius));
+        mMeltingTool->setDistance(brush);
     } else if (count == 2) {
         const Vertex center{(touchPoint1.x + touchPoint2.x) * 0.5f, (touchPoint1.y + touchPoint2.y) * 0.5f, 0.0f, 0.0f};
         const float spread = slotDistance(touchPoint1, touchPoint2);
-        const float radius = f32(20.0 + 0.5 * static_cast<double>(spread));
+        const float reach = f32(20.0 + 0.5 * static_cast<double>(spread));
+        // The spread is measured against the fingers' own reach; the brush's size scales
+        // only how far around them the picture bulges.
+        const float radius = reach * brushSize();
         selectVerticesAt(center, static_cast<int>(radius));
-        mMeltingTool = std::make_shared<MeltingZoomTool>(mSelectedVertices.get(), mNumSelectedVertices, this);
+        auto zoom = std::make_shared<MeltingZoomTool>(mSelectedVertices.get(), mNumSelectedVertices, this);
+        zoom->setSpreadReach(reach);
+        mMeltingTool = zoom;
         mMeltingTool->setCenter(center);
         mMeltingTool->setDistance(radius);
     } else if (count == 3) {
@@ -154,11 +186,14 @@ void Goopix::initTouchTool()
         if (r3 > farthest) {
             farthest = r3;
         }
-        const float radius = farthest + 20.0f;
+        const float radius = (farthest + 20.0f) * brushSize();
         selectVerticesAt(center, static_cast<int>(radius));
         mMeltingTool = std::make_shared<MeltingSwirlTool>(mSelectedVertices.get(), mNumSelectedVertices, this);
         mMeltingTool->setCenter(center);
         mMeltingTool->setDistance(radius);
+    }
+    if (mMeltingTool) {
+        equipTool(*mMeltingTool);
     }
 }
 

@@ -12,8 +12,10 @@
 // A melt file (.goopix): one property list (binary, bplist00) that others can read:
 //
 //   Format   string      "Goopix melt"
-//   Version  integer     1; a reader refuses a version it does not know
-//   Mesh     dictionary  the grid, as the mesh file holds it (MeshData, nDimension, mDimension)
+//   Version  integer     2 (1 before the protect mask; still read); a reader refuses a
+//                        version it does not know
+//   Mesh     dictionary  the grid, as the mesh file holds it (MeshData, nDimension, mDimension,
+//                        and from version 2 an optional Freedom: one real 0..1 per vertex)
 //   Texture  dictionary  the 1024 x 1024 picture, as the texture file holds it
 //   Photo    dictionary  optional: the kept full-resolution photo, as its two files hold it:
 //            Data (data, the picture file's own bytes) and Recipe (dictionary); its texture
@@ -25,7 +27,7 @@
 class MeltFile {
 public:
     static constexpr const char *kFormat = "Goopix melt";
-    static constexpr qint64 kVersion = 1;
+    static constexpr qint64 kVersion = 2;
     static constexpr const char *kSuffix = "goopix";
     static constexpr const char *kMimeType = "application/x-goopix-melt";
     // Room for the largest kept photo and the 4 MiB texture.

@@ -10,7 +10,7 @@ void UndoHistory::reset(const std::shared_ptr<Goopix> &engine)
     mStates.clear();
     mPosition = 0;
     if (engine) {
-        mStates.push_back(State{Step::Drag, engine, engine->gridSnapshot()});
+        mStates.push_back(State{Step::Drag, engine, engine->gridSnapshot(), engine->freedom()});
     }
 }
 
@@ -24,11 +24,11 @@ bool UndoHistory::record(Step step, const std::shared_ptr<Goopix> &engine)
         return false;
     }
     const State &now = mStates[mPosition];
-    if (now.engine == engine && engine->gridEquals(now.grid)) {
+    if (now.engine == engine && engine->gridEquals(now.grid) && engine->freedom() == now.freedom) {
         return false;
     }
     mStates.erase(mStates.begin() + static_cast<std::ptrdiff_t>(mPosition) + 1, mStates.end());
-    mStates.push_back(State{step, engine, engine->gridSnapshot()});
+    mStates.push_back(State{step, engine, engine->gridSnapshot(), engine->freedom()});
     mPosition = mStates.size() - 1;
     trim();
     return true;
@@ -78,7 +78,8 @@ qsizetype UndoHistory::bytes() const
     qsizetype total = 0;
     std::unordered_set<const Goopix *> engines;
     for (const State &state : mStates) {
-        total += static_cast<qsizetype>(sizeof(State) + state.grid.size() * sizeof(Vertex));
+        total += static_cast<qsizetype>(sizeof(State) + state.grid.size() * sizeof(Vertex) +
+                                        state.freedom.size() * sizeof(float));
         if (engines.insert(state.engine.get()).second) {
             total += kEngineBytes;
             if (state.engine) {

@@ -18,12 +18,13 @@ class Goopix;
 // go first, and the current one always stays.
 class UndoHistory {
 public:
-    enum class Step { Drag, Bulge, Swirl, Brush, Gesture, Flow, Restore, NewPicture, OpenMelt };
+    enum class Step { Drag, Bulge, Swirl, Brush, Gesture, Flow, Restore, NewPicture, OpenMelt, Protect };
 
     struct State {
         Step step = Step::Drag; // what led here; meaningless for the oldest state
         std::shared_ptr<Goopix> engine;
         std::vector<Vertex> grid;
+        std::vector<float> freedom; // the protect mask; empty while every vertex is free
     };
 
     // A grid of 40 x 57 vertices is about 36 KB, so this holds well over a thousand of them.

@@ -13,6 +13,9 @@ const QStringList InputScript::kControls = {
     QStringLiteral("turn"), QStringLiteral("return"),
 };
 
+const QStringList InputScript::kProtectModes = {QStringLiteral("paint"), QStringLiteral("free"), QStringLiteral("off")};
+const QStringList InputScript::kMirrorModes = {QStringLiteral("off"), QStringLiteral("left-right"), QStringLiteral("four-way")};
+
 namespace {
 
 // Limits of what a script may ask for: a finger stays within Touch::kMaxCoordinate, no
@@ -167,6 +170,27 @@ std::optional<InputScript> InputScript::parse(const QString &text, QString *erro
                 return fail(QStringLiteral("“turn” needs left or right"));
             }
             c.text = args[0];
+        } else if (verb == QLatin1String("brush")) {
+            c.kind = Kind::Brush;
+            if (args.size() != 2 || !number(args[0], &c.size) || !number(args[1], &c.strength) || c.size < 25.0 ||
+                c.size > 400.0 || c.strength < 25.0 || c.strength > 400.0) {
+                return fail(QStringLiteral("“brush” needs a size and a strength in per cent, each 25 to 400"));
+            }
+        } else if (verb == QLatin1String("detail")) {
+            c.kind = Kind::Detail;
+            bool ok = false;
+            c.index = args.size() == 1 ? args[0].toInt(&ok) : 0;
+            if (!ok || (c.index != 8 && c.index != 4 && c.index != 2)) {
+                return fail(QStringLiteral("“detail” needs 8, 4 or 2 points a cell"));
+            }
+        } else if (verb == QLatin1String("protect") || verb == QLatin1String("mirror")) {
+            const bool protect = verb == QLatin1String("protect");
+            c.kind = protect ? Kind::Protect : Kind::Mirror;
+            const QStringList &modes = protect ? kProtectModes : kMirrorModes;
+            if (args.size() != 1 || !modes.contains(args[0])) {
+                return fail(QStringLiteral("“%1” needs one of: %2").arg(verb, modes.join(QStringLiteral(", "))));
+            }
+            c.text = args[0];
         } else if (verb == QLatin1String("quit") || verb == QLatin1String("undo") || verb == QLatin1String("redo")) {
             c.kind = verb == QLatin1String("quit") ? Kind::Quit : verb == QLatin1String("undo") ? Kind::Undo : Kind::Redo;
             if (!args.isEmpty()) {
@@ -222,6 +246,10 @@ QString InputScript::format(const Command &c)
     case Kind::Quit: return QStringLiteral("quit");
     case Kind::Undo: return QStringLiteral("undo");
     case Kind::Redo: return QStringLiteral("redo");
+    case Kind::Brush: return QStringLiteral("brush %1 %2").arg(formatDouble(c.size), formatDouble(c.strength));
+    case Kind::Detail: return QStringLiteral("detail %1").arg(c.index);
+    case Kind::Protect: return QStringLiteral("protect ") + c.text;
+    case Kind::Mirror: return QStringLiteral("mirror ") + c.text;
     }
     return QString();
 }

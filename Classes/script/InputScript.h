@@ -24,6 +24,11 @@
 //   wait SECONDS                  advance the virtual clock, firing the timers that fall due
 //   turn left|right               turn the device
 //   undo, redo                    the Edit menu's Undo and Redo
+//   brush SIZE STRENGTH           the brush, each in per cent of the design's (25 to 400)
+//   detail POINTS                 the grid of the next new picture: 8 (the design's), 4 or 2
+//                                 points a cell
+//   protect paint|free|off        the fingers paint the protect mask, free it again, or melt
+//   mirror off|left-right|four-way  repeat each gesture mirrored about the centre line(s)
 //   capture FILE.png              capture the picture as the screen shows it, as PNG
 //   export FILE                   export the melt at full resolution (PNG, JPEG or WebP by name)
 //   export-animation FILE [SECONDS]  the wobble as a looping animation, format by extension
@@ -31,7 +36,10 @@
 //   quit                          terminate as the app does, writing the mesh file
 class InputScript {
 public:
-    enum class Kind { Open, Begin, Move, End, Accel, Tap, Answer, Wait, Turn, Capture, Export, ExportAnimation, Quit, Undo, Redo };
+    enum class Kind {
+        Open, Begin, Move, End, Accel, Tap, Answer, Wait, Turn, Capture, Export, ExportAnimation, Quit, Undo, Redo,
+        Brush, Detail, Protect, Mirror
+    };
 
     struct Command {
         Kind kind = Kind::Quit;
@@ -41,10 +49,14 @@ public:
         AccelerationSample sample;
         bool hasTimestamp = false;
         double seconds = 0.0;  // wait; export-animation (0: one period at the wobble's speed)
-        int index = 0;         // answer
+        int index = 0;         // answer; detail: the points a cell
+        double size = 100.0;   // brush: per cent of the design's reach
+        double strength = 100.0; // brush: per cent of the design's strength
     };
 
     static const QStringList kControls;
+    static const QStringList kProtectModes;
+    static const QStringList kMirrorModes;
 
     // The commands, or none with "line N: message" in error.
     static std::optional<InputScript> parse(const QString &text, QString *error);

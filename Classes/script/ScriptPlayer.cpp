@@ -2,6 +2,7 @@
 #include "Classes/script/ScriptPlayer.h"
 
 #include "Classes/view/EAGLView.h"
+#include "Classes/engine/tools/ToolSettings.h"
 #include "Classes/app/AnimationExporter.h"
 #include "Classes/app/GoopixAppDelegate.h"
 #include "Classes/app/GoopixViewController.h"
@@ -110,6 +111,30 @@ bool ScriptPlayer::play(const InputScript &script, QString *error, bool *quitReq
     return true;
 }
 
+void ScriptPlayer::applyToolSetting(const InputScript::Command &c)
+{
+    ToolSettings &settings = ToolSettings::shared();
+    switch (c.kind) {
+    case InputScript::Kind::Brush:
+        settings.brush.size = BrushSettings::clamp(static_cast<float>(c.size / 100.0));
+        settings.brush.strength = BrushSettings::clamp(static_cast<float>(c.strength / 100.0));
+        break;
+    case InputScript::Kind::Detail: settings.detail = c.index; break;
+    case InputScript::Kind::Protect:
+        settings.protect = c.text == QLatin1String("paint") ? ToolSettings::Protect::Paint
+                           : c.text == QLatin1String("free") ? ToolSettings::Protect::Free
+                                                             : ToolSettings::Protect::Off;
+        break;
+    case InputScript::Kind::Mirror:
+        settings.mirror = c.text == QLatin1String("left-right") ? MirrorMode::LeftRight
+                          : c.text == QLatin1String("four-way") ? MirrorMode::FourWay
+                                                                : MirrorMode::Off;
+        break;
+    default: break;
+    }
+    ToolSettings::changed();
+}
+
 bool ScriptPlayer::perform(const InputScript::Command &c, QString *error, bool *quit)
 {
     GoopixViewController *controller = mDelegate->viewController();
@@ -145,6 +170,10 @@ bool ScriptPlayer::perform(const InputScript::Command &c, QString *error, bool *
         }
         return true;
     case InputScript::Kind::ExportAnimation: return exportAnimation(c.text, c.seconds, error);
+    case InputScript::Kind::Brush:
+    case InputScript::Kind::Detail:
+    case InputScript::Kind::Protect:
+    case InputScript::Kind::Mirror: applyToolSetting(c); return true;
     case InputScript::Kind::Quit:
         mDelegate->applicationWillTerminate(qApp);
         *quit = true;

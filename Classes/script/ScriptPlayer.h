@@ -44,6 +44,7 @@ private:
     void settleBackgroundWork();
     void settleAuthorisation();
     bool perform(const InputScript::Command &command, QString *error, bool *quit);
+    static void applyToolSetting(const InputScript::Command &command);
     bool tap(const QString &control, QString *error);
     bool answer(int index, QString *error);
     bool open(const QString &path, QString *error);

@@ -12,6 +12,9 @@ struct Touch {
     float y = 0.0f;
     float previousX = 0.0f;
     float previousY = 0.0f;
+    // How strongly the tools answer this finger, times the user's brush strength: 1 for a
+    // finger on the glass; the mouse asks for more, so that what it drags stays under the pointer.
+    float gain = 1.0f;
 
     // No screen is a million points wide: a location beyond this, or one that is not a finite
     // number, is refused where input enters, so the melt's arithmetic never meets it.

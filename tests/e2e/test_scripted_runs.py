@@ -108,6 +108,62 @@ class ScriptedRunsTest(unittest.TestCase):
                 opened = read_png(folder / ("opened%d.png" % tag))
                 self.assertLess(mean_difference(opened, reference), 4.0)
 
+    def test_half_a_brush_on_the_finer_grid_melts_a_quarter_and_protected_vertices_stay(self):
+        folder = self.session.root
+        subprocess.run(["convert", "-size", "320x460", "gradient:red-blue", str(folder / "photo.png")], check=True)
+        step = "begin 1:160,230\nmove 1:163,230\nend 1:163,230\n"
+
+        def moved(mesh):
+            numbers, rows = mesh["MeshData"], mesh["mDimension"]
+            out = []
+            for k in range(0, len(numbers), 4):
+                if numbers[k] != numbers[k + 1] or numbers[k + 2] != numbers[k + 3]:
+                    out.append((numbers[k + 1], numbers[k + 3]))
+            return out
+
+        def cell(mesh):
+            numbers, rows = mesh["MeshData"], mesh["mDimension"]
+            return (numbers[4 * rows + 1] - numbers[1]) * (numbers[4 + 3] - numbers[3])
+
+        self.play("open photo.png\n" + step + "quit\n")
+        today = self.session.mesh()
+        self.play("detail 4\nbrush 50 100\nopen photo.png\n" + step + "quit\n")
+        finer = self.session.mesh()
+        self.assertEqual((finer["nDimension"], finer["mDimension"]), (80, 115))
+        melted = moved(finer)
+        self.assertTrue(melted)
+        # Mesh space has y upwards: the finger at view y 230 is at mesh y 230 in a 460-point view.
+        self.assertLess(max(math.hypot(x - 160, y - 230) for x, y in melted), 35.0)
+        ratio = len(melted) * cell(finer) / (len(moved(today)) * cell(today))
+        self.assertAlmostEqual(ratio, 0.25, delta=0.02)
+
+        # Protect a patch, then drag, bulge and swirl across it: its vertices keep their bits.
+        self.play("protect paint\nbegin 1:150,230\nmove 1:160,230\nmove 1:170,230\nend 1:170,230\nprotect off\n"
+                  "begin 1:120,230\nmove 1:140,232\nmove 1:160,234\nmove 1:180,236\nend 1:180,236\n"
+                  "begin 1:140,230 2:180,230\nmove 1:130,230 2:190,230\nend 1:130,230 2:190,230\n"
+                  "quit\n")
+        mesh = self.session.mesh()
+        numbers, freedom = mesh["MeshData"], mesh["Freedom"]
+        held = [k for k, f in enumerate(freedom) if f == 0.0]
+        self.assertGreater(len(held), 20)
+        before = finer["MeshData"]
+        for k in held:
+            self.assertEqual(numbers[4 * k:4 * k + 4], before[4 * k:4 * k + 4], "protected vertex %d" % k)
+        self.assertTrue(any(numbers[4 * k] != before[4 * k] for k in range(len(freedom)) if freedom[k] == 1.0))
+
+        # A mirrored drag on a new picture moves the right side as the left.
+        self.play("detail 4\nopen photo.png\nmirror left-right\nbegin 1:100,300\nmove 1:110,306\nend 1:110,306\nquit\n")
+        mesh = self.session.mesh()
+        numbers, columns, rows = mesh["MeshData"], mesh["nDimension"], mesh["mDimension"]
+        self.assertNotIn("Freedom", mesh)
+        width = numbers[4 * ((columns - 1) * rows) + 1]
+        self.assertTrue(moved(mesh))
+        for i in range(columns):
+            for j in range(rows):
+                left, right = 4 * (i * rows + j), 4 * ((columns - 1 - i) * rows + j)
+                self.assertAlmostEqual(numbers[left] + numbers[right], width, delta=2e-3)
+                self.assertAlmostEqual(numbers[left + 2], numbers[right + 2], delta=2e-3)
+
     def test_save_to_the_album(self):
         self.play(DRAG + "tap save\nanswer 0\nanswer 0\nquit\n")
         saved = sorted(self.session.album.glob("*.png"))

@@ -17,7 +17,7 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool sameCommand(const InputScript::Command &a, const InputScript::Command &b)
 {
     if (a.kind != b.kind || a.text != b.text || a.index != b.index || !sameBits(a.seconds, b.seconds)
-        || a.touches.size() != b.touches.size()) {
+        || !sameBits(a.size, b.size) || !sameBits(a.strength, b.strength) || a.touches.size() != b.touches.size()) {
         return false;
     }
     for (size_t k = 0; k < a.touches.size(); ++k) {

@@ -3,14 +3,15 @@
 
 #include "Classes/engine/Vertex.h"
 
-void MeltingMoveTool::touchesMovedTo(Vertex &first, Vertex &, Vertex &)
+void MeltingMoveTool::beginStep(const Vertex &first, const Vertex &, const Vertex &)
 {
-    const float dx = first.x - first.origX;
-    const float dy = first.y - first.origY;
-    for (std::int32_t k = 0; k < mVertexBufferSize; ++k) {
-        Vertex &v = *mVertexBuffer[k];
-        const float w = clampedWeight(v);
-        v.x = v.x + w * dx * 0.35f;
-        v.y = v.y + w * dy * 0.35f;
-    }
+    mStepX = first.x - first.origX;
+    mStepY = first.y - first.origY;
+}
+
+Vertex MeltingMoveTool::moved(const Vertex &v) const
+{
+    const float w = clampedWeight(v);
+    // At the design's strength of 1 the product is the design's to the bit.
+    return Vertex{v.x + w * mStepX * 0.35f * strength(), v.y + w * mStepY * 0.35f * strength(), v.origX, v.origY};
 }

@@ -8,5 +8,12 @@
 class MeltingMoveTool final : public MeltingTool {
 public:
     using MeltingTool::MeltingTool;
-    void touchesMovedTo(Vertex &first, Vertex &second, Vertex &third) override;
+
+protected:
+    void beginStep(const Vertex &first, const Vertex &second, const Vertex &third) override;
+    Vertex moved(const Vertex &vertex) const override;
+
+private:
+    float mStepX = 0.0f;
+    float mStepY = 0.0f;
 };

@@ -37,7 +37,7 @@ float MeltingSwirlTool::angleForPoint(const Vertex &point) const
     return angle;
 }
 
-void MeltingSwirlTool::touchesMovedTo(Vertex &first, Vertex &second, Vertex &third)
+void MeltingSwirlTool::beginStep(const Vertex &first, const Vertex &second, const Vertex &third)
 {
     const float theta1 = angleForPoint(first);
     const float theta2 = angleForPoint(second);
@@ -45,21 +45,22 @@ void MeltingSwirlTool::touchesMovedTo(Vertex &first, Vertex &second, Vertex &thi
     float base = (theta1 + theta2) + theta3;
     base = f32(static_cast<double>(base) * 0.33333);
     base = f32(static_cast<double>(base) * 0.7);
-    for (std::int32_t k = 0; k < mVertexBufferSize; ++k) {
-        Vertex &v = *mVertexBuffer[k];
-        float r = distanceFromCenter(v) / distance;
-        if (r < 0.0f) {
-            r = 0.0f;
-        } else if (r > 1.0f) {
-            r = 1.0f;
-        }
-        const float t = 1.0f - r;
-        const float alpha = base * t * t * t;
-        const double x = static_cast<double>(v.x - centerX);
-        const double y = static_cast<double>(v.y - centerY);
-        const double cosA = std::cos(static_cast<double>(alpha));
-        const double sinA = std::sin(static_cast<double>(alpha));
-        v.x = f32(x * cosA - y * sinA) + centerX;
-        v.y = f32(x * sinA + y * cosA) + centerY;
+    mBase = base * strength(); // times 1 the design's to the bit
+}
+
+Vertex MeltingSwirlTool::moved(const Vertex &v) const
+{
+    float r = distanceFromCenter(v) / distance;
+    if (r < 0.0f) {
+        r = 0.0f;
+    } else if (r > 1.0f) {
+        r = 1.0f;
     }
+    const float t = 1.0f - r;
+    const float alpha = mBase * t * t * t;
+    const double x = static_cast<double>(v.x - centerX);
+    const double y = static_cast<double>(v.y - centerY);
+    const double cosA = std::cos(static_cast<double>(alpha));
+    const double sinA = std::sin(static_cast<double>(alpha));
+    return Vertex{f32(x * cosA - y * sinA) + centerX, f32(x * sinA + y * cosA) + centerY, v.origX, v.origY};
 }

@@ -8,9 +8,15 @@
 class MeltingSwirlTool final : public MeltingTool {
 public:
     using MeltingTool::MeltingTool;
-    void touchesMovedTo(Vertex &first, Vertex &second, Vertex &third) override;
 
     // Signed angle (radians, counter-clockwise positive) through which a finger moved about
     // the centre since the previous event.
     float angleForPoint(const Vertex &point) const;
+
+protected:
+    void beginStep(const Vertex &first, const Vertex &second, const Vertex &third) override;
+    Vertex moved(const Vertex &vertex) const override;
+
+private:
+    float mBase = 0.0f; // this step's turn at the centre
 };

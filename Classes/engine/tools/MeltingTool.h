@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Classes/engine/tools/MeltingToolContext.h"
 #include "Classes/engine/tools/MeltingToolProtocol.h"
 #include "platform/foundation/Touch.h"
 
 #include <cstdint>
+#include <vector>
 
 class EngineView;
 class Goopix;
@@ -12,6 +14,11 @@ struct Vertex;
 
 // Base of the melting tools: a selection of mesh vertices (owned by the engine), a centre and
 // a radius of influence. The base tool moves nothing.
+//
+// A tool says where one step takes a vertex (`moved`); the base walks the selection, scales
+// each move by the vertex's freedom and, when the context asks for it, repeats the step
+// mirrored about the picture's centre lines, adding up the copies' moves so that the grid stays
+// symmetric where the copies overlap. Without a context the tools act as the design's.
 class MeltingTool : public MeltingToolProtocol {
 public:
     MeltingTool(Vertex **vertexArray, std::int32_t size, Goopix *melter);
@@ -30,12 +37,31 @@ public:
     float getCenterX() const { return centerX; }
     float getCenterY() const { return centerY; }
     float getDistance() const { return distance; }
-    void setDistance(float value) { distance = value; }
+    void setDistance(float value)
+    {
+        distance = value;
+        mAimChanged = true;
+    }
     std::int32_t getMVertexBufferSize() const { return mVertexBufferSize; }
-    void setMVertexBufferSize(std::int32_t size) { mVertexBufferSize = size; }
+    void setMVertexBufferSize(std::int32_t size)
+    {
+        mVertexBufferSize = size;
+        mAimChanged = true;
+    }
     Vertex **getMVertexBuffer() const { return mVertexBuffer; }
-    void setMVertexBuffer(Vertex **buffer) { mVertexBuffer = buffer; }
+    void setMVertexBuffer(Vertex **buffer)
+    {
+        mVertexBuffer = buffer;
+        mAimChanged = true;
+    }
     Goopix *getMMelter() const { return mMelter; }
+
+    void setContext(const MeltingToolContext &context)
+    {
+        mContext = context;
+        mAimChanged = true;
+    }
+    const MeltingToolContext &context() const { return mContext; }
 
 protected:
     // Distance of a vertex from the centre, from its position before this call moves it.
@@ -44,6 +70,17 @@ protected:
     float weight(const Vertex &vertex) const;
     // The falloff weight held within 0 to 1.
     float clampedWeight(const Vertex &vertex) const;
+    float strength() const { return mContext.strength; }
+
+    // One step's set-up from the finger records, with the centre as it stands (mirrored for a
+    // mirrored copy, with the records mirrored too).
+    virtual void beginStep(const Vertex &first, const Vertex &second, const Vertex &third);
+    // Where the step takes a vertex (x and y), from its position before the step.
+    virtual Vertex moved(const Vertex &vertex) const;
+    // After every copy of the step.
+    virtual void endStep();
+    // Whether the freedom mask holds this tool back (the undo brush is not held back).
+    virtual bool masked() const { return true; }
 
     Vertex **mVertexBuffer;
     std::int32_t mVertexBufferSize;
@@ -52,4 +89,17 @@ protected:
     float centerY = 0.0f;
     float distance = 0.0f;
     Goopix *mMelter; // the engine that made the tool; not owned
+
+private:
+    void place(Vertex &vertex, float x, float y) const;
+    void moveMirrored(const Vertex &first, const Vertex &second, const Vertex &third);
+
+    MeltingToolContext mContext;
+    // The mirrored copies' selections, taken again whenever the engine aims the tool anew.
+    bool mAimChanged = true;
+    std::vector<std::vector<Vertex *>> mCopySelections;
+    std::vector<float> mSumX;
+    std::vector<float> mSumY;
+    std::vector<char> mTouched;
+    std::vector<int> mTouchedList;
 };

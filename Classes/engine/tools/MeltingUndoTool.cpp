@@ -3,13 +3,14 @@
 
 #include "Classes/engine/Vertex.h"
 
-void MeltingUndoTool::touchesMovedTo(Vertex &, Vertex &, Vertex &)
+void MeltingUndoTool::beginStep(const Vertex &, const Vertex &, const Vertex &) {}
+
+Vertex MeltingUndoTool::moved(const Vertex &v) const
 {
-    for (std::int32_t k = 0; k < mVertexBufferSize; ++k) {
-        Vertex &v = *mVertexBuffer[k];
-        const float w = clampedWeight(v);
-        const float share = 0.25f * w;
-        v.x = share * v.origX + (1.0f - share) * v.x;
-        v.y = share * v.origY + (1.0f - share) * v.y;
+    const float w = clampedWeight(v);
+    float share = 0.25f * w * strength();
+    if (share > 1.0f) {
+        share = 1.0f; // a strong brush puts the centre back at rest, never beyond
     }
+    return Vertex{share * v.origX + (1.0f - share) * v.x, share * v.origY + (1.0f - share) * v.y, v.origX, v.origY};
 }

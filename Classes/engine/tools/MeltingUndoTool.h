@@ -8,5 +8,9 @@
 class MeltingUndoTool final : public MeltingTool {
 public:
     using MeltingTool::MeltingTool;
-    void touchesMovedTo(Vertex &first, Vertex &second, Vertex &third) override;
+
+protected:
+    void beginStep(const Vertex &first, const Vertex &second, const Vertex &third) override;
+    Vertex moved(const Vertex &vertex) const override;
+    bool masked() const override { return false; }
 };

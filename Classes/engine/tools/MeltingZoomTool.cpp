@@ -11,32 +11,36 @@ MeltingZoomTool::MeltingZoomTool(Vertex **vertexArray, std::int32_t size, Goopix
 {
 }
 
-void MeltingZoomTool::touchesMovedTo(Vertex &first, Vertex &second, Vertex &)
+void MeltingZoomTool::beginStep(const Vertex &first, const Vertex &second, const Vertex &)
 {
     const float sx = second.x - first.x;
     const float sy = second.y - first.y;
     const float s = std::sqrt(sx * sx + sy * sy);
-    float zoom = (s + 20.0f) / (distance + distance);
+    const float reach = mSpreadReach > 0.0f ? mSpreadReach : distance;
+    float zoom = (s + 20.0f) / (reach + reach);
     if (zoom < 0.25f) {
         zoom = 0.25f;
     } else if (zoom > 4.0f) {
         zoom = 4.0f;
     }
-    for (std::int32_t k = 0; k < mVertexBufferSize; ++k) {
-        Vertex &v = *mVertexBuffer[k];
-        // Not clamped: only the square is used, so vertices outside the rim are scaled too.
-        const float w = weight(v);
-        const double w2 = static_cast<double>(w * w);
-        v.x = v.x - centerX;
-        v.y = v.y - centerY;
-        const float undoLast = f32(std::pow(static_cast<double>(lastZoom), w2));
-        v.x = v.x / undoLast;
-        v.y = v.y / undoLast;
-        const float apply = f32(std::pow(static_cast<double>(zoom), w2));
-        v.x = v.x * apply;
-        v.y = v.y * apply;
-        v.x = v.x + centerX;
-        v.y = v.y + centerY;
-    }
-    lastZoom = zoom;
+    mZoom = zoom;
 }
+
+Vertex MeltingZoomTool::moved(const Vertex &v) const
+{
+    // Not clamped: only the square is used, so vertices outside the rim are scaled too.
+    const float w = weight(v);
+    // Strength raises the exponent; times 1 it is the design's to the bit.
+    const double w2 = static_cast<double>(w * w) * static_cast<double>(strength());
+    float x = v.x - centerX;
+    float y = v.y - centerY;
+    const float undoLast = f32(std::pow(static_cast<double>(lastZoom), w2));
+    x = x / undoLast;
+    y = y / undoLast;
+    const float apply = f32(std::pow(static_cast<double>(mZoom), w2));
+    x = x * apply;
+    y = y * apply;
+    return Vertex{x + centerX, y + centerY, v.origX, v.origY};
+}
+
+void MeltingZoomTool::endStep() { lastZoom = mZoom; }

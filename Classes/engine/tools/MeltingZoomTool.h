@@ -8,10 +8,19 @@
 class MeltingZoomTool final : public MeltingTool {
 public:
     MeltingZoomTool(Vertex **vertexArray, std::int32_t size, Goopix *melter);
-    void touchesMovedTo(Vertex &first, Vertex &second, Vertex &third) override;
 
     float getLastZoom() const { return lastZoom; }
+    // The fingers' reach at landing, that the spread is measured against; the radius of
+    // influence unless the brush's size scaled that.
+    void setSpreadReach(float reach) { mSpreadReach = reach; }
+
+protected:
+    void beginStep(const Vertex &first, const Vertex &second, const Vertex &third) override;
+    Vertex moved(const Vertex &vertex) const override;
+    void endStep() override;
 
 private:
     float lastZoom;
+    float mSpreadReach = 0.0f; // 0: the radius of influence
+    float mZoom = 1.0f;        // this step's factor
 };

@@ -157,7 +157,7 @@ TEST_F(MeltFilesTest, AMeltFileRoundTripsBitForBit)
     python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(
         "import plistlib, sys\n"
         "m = plistlib.load(open(sys.argv[1], 'rb'))\n"
-        "assert m['Format'] == 'Goopix melt' and m['Version'] == 1, m.keys()\n"
+        "assert m['Format'] == 'Goopix melt' and m['Version'] == 2, m.keys()\n"
         "mesh, tex = m['Mesh'], m['Texture']\n"
         "assert len(mesh['MeshData']) == 4 * mesh['nDimension'] * mesh['mDimension']\n"
         "assert len(tex['TextureData']) == 1024 * 1024 * 4\n"
@@ -246,7 +246,7 @@ TEST_F(MeltFilesTest, DamagedMeltFilesGiveAMessageAndChangeNothing)
         {"no format", edited([](PropertyList &r) { r = PropertyList(); r.insert(QStringLiteral("Version"), PropertyList::integer(1)); })},
         {"another format", edited([](PropertyList &r) { r.insert(QStringLiteral("Format"), PropertyList::string(QStringLiteral("Other melt"))); })},
         {"format as a number", edited([](PropertyList &r) { r.insert(QStringLiteral("Format"), PropertyList::integer(7)); })},
-        {"version 2", edited([](PropertyList &r) { r.insert(QStringLiteral("Version"), PropertyList::integer(2)); })},
+        {"version 3", edited([](PropertyList &r) { r.insert(QStringLiteral("Version"), PropertyList::integer(3)); })},
         {"version 0", edited([](PropertyList &r) { r.insert(QStringLiteral("Version"), PropertyList::integer(0)); })},
         {"version as text", edited([](PropertyList &r) { r.insert(QStringLiteral("Version"), PropertyList::string(QStringLiteral("1"))); })},
         {"mesh as an array", edited([](PropertyList &r) { r.insert(QStringLiteral("Mesh"), PropertyList::array()); })},
@@ -263,6 +263,21 @@ TEST_F(MeltFilesTest, DamagedMeltFilesGiveAMessageAndChangeNothing)
         {"one column", inMesh([](PropertyList &m) { m.insert(QStringLiteral("nDimension"), PropertyList::integer(1)); })},
         {"more rows than numbers", inMesh([](PropertyList &m) { m.insert(QStringLiteral("mDimension"), PropertyList::integer(58)); })},
         {"mesh data missing", inMesh([](PropertyList &m) { m = PropertyList(); m.insert(QStringLiteral("nDimension"), PropertyList::integer(40)); })},
+        {"a protect mask one short", inMesh([](PropertyList &m) {
+             PropertyList mask = PropertyList::array();
+             for (int k = 0; k < 40 * 57 - 1; ++k) {
+                 mask.append(PropertyList::float32(1.0f));
+             }
+             m.insert(QStringLiteral("Freedom"), mask);
+         })},
+        {"a protect mask above 1", inMesh([](PropertyList &m) {
+             PropertyList mask = PropertyList::array();
+             for (int k = 0; k < 40 * 57; ++k) {
+                 mask.append(PropertyList::float32(k == 99 ? 1.5f : 0.5f));
+             }
+             m.insert(QStringLiteral("Freedom"), mask);
+         })},
+        {"a protect mask as data", inMesh([](PropertyList &m) { m.insert(QStringLiteral("Freedom"), PropertyList::data("x")); })},
         {"a NaN in the grid", meshNumber(100, PropertyList::real(std::nan("")))},
         {"an infinity in the grid", meshNumber(7, PropertyList::real(INFINITY))},
         {"text in the grid", meshNumber(3, PropertyList::string(QStringLiteral("1.0")))},

@@ -83,6 +83,14 @@ TEST(InputScriptTest, ErrorsNameTheLine)
         {"accel 1e300 0 -1\n", "line 1: “1e300” g is beyond any accelerometer"},
         {"accel 0 0 -1 inf\n", "line 1: bad number"},
         {"wait 1e300\n", "line 1: “wait” needs a number of seconds up to 86400"},
+        {"brush 50\n", "line 1: “brush” needs a size and a strength"},
+        {"brush 20 100\n", "line 1: “brush” needs a size and a strength in per cent, each 25 to 400"},
+        {"brush 100 401\n", "line 1: “brush” needs"},
+        {"brush nan 100\n", "line 1: “brush” needs"},
+        {"detail 3\n", "line 1: “detail” needs 8, 4 or 2"},
+        {"detail\n", "line 1: “detail” needs"},
+        {"protect everything\n", "line 1: “protect” needs one of: paint, free, off"},
+        {"mirror up-down\n", "line 1: “mirror” needs one of: off, left-right, four-way"},
     };
     for (const Bad &bad : cases) {
         QString error;
@@ -101,6 +109,32 @@ TEST(InputScriptTest, UndoAndRedoReadAndWriteBack)
     EXPECT_EQ(script->commands()[1].kind, InputScript::Kind::Redo);
     EXPECT_EQ(InputScript::format(script->commands()[0]), QStringLiteral("undo"));
     EXPECT_EQ(InputScript::format(script->commands()[1]), QStringLiteral("redo"));
+}
+
+// The tool settings: brush, grid detail, protect brush and mirror, read and written back.
+TEST(InputScriptTest, ToolSettingsReadAndWriteBack)
+{
+    QString error;
+    auto script = InputScript::parse(QStringLiteral("brush 50 212.5\ndetail 4\nprotect paint\nprotect free\nmirror four-way\nmirror off\n"),
+                                     &error);
+    ASSERT_TRUE(script) << error.toStdString();
+    const auto &c = script->commands();
+    ASSERT_EQ(c.size(), 6u);
+    EXPECT_EQ(c[0].kind, InputScript::Kind::Brush);
+    EXPECT_EQ(c[0].size, 50.0);
+    EXPECT_EQ(c[0].strength, 212.5);
+    EXPECT_EQ(c[1].kind, InputScript::Kind::Detail);
+    EXPECT_EQ(c[1].index, 4);
+    EXPECT_EQ(c[2].kind, InputScript::Kind::Protect);
+    EXPECT_EQ(c[3].text, QStringLiteral("free"));
+    EXPECT_EQ(c[4].kind, InputScript::Kind::Mirror);
+    EXPECT_EQ(c[4].text, QStringLiteral("four-way"));
+    QStringList lines;
+    for (const auto &command : c) {
+        lines << InputScript::format(command);
+    }
+    EXPECT_EQ(lines.join(QLatin1Char('\n')),
+              QStringLiteral("brush 50 212.5\ndetail 4\nprotect paint\nprotect free\nmirror four-way\nmirror off"));
 }
 
 TEST(InputScriptTest, FormattedCommandsReadBackExactly)
