@@ -840,7 +840,7 @@
 <context>
     <name>GoopixSavedState</name>
     <message>
-        <location filename="../../Classes/engine/GoopixSavedState.cpp" line="+221"/>
+        <location filename="../../Classes/engine/GoopixSavedState.cpp" line="+246"/>
         <source>the grid holds a number that is not finite (vertex %1)</source>
         <translation>das Gitter enthält eine Zahl, die nicht endlich ist (Punkt %1)</translation>
     </message>
@@ -940,7 +940,7 @@
         <translation>Sichern oder teilen (Strg+S)</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/GoopixViewControllerHistory.cpp" line="+84"/>
+        <location filename="../../Classes/app/GoopixViewControllerHistory.cpp" line="+89"/>
         <source>Drag</source>
         <translation>Ziehen</translation>
     </message>
@@ -983,6 +983,11 @@
         <location line="+1"/>
         <source>Open Melt</source>
         <translation>Schmelze öffnen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Protect</source>
+        <translation>Schützen</translation>
     </message>
     <message>
         <location line="+8"/>

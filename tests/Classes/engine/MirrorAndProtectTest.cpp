@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Mirrored gestures and the protect mask.
+#include "Classes/engine/MeltFile.h"
 #include "Classes/engine/UndoHistory.h"
+#include "platform/foundation/BinaryPropertyListWriter.h"
+#include "platform/foundation/PropertyListReader.h"
 #include "Classes/engine/Vertex.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -230,4 +233,35 @@ TEST_F(ProtectTest, MaskIsSavedWithTheMeshOnlyWhenThereIsOne)
     EXPECT_EQ(engine->freedom(), painted);
     EXPECT_TRUE(engine->setFreedom(std::vector<float>(painted.size(), 1.0f)));
     EXPECT_TRUE(engine->freedom().empty()) << "all free is no mask";
+}
+
+// A melt file is written as version 2 with the mask in its mesh; one of version 1 still opens.
+TEST_F(ProtectTest, MeltFilesCarryTheMaskAndVersionOneStillOpens)
+{
+    protectAround(160.0f, 230.0f);
+    MeltFile melt;
+    melt.mesh = engine->createMeshDirectory();
+    melt.texture.insert(QStringLiteral("RenderWidth"), PropertyList::integer(320));
+    const auto bytes = melt.encode();
+    ASSERT_TRUE(bytes);
+    const auto root = PropertyListReader::read(*bytes);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->value(QStringLiteral("Version"))->toInteger(), 2);
+    const auto back = MeltFile::decode(*bytes);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->mesh == melt.mesh);
+    makeEngine();
+    ASSERT_TRUE(engine->readMeshDictionary(back->mesh));
+    EXPECT_FALSE(protectedVertices().empty());
+
+    PropertyList old = *root;
+    old.insert(QStringLiteral("Version"), PropertyList::integer(1));
+    old.insert(QStringLiteral("Mesh"), Goopix::initWithView(&view, Image(QImage(8, 8, QImage::Format_RGBA8888)))->createMeshDirectory());
+    const auto oldBytes = BinaryPropertyListWriter::write(old);
+    ASSERT_TRUE(oldBytes);
+    QString error;
+    const auto opened = MeltFile::decode(*oldBytes, &error);
+    ASSERT_TRUE(opened) << error.toStdString();
+    ASSERT_TRUE(engine->readMeshDictionary(opened->mesh));
+    EXPECT_TRUE(engine->freedom().empty());
 }
