@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <future>
 
 namespace {
 
@@ -153,6 +154,12 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
         }
     }
 
+    // The encoders' component, with the libraries it brings, loads while the renderer starts.
+    QString loadError;
+    std::future<AnimationEncoderPlugin *> encodersLoading = std::async(std::launch::async, [&loadError] {
+        return PluginLoader::instance<AnimationEncoderPlugin>(QString::fromLatin1(AnimationEncoderPlugin::kName),
+                                                              &loadError);
+    });
     QString why;
     if (mSource.texture.isNull() || mSource.texture.width() != mSource.texture.height()) {
         return fail(tr("the picture's texture could not be read"));
@@ -217,7 +224,10 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
         return fail(why);
     }
 
-    auto *encoders = PluginLoader::instance<AnimationEncoderPlugin>(QString::fromLatin1(AnimationEncoderPlugin::kName), &why);
+    AnimationEncoderPlugin *encoders = encodersLoading.get();
+    if (!encoders) {
+        why = loadError;
+    }
     std::unique_ptr<AnimationWriter> writer = encoders ? encoders->createWriter(settings, &why) : nullptr;
     if (!writer) {
         return fail(why);
@@ -234,16 +244,19 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
         *message = tr("The export was cancelled; nothing was saved.");
         return false;
     }
-    if (!writer->open(mRequest.destination, &why)) {
-        return fail(why);
-    }
     emit progressed(0, total);
     // The encoder takes the frames on a thread of its own while the next ones are drawn here;
-    // the queue between them holds a couple of frames.
+    // the queue between them holds a couple of frames. It opens there too (x264 and a GIF's
+    // palette take a while), as the first frames are drawn.
     FrameQueue queue(kQueuedFrames);
     QString encodeError;
     bool encoded = true;
     std::thread encoder([&] {
+        if (!writer->open(mRequest.destination, &encodeError)) {
+            encoded = false;
+            queue.stop();
+            return;
+        }
         int done = 0;
         while (std::optional<QImage> frame = queue.pop()) {
             if (mCancel) {
