@@ -101,10 +101,11 @@ bool Mp4AnimationWriter::start(QString *error)
     if (mFormat->oformat->flags & AVFMT_GLOBALHEADER) {
         mCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
-    // A few encoding threads and a short look-ahead: each frame thread and each look-ahead frame
-    // holds frames of its own (x264's defaults, 1.5 threads a core and 40 frames, hold more than
-    // a whole loop of raw frames), for a gain a short loop does not need.
-    mCodec->thread_count = std::clamp(QThread::idealThreadCount(), 1, kThreads);
+    // x264's 1.5 frame threads a core, up to eight, and a short look-ahead: each frame thread and
+    // each look-ahead frame holds frames of its own (x264's 40 frames hold more than a whole loop
+    // of raw frames, for a gain a short loop does not need). On a wobble at 640 x 920 eight
+    // threads took three quarters of the time of four, for the same bytes.
+    mCodec->thread_count = std::clamp(QThread::idealThreadCount() * 3 / 2, 1, kThreads);
     AVDictionary *codecOptions = nullptr;
     av_dict_set(&codecOptions, "preset", "medium", 0);
     av_dict_set_int(&codecOptions, "crf", rateFactorFor(settings().quality), 0);

@@ -22,7 +22,7 @@ public:
 
     // Frames the encoder looks ahead to spread its bits.
     static constexpr int kLookahead = 10;
-    static constexpr int kThreads = 4;
+    static constexpr int kThreads = 8;
     // The constant rate factor the quality maps to (lower is better).
     static int rateFactorFor(int quality);
 
