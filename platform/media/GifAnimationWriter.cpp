@@ -6,6 +6,10 @@
 #include <gif_lib.h>
 #include <libimagequant.h>
 
+#include <QRect>
+#include <QThread>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -79,12 +83,45 @@ ColorMapObject *colorMapOf(const std::vector<unsigned char> &rgb)
     return map;
 }
 
+// The smallest rectangle outside which two frames' indices are the same; empty when they are.
+QRect changedRect(const std::vector<unsigned char> &before, const std::vector<unsigned char> &after, int w, int h)
+{
+    int top = h;
+    int bottom = -1;
+    int left = w;
+    int right = -1;
+    for (int y = 0; y < h; ++y) {
+        const unsigned char *a = before.data() + static_cast<size_t>(y) * w;
+        const unsigned char *b = after.data() + static_cast<size_t>(y) * w;
+        if (std::memcmp(a, b, static_cast<size_t>(w)) == 0) {
+            continue;
+        }
+        top = std::min(top, y);
+        bottom = y;
+        int first = 0;
+        while (a[first] == b[first]) {
+            ++first;
+        }
+        int last = w - 1;
+        while (a[last] == b[last]) {
+            --last;
+        }
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    return bottom < 0 ? QRect() : QRect(left, top, right - left + 1, bottom - top + 1);
+}
+
 } // namespace
 
 GifAnimationWriter::GifAnimationWriter(const AnimationSettings &settings) : AnimationWriter(settings) {}
 
 GifAnimationWriter::~GifAnimationWriter()
 {
+    mRemapping.clear(); // waits for the frames being remapped, which use what follows
+    for (liq_result *remapper : mRemappers) {
+        liq_result_destroy(remapper);
+    }
     if (mGif) {
         int ignored = 0;
         EGifCloseFile(mGif, &ignored);
@@ -175,6 +212,40 @@ bool GifAnimationWriter::choosePalette(QString *error)
     return true;
 }
 
+bool GifAnimationWriter::makeRemappers(QString *error)
+{
+    // Each is the shared palette made again from its colours alone, all of them fixed (and in
+    // the histogram, which may not be empty), so that remapping never moves one and every copy
+    // numbers them alike.
+    const liq_palette *palette = liq_get_palette(mShared);
+    std::vector<liq_histogram_entry> entries;
+    for (unsigned int c = 0; c < palette->count; ++c) {
+        entries.push_back(liq_histogram_entry{palette->entries[c], 1});
+    }
+    for (int k = 0; k < mInFlight; ++k) {
+        liq_histogram *histogram = liq_histogram_create(mAttributes);
+        bool ok = histogram != nullptr;
+        for (unsigned int c = 0; ok && c < palette->count; ++c) {
+            ok = liq_histogram_add_fixed_color(histogram, palette->entries[c], 0.0) == LIQ_OK;
+        }
+        ok = ok && liq_histogram_add_colors(histogram, mAttributes, entries.data(), static_cast<int>(entries.size()),
+                                            0.0) == LIQ_OK;
+        liq_result *remapper = nullptr;
+        ok = ok && liq_histogram_quantize(histogram, mAttributes, &remapper) == LIQ_OK;
+        if (histogram) {
+            liq_histogram_destroy(histogram);
+        }
+        if (!ok) {
+            *error = QCoreApplication::translate("AnimationWriter", "the GIF palette could not be made (out of memory?)");
+            return false;
+        }
+        liq_set_dithering_level(remapper, 1.0f);
+        mRemappers.push_back(remapper);
+    }
+    mGlobalPalette = rgbOf(liq_get_palette(mRemappers.front()));
+    return true;
+}
+
 bool GifAnimationWriter::start(QString *error)
 {
     const QSize size = settings().size;
@@ -186,8 +257,9 @@ bool GifAnimationWriter::start(QString *error)
         return false;
     }
     liq_set_max_colors(mAttributes, 256);
+    mInFlight = std::clamp(QThread::idealThreadCount(), 1, kMostRemapping);
     liq_set_speed(mAttributes, kSpeed);
-    if (!choosePalette(error)) {
+    if (!choosePalette(error) || (mShared && !makeRemappers(error))) {
         return false;
     }
 
@@ -216,14 +288,51 @@ bool GifAnimationWriter::start(QString *error)
     return true;
 }
 
-bool GifAnimationWriter::writeFrame(liq_result *result, const QImage &frame, bool local, QString *error)
+GifAnimationWriter::Remapped GifAnimationWriter::remap(const QImage &rgbx, liq_result *shared) const
 {
-    const liq_palette *palette = liq_get_palette(result);
+    Remapped out;
+    out.indices.resize(static_cast<size_t>(rgbx.width()) * rgbx.height());
+    ImagePtr image(liq_image_create_rgba(mAttributes, rgbx.constBits(), rgbx.width(), rgbx.height(), 0));
+    if (!image) {
+        out.error = QCoreApplication::translate("AnimationWriter", "the GIF palette maker failed (out of memory?)");
+        return out;
+    }
+    liq_result *result = shared;
+    ResultPtr own;
+    if (!result) {
+        if (liq_image_quantize(image.get(), mAttributes, &result) != LIQ_OK) {
+            out.error = QCoreApplication::translate("AnimationWriter", "the GIF palette maker failed on a frame");
+            return out;
+        }
+        own.reset(result);
+        liq_set_dithering_level(result, 1.0f);
+    }
+    if (liq_write_remapped_image(result, image.get(), out.indices.data(), out.indices.size()) != LIQ_OK) {
+        out.error = QCoreApplication::translate("AnimationWriter", "the GIF palette maker failed to map a frame");
+        return out;
+    }
+    out.palette = rgbOf(liq_get_palette(result));
+    return out;
+}
+
+bool GifAnimationWriter::writeFrame(Remapped &frame, QString *error)
+{
+    const int w = settings().size.width();
+    const int h = settings().size.height();
+    // A palette that moved after all is carried by its frame, which is then written whole.
+    const bool local = !mShared || frame.palette != mGlobalPalette;
+    QRect rect(0, 0, w, h);
+    if (!local && mShownGlobal) {
+        rect = changedRect(mShown, frame.indices, w, h);
+        if (rect.isEmpty()) {
+            rect = QRect(0, 0, 1, 1); // the frame still takes its time
+        }
+    }
     // Delays count hundredths of a second; rounding each instant keeps the total exact.
     const int fps = settings().framesPerSecond;
     const int delay = static_cast<int>(std::lround((mFrames + 1) * 100.0 / fps) - std::lround(mFrames * 100.0 / fps));
     GraphicsControlBlock control;
-    control.DisposalMode = DISPOSE_DO_NOT;
+    control.DisposalMode = DISPOSE_DO_NOT; // what the rectangle leaves out stays as it was
     control.UserInputFlag = false;
     control.DelayTime = delay;
     control.TransparentColor = NO_TRANSPARENT_COLOR;
@@ -233,14 +342,32 @@ bool GifAnimationWriter::writeFrame(liq_result *result, const QImage &frame, boo
         *error = gifError(mGif->Error);
         return false;
     }
-    ColorMapObject *map = local ? colorMapOf(rgbOf(palette)) : nullptr;
-    const int put = EGifPutImageDesc(mGif, 0, 0, frame.width(), frame.height(), false, map);
+    ColorMapObject *map = local ? colorMapOf(frame.palette) : nullptr;
+    const int put = EGifPutImageDesc(mGif, rect.x(), rect.y(), rect.width(), rect.height(), false, map);
     GifFreeMapObject(map);
-    if (put != GIF_OK || EGifPutLine(mGif, mIndices.data(), static_cast<int>(mIndices.size())) != GIF_OK) {
+    bool ok = put == GIF_OK;
+    for (int y = rect.top(); ok && y <= rect.bottom(); ++y) {
+        ok = EGifPutLine(mGif, frame.indices.data() + static_cast<size_t>(y) * w + rect.x(), rect.width()) == GIF_OK;
+    }
+    if (!ok) {
         *error = gifError(mGif->Error);
         return false;
     }
+    mShown.swap(frame.indices);
+    mShownGlobal = !local;
+    ++mFrames;
     return true;
+}
+
+bool GifAnimationWriter::writeNext(QString *error)
+{
+    Remapped frame = mRemapping.front().get();
+    mRemapping.pop_front();
+    if (!frame.error.isEmpty()) {
+        *error = frame.error;
+        return false;
+    }
+    return writeFrame(frame, error);
 }
 
 bool GifAnimationWriter::addFrame(const QImage &frame, QString *error)
@@ -248,43 +375,26 @@ bool GifAnimationWriter::addFrame(const QImage &frame, QString *error)
     if (!checkFrame(frame, error)) {
         return false;
     }
-    const QImage rgbx = asRgbx(frame);
-    ImagePtr image(liq_image_create_rgba(mAttributes, rgbx.constBits(), rgbx.width(), rgbx.height(), 0));
-    if (!image) {
-        *error = QCoreApplication::translate("AnimationWriter", "the GIF palette maker failed (out of memory?)");
-        return false;
-    }
-    bool ok = false;
-    if (mShared) {
-        if (liq_write_remapped_image(mShared, image.get(), mIndices.data(), mIndices.size()) != LIQ_OK) {
-            *error = QCoreApplication::translate("AnimationWriter", "the GIF palette maker failed to map a frame");
+    // The oldest frame is written once the most are being remapped: then the copy of the palette
+    // it used is free for this one.
+    if (static_cast<int>(mRemapping.size()) >= mInFlight) {
+        if (!writeNext(error)) {
             return false;
         }
-        // Remapping may refine the palette; a frame whose palette moved carries its own.
-        const bool moved = rgbOf(liq_get_palette(mShared)) != mGlobalPalette;
-        ok = writeFrame(mShared, rgbx, moved, error);
-    } else {
-        liq_result *own = nullptr;
-        if (liq_image_quantize(image.get(), mAttributes, &own) != LIQ_OK) {
-            *error = QCoreApplication::translate("AnimationWriter", "the GIF palette maker failed on a frame");
-            return false;
-        }
-        ResultPtr result(own);
-        liq_set_dithering_level(own, 1.0f);
-        if (liq_write_remapped_image(own, image.get(), mIndices.data(), mIndices.size()) != LIQ_OK) {
-            *error = QCoreApplication::translate("AnimationWriter", "the GIF palette maker failed to map a frame");
-            return false;
-        }
-        ok = writeFrame(own, rgbx, true, error);
     }
-    if (ok) {
-        ++mFrames;
-    }
-    return ok;
+    liq_result *shared = mShared ? mRemappers[static_cast<size_t>(mQueued) % mRemappers.size()] : nullptr;
+    mRemapping.push_back(std::async(std::launch::async, [this, rgbx = asRgbx(frame), shared] { return remap(rgbx, shared); }));
+    ++mQueued;
+    return true;
 }
 
 bool GifAnimationWriter::complete(QString *error)
 {
+    while (!mRemapping.empty()) {
+        if (!writeNext(error)) {
+            return false;
+        }
+    }
     if (mFrames == 0) {
         *error = QCoreApplication::translate("AnimationWriter", "the animation has no frames");
         return false;

@@ -234,6 +234,67 @@ TEST(AnimationWriterTest, GifSharesOnePaletteForAlikeFramesAndGivesDifferentFram
     }
 }
 
+// With one palette, a frame holds only the rectangle in which it differs from the one before
+// (none of the rows above a change, since dithering carries errors right and down only, and a
+// single pixel for a frame that repeats), every frame in the global palette; an independent
+// decoder puts the rectangles together into the frames handed in.
+TEST(AnimationWriterTest, GifFramesHoldOnlyWhatChangedInOnePalette)
+{
+    const QSize size(96, 64);
+    const int still = 40; // rows above this never change
+    auto frame = [&](int k) {
+        QImage image = movingFrame(size, 0, 8);
+        QPainter painter(&image);
+        painter.setBrush(QColor(20, 60, 230));
+        painter.setPen(Qt::NoPen);
+        painter.drawRect(QRect(8 + 12 * k, still + 4, 20, 16));
+        return image;
+    };
+    const int order[] = {0, 1, 2, 2, 3, 4, 5};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("changes.gif"));
+    AnimationSettings settings;
+    settings.format = AnimationFormat::Gif;
+    settings.size = size;
+    GifAnimationWriter writer(settings);
+    for (int k = 0; k < writer.samplesWanted(); ++k) {
+        writer.addSample(frame(k));
+    }
+    QString error;
+    ASSERT_TRUE(writer.open(path, &error)) << error.toStdString();
+    ASSERT_TRUE(writer.sharedPalette());
+    std::vector<QByteArray> sent;
+    for (const int k : order) {
+        sent.push_back(media_probe::rgbOf(frame(k)));
+        ASSERT_TRUE(writer.addFrame(frame(k), &error)) << error.toStdString();
+    }
+    ASSERT_TRUE(writer.finish(&error)) << error.toStdString();
+
+    const QJsonArray frames = media_probe::gifStructure(path).value(QStringLiteral("frames")).toArray();
+    ASSERT_EQ(frames.size(), static_cast<qsizetype>(std::size(order)));
+    EXPECT_EQ(frames[0].toObject().value(QStringLiteral("height")).toInt(), size.height());
+    for (qsizetype k = 0; k < frames.size(); ++k) {
+        const QJsonObject f = frames[k].toObject();
+        SCOPED_TRACE(k);
+        EXPECT_EQ(f.value(QStringLiteral("local_colours")).toInt(), 0);
+        if (k == 0) {
+            continue;
+        }
+        const int pixels = f.value(QStringLiteral("width")).toInt() * f.value(QStringLiteral("height")).toInt();
+        if (order[k] == order[k - 1]) {
+            EXPECT_EQ(pixels, 1);
+        } else {
+            EXPECT_GE(f.value(QStringLiteral("y")).toInt(), still);
+            EXPECT_LT(pixels, size.width() * (size.height() - still) + 1);
+        }
+    }
+    const std::vector<QByteArray> decoded = media_probe::decodeFrames(path, size);
+    ASSERT_EQ(decoded.size(), sent.size());
+    for (size_t k = 0; k < sent.size(); ++k) {
+        EXPECT_GT(media_probe::psnr(decoded[k], sent[k]), 28.0) << "frame " << k;
+    }
+}
+
 TEST(AnimationWriterTest, RefusesWhatAFormatCannotHold)
 {
     struct Refusal {
