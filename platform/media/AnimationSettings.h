@@ -10,7 +10,8 @@ struct AnimationSettings {
     AnimationFormat format = AnimationFormat::WebP;
     QSize size;
     int framesPerSecond = 25;
-    // 0 (smallest) to 100 (best): WebP's lossy quality, the H.264 rate factor; GIF ignores it.
+    // 0 (smallest) to 100 (best): WebP's lossy quality, the H.264 rate factor (each through its
+    // writer's mapping); GIF ignores it.
     int quality = 80;
     // WebP only: every frame exact.
     bool lossless = false;

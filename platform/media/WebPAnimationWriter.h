@@ -15,6 +15,11 @@ public:
 
     bool addFrame(const QImage &frame, QString *error) override;
 
+    // Key frames at most this many frames apart; libwebp weighs the frame before as one too.
+    static constexpr int kKeyFrameInterval = 10;
+    // libwebp's lossy quality for the settings' 0 to 100: 80 gives 70, 100 stays 100.
+    static float encoderQualityFor(int quality);
+
 protected:
     bool start(QString *error) override;
     bool complete(QString *error) override;
