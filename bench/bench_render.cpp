@@ -6,6 +6,9 @@
 //
 //   BM_Frame/W/H       one mouse move on a W x H-point window up to the painted frame
 //   BM_FramePhoto/W/H  the same over the photo GOOPIX_BENCH_PHOTO, with its sharper texture
+//   BM_FrameMaximised/W/H  the same in a W x H-point window showing the app's 320 x 460 content
+//                      frame (its 40 x 57 grid), drawn from the refined mesh
+//   BM_RefineMaximised/W/H  refining that window's grid once after a change, as its frame does
 //   BM_BareStrips/W/H  in-process probe: the same 56 strips drawn from ready arrays and read back
 //   BM_DrawAndReadBack/W/H, BM_PaintWindow/W/H   probes: the frame's GL part, and its paint
 //   BM_TiltFlowStep    one step of wave mode's flow on the same screen's engine
@@ -20,8 +23,10 @@
 // Run: build/bench/bench_render (the offscreen platform unless QT_QPA_PLATFORM says otherwise).
 #include "Classes/app/GoopixViewController.h"
 #include "Classes/engine/Goopix.h"
+#include "Classes/engine/MeshSnapshot.h"
 #include "Classes/engine/KeptPhoto.h"
 #include "Classes/engine/MeshStrips.h"
+#include "Classes/engine/RefinedMesh.h"
 #include "Classes/view/DisplayTexture.h"
 #include "Classes/view/EAGLView.h"
 #include "platform/foundation/DocumentStore.h"
@@ -150,6 +155,17 @@ void writeDrawnFrame(const QString &name, Screen &screen)
     glGetIntegerv(GL_CULL_FACE_MODE, &cull);
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     const MeshStrips &strips = MeshStrips::ofThisThread();
+    // Where the screen drew the refined mesh, the floor draws that.
+    std::vector<Vertex> refinedPositions;
+    std::vector<Vertex> refinedTexCoords;
+    const Goopix &engine = *screen.controller.melter();
+    const RefinedMesh *refined = engine.refinedMesh();
+    const bool isRefined = refined && refined->drawn();
+    if (isRefined) {
+        refined->makeStrips(engine.animationValue(), refinedPositions, refinedTexCoords);
+    }
+    const std::vector<Vertex> &drawnPositions = isRefined ? refinedPositions : strips.positions();
+    const std::vector<Vertex> &drawnTexCoords = isRefined ? refinedTexCoords : strips.texCoords();
     const qreal ratio = screen.view->devicePixelRatioF();
     const QPoint origin = screen.view->mapTo(screen.view->window(), QPoint(0, 0)) * ratio;
     const QSize window = screen.view->window()->size() * ratio;
@@ -166,13 +182,13 @@ void writeDrawnFrame(const QString &name, Screen &screen)
                                    viewport[3],
                                    cull,
                                    std::max(screen.controller.melter()->displayTextureSide(), 1024),
-                                   strips.stripLength(),
-                                   strips.stripCount()};
+                                   isRefined ? 2 * refined->columns() : strips.stripLength(),
+                                   isRefined ? refined->rows() - 1 : strips.stripCount()};
     std::vector<float> positions;
     std::vector<float> texCoords;
-    for (size_t k = 0; k < strips.positions().size(); ++k) {
-        positions.insert(positions.end(), {strips.positions()[k].x, strips.positions()[k].y});
-        texCoords.insert(texCoords.end(), {strips.texCoords()[k].x, strips.texCoords()[k].y});
+    for (size_t k = 0; k < drawnPositions.size(); ++k) {
+        positions.insert(positions.end(), {drawnPositions[k].x, drawnPositions[k].y});
+        texCoords.insert(texCoords.end(), {drawnTexCoords[k].x, drawnTexCoords[k].y});
     }
     const QByteArray path = folder + "/" + name.toUtf8();
     std::FILE *file = std::fopen(path.constData(), "wb");
@@ -246,6 +262,57 @@ void BM_FramePhoto(benchmark::State &state)
     timeMoves(state, screen, "photo");
 }
 BENCHMARK(BM_FramePhoto)->Args({640, 920})->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The app's window maximised: its content frame stays 320 x 460 points, so the grid stays 40 x 57
+// and each cell covers many device pixels.
+struct MaximisedScreen : Screen {
+    MaximisedScreen(int width, int height) : Screen(320, 460)
+    {
+        view->setContentFrame(Size{320.0f, 460.0f});
+        controller.setFixedSize(width, height);
+        settle();
+        view->drawView();
+        view->displayIfNeeded();
+    }
+};
+
+void countRefinedMesh(benchmark::State &state, const Goopix &engine)
+{
+    const RefinedMesh *refined = engine.refinedMesh();
+    state.counters["factor"] = refined ? refined->factor() : 1;
+    state.counters["refined_columns"] = refined && refined->factor() > 1 ? refined->columns() : engine.columns();
+    state.counters["refined_rows"] = refined && refined->factor() > 1 ? refined->rows() : engine.rows();
+}
+
+void BM_FrameMaximised(benchmark::State &state)
+{
+    MaximisedScreen screen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    timeMoves(state, screen, "maximised");
+    countRefinedMesh(state, *screen.controller.melter());
+}
+BENCHMARK(BM_FrameMaximised)->Args({1920, 1080})->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_RefineMaximised(benchmark::State &state)
+{
+    MaximisedScreen screen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const std::shared_ptr<Goopix> engine = screen.controller.melter();
+    const int n = engine->columns();
+    const int m = engine->rows();
+    std::vector<Vertex> grid = engine->gridSnapshot();
+    const RefinedMesh *shown = engine->refinedMesh();
+    const int factor = shown ? std::max(1, shown->factor()) : 1;
+    RefinedMesh mesh;
+    const float pixelsPerUnit = static_cast<float>(screen.view->backingPixelHeight()) / 460.0f;
+    int k = 0;
+    for (auto _ : state) {
+        // A change of the grid, as a touch move makes one, then what the frame does with it.
+        grid[static_cast<size_t>(n / 2) * m + m / 2].x += (++k & 1) ? 0.5f : -0.5f;
+        benchmark::DoNotOptimize(mesh.prepare(grid.data(), n, m, 1.0f, pixelsPerUnit, MeshSnapshot::kScreenCellPixels));
+    }
+    state.counters["factor"] = factor;
+    state.counters["this_factor"] = mesh.factor();
+}
+BENCHMARK(BM_RefineMaximised)->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 
 void BM_BareStrips(benchmark::State &state)
 {

@@ -15,7 +15,7 @@ bash "$here/scripts/setup.sh"
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 cmake -S "$here" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DGOOPIX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"${GOOPIX_BENCH_JOBS:-$(nproc)}" --target goopix goopix_plugins bench_render bench_animation floor_frame floor_photo \
+cmake --build "$build" -j"${GOOPIX_BENCH_JOBS:-$(nproc)}" --target goopix goopix_plugins bench_render bench_animation bench_export floor_frame floor_photo \
   floor_start_widgets floor_start_gl >/dev/null
 
 work="$(mktemp -d)"

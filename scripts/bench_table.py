@@ -99,6 +99,11 @@ FRAMES = [  # (what, bench_render filter, QT_SCALE_FACTOR, benchmark, drawn file
     ("the same at 3840x2160 (1920x1080 at 2x)", "BM_Frame/1920/1080", "2", "BM_Frame/1920/1080", "frame-1920x1080"),
     ("the same at 1280x1840 over a 12 MP photo (its sharper texture)", "BM_FramePhoto/", "2",
      "BM_FramePhoto/640/920", "photo-640x920"),
+    # The app's own content frame keeps its 40 x 57 grid in a maximised window: drawn refined,
+    # and the floor draws the same refined strips.
+    ("a maximised 1920x1080 window, its 40x57 grid refined", "BM_FrameMaximised/", "1",
+     "BM_FrameMaximised/1920/1080", "maximised-1920x1080"),
+    ("the same at 3840x2160 (2x)", "BM_FrameMaximised/", "2", "BM_FrameMaximised/1920/1080", "maximised-1920x1080"),
 ]
 
 
@@ -117,6 +122,9 @@ start_gl = row("start with a saved melt up to its first frame / Qt Widgets+EGL+G
                lambda v: v <= 1.3)
 start_hello = row("the same / Qt Widgets hello-world", "(shown)", None)
 flow = row("a tilt-flow step / one frame at 320x460 (same process)", "<= 0.05x", lambda v: v <= 0.05)
+refine = {scale: row("refining the grid after a change / one frame, a maximised window at %sx" % scale, "<= 0.2x",
+                     lambda v: v <= 0.2) for scale in ("1", "2")}
+exports = {}
 absolute = {}
 
 for repetition in range(args.repetitions):
@@ -145,6 +153,27 @@ for repetition in range(args.repetitions):
     start_gl.append(app / gl)
     start_hello.append(app / hello)
     absolute.setdefault("start ms (app, GL floor, hello)", []).append((app, gl, hello))
+
+    for scale, values in refine.items():
+        # In the same run: a refinement of the grid after a change, and a frame.
+        big = bench("BM_FrameMaximised/|BM_RefineMaximised/", {"QT_SCALE_FACTOR": scale})
+        values.append(big["BM_RefineMaximised/1920/1080"] / big["BM_FrameMaximised/1920/1080"])
+        absolute.setdefault("maximised window at %sx: frame ms, refinement ms, sub-points a cell" % scale, []).append(
+            (big["BM_FrameMaximised/1920/1080"], big["BM_RefineMaximised/1920/1080"],
+             counters["BM_FrameMaximised/1920/1080"]["factor"]))
+
+# The full-resolution exports against their floors (decode, one quad drawn and read back, encode),
+# from bench_export's own interleaved runs.
+out = run([str(build / "bench/bench_export"), str(max(3, args.repetitions))])
+for line in out.splitlines()[1:]:
+    fields = line.split()
+    if len(fields) < 5:
+        continue
+    what = "a %s export of a %s photo (%s, refined mesh) / decode+quad+encode floor" % (
+        fields[0], "12 MP" if fields[1] == "4000x3000" else "48 MP", fields[1])
+    exports.setdefault(what, row(what, "<= 1.5x", lambda v: v <= 1.5)).append(float(fields[4].rstrip("x")))
+    absolute.setdefault("export %s %s ms (app, floor)" % (fields[0], fields[1]), []).append(
+        (float(fields[2]), float(fields[3])))
 
 print()
 print("| what | median | spread (min-max) | goal | met |")

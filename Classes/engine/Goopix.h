@@ -16,6 +16,7 @@
 class EngineView;
 class MeltingTool;
 class PropertyList;
+class RefinedMesh;
 class Timer;
 
 // The melt engine: a grid of vertices over the picture, its texture, the touch layer that drives
@@ -40,6 +41,11 @@ public:
     int makeStripCol(int j, Vertex *buffer) const;
     int makeTexStripCol(int j, Vertex *buffer) const;
     void draw();
+    // The same at `pixelsPerUnit` device pixels a mesh unit: smooth where cells would show
+    // larger than a few pixels.
+    void draw(float pixelsPerUnit);
+    // The refined mesh the last smooth frame drew; none before one was drawn.
+    const RefinedMesh *refinedMesh() const { return mRefinedMesh.get(); }
     void prepareTexture();
 
     // --- Photo to texture ---
@@ -230,4 +236,5 @@ private:
     int mNextObserverToken = 1;
     std::unique_ptr<PropertyList> mTextureDirectory;
     std::function<void(const QString &)> mSaveFailureHandler;
+    std::unique_ptr<RefinedMesh> mRefinedMesh;
 };

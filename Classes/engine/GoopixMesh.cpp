@@ -4,6 +4,7 @@
 
 #include "Classes/engine/EngineView.h"
 #include "Classes/engine/MeshSnapshot.h"
+#include "Classes/engine/RefinedMesh.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Timer.h"
 #include "platform/gl/GLES.h"
@@ -68,15 +69,21 @@ int Goopix::makeStripCol(int j, Vertex *buffer) const
 
 int Goopix::makeTexStripCol(int j, Vertex *buffer) const { return MeshSnapshot::makeTexStripCol(n, m, j, buffer); }
 
-void Goopix::draw()
+void Goopix::draw() { draw(0.0f); }
+
+void Goopix::draw(float pixelsPerUnit)
 {
     if (!mVertices) {
         return;
     }
+    if (!mRefinedMesh) {
+        mRefinedMesh = std::make_unique<RefinedMesh>();
+    }
     // The sharper texture is letterboxed on opaque black like the 1024² one it stands for.
     const bool display = mDisplayTexture != 0;
     MeshSnapshot::draw(mVertices.get(), n, m, mAnimationValue, display ? mDisplayTexture : mImgTexture,
-                       display || mImgTextureOpaque);
+                       display || mImgTextureOpaque,
+                       MeshSnapshot::Detail{mRefinedMesh.get(), pixelsPerUnit, MeshSnapshot::kScreenCellPixels});
 }
 
 void Goopix::setDisplayTexture(std::uint32_t texture, int side)

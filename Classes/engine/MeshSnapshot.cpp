@@ -3,6 +3,7 @@
 
 #include "Classes/engine/Goopix.h"
 #include "Classes/engine/MeshStrips.h"
+#include "Classes/engine/RefinedMesh.h"
 
 #include <algorithm>
 #include <vector>
@@ -49,6 +50,17 @@ int MeshSnapshot::makeTexStripCol(int n, int m, int j, Vertex *buffer)
         buffer[2 * i + 1].y = stepT * static_cast<float>(m - 2 - j);
     }
     return 2 * n;
+}
+
+void MeshSnapshot::draw(const Vertex *grid, int n, int m, float animationValue, GLuint texture, bool opaque,
+                        const Detail &detail)
+{
+    if (detail.mesh && detail.mesh->prepare(grid, n, m, animationValue, detail.pixelsPerUnit, detail.maxCellPixels)) {
+        MeshStrips::setDrawState(texture, opaque);
+        detail.mesh->drawStrips(animationValue, detail.seen);
+        return;
+    }
+    draw(grid, n, m, animationValue, texture, opaque);
 }
 
 void MeshSnapshot::draw(const Vertex *grid, int n, int m, float animationValue, GLuint texture, bool opaque)

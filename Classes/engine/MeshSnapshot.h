@@ -8,6 +8,7 @@
 #include <vector>
 
 class Goopix;
+class RefinedMesh;
 
 // A copy of an engine's grid as it is drawn at one moment, for drawing it elsewhere: on another
 // thread, offscreen, at another size. It draws the same strips as the engine itself.
@@ -33,4 +34,24 @@ struct MeshSnapshot {
     static void draw(const Vertex *grid, int columns, int rows, float animationValue, GLuint texture,
                      bool opaque = false);
     void draw(GLuint texture) const { draw(vertices.data(), columns, rows, animationValue, texture); }
+
+    // How finely a drawer wants the grid: the refined mesh it keeps, its device pixels a mesh
+    // unit, the largest drawn cell it wants and, optionally, the part of mesh space it sees.
+    struct Detail {
+        RefinedMesh *mesh = nullptr;
+        float pixelsPerUnit = 0.0f;
+        float maxCellPixels = 0.0f;
+        const Rect *seen = nullptr;
+    };
+    // Drawn on screen: cells of at most about this many device pixels; in exports, finer.
+    static constexpr float kScreenCellPixels = 8.0f;
+    static constexpr float kExportCellPixels = 4.0f;
+    // The same, smooth: the refined mesh where cells would be larger than asked, else the grid
+    // itself, exactly as above.
+    static void draw(const Vertex *grid, int columns, int rows, float animationValue, GLuint texture, bool opaque,
+                     const Detail &detail);
+    void draw(GLuint texture, const Detail &detail) const
+    {
+        draw(vertices.data(), columns, rows, animationValue, texture, false, detail);
+    }
 };

@@ -22,6 +22,16 @@ void MeshStrips::make(const Vertex *grid, int n, int m, float animationValue)
 
 void MeshStrips::draw(GLuint texture, bool opaque) const
 {
+    setDrawState(texture, opaque);
+    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), mPositions.data());
+    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), mTexCoords.data());
+    for (int j = 0; j < mStripCount; ++j) {
+        glDrawArrays(GL_TRIANGLE_STRIP, mStripLength * j, mStripLength);
+    }
+}
+
+void MeshStrips::setDrawState(GLuint texture, bool opaque)
+{
     if (opaque) {
         glDisable(GL_BLEND);
     } else {
@@ -34,11 +44,6 @@ void MeshStrips::draw(GLuint texture, bool opaque) const
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), mPositions.data());
-    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), mTexCoords.data());
-    for (int j = 0; j < mStripCount; ++j) {
-        glDrawArrays(GL_TRIANGLE_STRIP, mStripLength * j, mStripLength);
-    }
 }
 
 MeshStrips &MeshStrips::ofThisThread()

@@ -14,6 +14,8 @@ public:
     void make(const Vertex *grid, int columns, int rows, float animationValue);
     // Draws them with one set of state; an opaque texture without the blend.
     void draw(GLuint texture, bool opaque) const;
+    // That state: client arrays of positions and texture coordinates, the texture, the blend.
+    static void setDrawState(GLuint texture, bool opaque);
 
     const std::vector<Vertex> &positions() const { return mPositions; }
     const std::vector<Vertex> &texCoords() const { return mTexCoords; }

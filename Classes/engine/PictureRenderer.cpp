@@ -302,7 +302,15 @@ bool PictureRenderer::renderBands(const MeshSnapshot &mesh, QSize size, const Ba
 bool PictureRenderer::renderTile(const MeshSnapshot &mesh, QSize size, const QRect &tile, QImage &band)
 {
     oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, mFramebuffer);
-    glViewport(0, 0, tile.width(), tile.height());
+    // Where GL's viewport can hold the whole picture, every tile is the same projection moved by
+    // whole pixels, so the tiles put together are the picture drawn at once.
+    const bool whole = size.width() <= mMaxViewport.width() && size.height() <= mMaxViewport.height();
+    const QRect drawn = whole ? QRect(QPoint(0, 0), size) : tile;
+    if (whole) {
+        glViewport(-tile.left(), -tile.top(), size.width(), size.height());
+    } else {
+        glViewport(0, 0, tile.width(), tile.height());
+    }
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 
@@ -317,10 +325,10 @@ bool PictureRenderer::renderTile(const MeshSnapshot &mesh, QSize size, const QRe
     const double pictureTop = mesh.grid.height - area.rect.y * gy;
     const double kx = area.rect.width * gx / size.width();
     const double ky = area.rect.height * gy / size.height();
-    const double left = pictureLeft + tile.left() * kx;
-    const double right = pictureLeft + (tile.left() + tile.width()) * kx;
-    const double top = pictureTop - tile.top() * ky;
-    const double bottom = pictureTop - (tile.top() + tile.height()) * ky;
+    const double left = pictureLeft + drawn.left() * kx;
+    const double right = pictureLeft + (drawn.left() + drawn.width()) * kx;
+    const double top = pictureTop - drawn.top() * ky;
+    const double bottom = pictureTop - (drawn.top() + drawn.height()) * ky;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     // Upside down, as the screen draws it: GL's first row is the tile's top one, and the back
@@ -332,7 +340,10 @@ bool PictureRenderer::renderTile(const MeshSnapshot &mesh, QSize size, const QRe
 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    mesh.draw(mTexture);
+    // Smooth at the picture's own pixels; what lies outside the tile is not drawn.
+    const Rect seen{float(pictureLeft + tile.left() * kx), float(pictureTop - (tile.top() + tile.height()) * ky),
+                    float(tile.width() * kx), float(tile.height() * ky)};
+    mesh.draw(mTexture, MeshSnapshot::Detail{&mRefined, float(1.0 / kx), MeshSnapshot::kExportCellPixels, &seen});
 
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
@@ -403,7 +414,10 @@ QImage PictureRenderer::renderFrame(const MeshSnapshot &mesh, float value)
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    MeshSnapshot::draw(mesh.vertices.data(), mesh.columns, mesh.rows, value, mTexture);
+    // As the screen draws: at the screen's own canvas and layout the frame is its pixels.
+    MeshSnapshot::draw(mesh.vertices.data(), mesh.columns, mesh.rows, value, mTexture, false,
+                       MeshSnapshot::Detail{&mRefined, float(mFrameViewport.width()) / r.width,
+                                            MeshSnapshot::kScreenCellPixels});
 
     const int w = mFrameSize.width();
     const int h = mFrameSize.height();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Classes/engine/MeshSnapshot.h"
+#include "Classes/engine/RefinedMesh.h"
 #include "platform/gl/EAGLDrawable.h"
 
 #include <QImage>
@@ -80,6 +81,8 @@ public:
     bool setFrame(QSize canvas, QRect layout, QRect region, Size frame, Rect projection, QString *error);
     // The frame with the mesh at blend value `value` (1 melted, 0 rest), RGBX, first row at the top.
     QImage renderFrame(const MeshSnapshot &mesh, float value);
+    // The refined mesh the last drawing used (tests, benchmarks).
+    const RefinedMesh &refinedMesh() const { return mRefined; }
 
 private:
     PictureRenderer() = default;
@@ -89,6 +92,8 @@ private:
     bool renderTile(const MeshSnapshot &mesh, QSize size, const QRect &tile, QImage &band);
 
     std::shared_ptr<EAGLContext> mContext;
+    // The mesh drawn smooth, made once for all the tiles and frames of one grid.
+    RefinedMesh mRefined;
     GLuint mTexture = 0;
     // Whether the texture is the bordered picture (else the 1024² layout).
     bool mBordered = false;

@@ -243,7 +243,7 @@ void EAGLView::display()
     glCullFace(GL_BACK);
 
     if (mMelter) {
-        mMelter->draw();
+        mMelter->draw(static_cast<float>(viewport[2]) / rf.width);
     }
 
     ++mFramesDrawn;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/engine/PictureRenderer.h"
+#include "BentLines.h"
 #include "FakeEngineView.h"
 #include "platform/foundation/ManualRunLoop.h"
 
@@ -226,3 +227,23 @@ TEST_F(PictureRendererTest, AFrameLargerThanGLCanDrawIsRefused)
 }
 
 } // namespace
+
+// Straight lines that a drag, a bulge and a swirl bend come out of a 3000 × 4000 export as
+// curves, not as straight pieces with a kink at each of the grid's 75-pixel cells: the sharpest
+// turn over 12 pixels is at most half the turn over a cell.
+TEST_F(PictureRendererTest, StraightLinesBentByTheMeltExportAsSmoothCurves)
+{
+    const QImage picture = bent_lines::picture(3000, 4000, 100, 8);
+    auto engine = engineFor(picture);
+    bent_lines::bend(*engine);
+    ASSERT_TRUE(renderer->setPicture(picture));
+    const auto out = renderer->render(MeshSnapshot::of(*engine), picture.size());
+    ASSERT_TRUE(out);
+    EXPECT_GE(renderer->refinedMesh().factor(), 17) << "cells of 75 pixels drawn at 4 or so";
+    const bent_lines::Turns turns = bent_lines::turnsOf(*out, 50.0, 100.0, 12.0, 75.0);
+    EXPECT_GE(turns.lines, 38);
+    EXPECT_GE(turns.bent, 4) << "the melt bends lines";
+    EXPECT_LE(turns.ratio, 0.5) << turns.sharpest << "° over 12 pixels against " << turns.over << "° over 75";
+    std::printf("export 3000x4000: %d lines, %d bent; worst: %.2f deg over 12 px, %.2f deg over 75 px, ratio %.3f\n",
+                turns.lines, turns.bent, turns.sharpest, turns.over, turns.ratio);
+}

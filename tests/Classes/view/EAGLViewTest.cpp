@@ -3,7 +3,10 @@
 #include "Classes/engine/Goopix.h"
 #include "Classes/view/DisplayTexture.h"
 #include "Classes/view/TapReceiver.h"
+#include "BentLines.h"
+#include "Classes/engine/RefinedMesh.h"
 #include "TemporaryDocuments.h"
+#include "platform/gl/EAGLContext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -554,4 +557,79 @@ TEST_F(EAGLViewTest, AGrabOfTheShownViewHasTheFrameThoughItIsNotReadIntoTheWindo
     grabbed.setDevicePixelRatio(1.0);
     frame.setDevicePixelRatio(1.0);
     EXPECT_TRUE(grabbed == frame);
+}
+
+// At the phone's size a cell is already about 8 pixels: the frame is the grid's own strips,
+// as drawn here by hand, to the bit.
+TEST_F(EAGLViewTest, AtThePhonesSizeTheFrameIsTheGridsOwnStrips)
+{
+    auto engine = engineFor(bent_lines::picture(320, 460, 20, 3));
+    bent_lines::bend(*engine);
+    const auto capture = view->getUIImage();
+    ASSERT_TRUE(capture);
+    ASSERT_EQ(capture->size(), QSize(320, 460));
+
+    EAGLContext::setCurrentContext(view->context().get());
+    GLuint framebuffer = 0, renderbuffer = 0;
+    oes::glGenFramebuffersOES(1, &framebuffer);
+    oes::glGenRenderbuffersOES(1, &renderbuffer);
+    oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer);
+    oes::glBindRenderbufferOES(GL_RENDERBUFFER_OES, renderbuffer);
+    oes::glRenderbufferStorageOES(GL_RENDERBUFFER_OES, GL_RGBA8_OES, 320, 460);
+    oes::glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, renderbuffer);
+    glViewport(0, 0, 320, 460);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrthof(0, 320, 460, 0, -1, 1); // upside down, so the rows read back from the top
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, engine->imgTexture());
+    glColor4f(1, 1, 1, 1);
+    std::vector<Vertex> positions(2 * static_cast<size_t>(engine->columns()));
+    std::vector<Vertex> texCoords(positions.size());
+    for (int j = 0; j + 1 < engine->rows(); ++j) {
+        const int count = engine->makeStripCol(j, positions.data());
+        engine->makeTexStripCol(j, texCoords.data());
+        glVertexPointer(2, GL_FLOAT, sizeof(Vertex), positions.data());
+        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), texCoords.data());
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
+    }
+    QImage strips(320, 460, QImage::Format_RGBA8888);
+    glReadPixels(0, 0, 320, 460, GL_RGBA, GL_UNSIGNED_BYTE, strips.bits());
+    oes::glDeleteFramebuffersOES(1, &framebuffer);
+    oes::glDeleteRenderbuffersOES(1, &renderbuffer);
+    EXPECT_TRUE(capture->convertToFormat(QImage::Format_RGBX8888) == strips.convertToFormat(QImage::Format_RGBX8888));
+}
+
+// In a 1300 × 1900 window the grid's cells are some 33 pixels: the lines the melt bent are
+// still curves there, their sharpest turn over 12 pixels at most half their turn over 75.
+TEST_F(EAGLViewTest, ALargeWindowShowsBentLinesAsSmoothCurves)
+{
+    auto engine = engineFor(bent_lines::picture(3000, 4000, 100, 8));
+    view->getUIImage();
+    bent_lines::bend(*engine);
+    view->setContentFrame(Size{320.0f, 460.0f});
+    view->resize(1300, 1900);
+    const auto capture = view->getUIImage();
+    ASSERT_TRUE(capture);
+    ASSERT_EQ(capture->width(), 1300);
+    ASSERT_TRUE(engine->refinedMesh());
+    EXPECT_GE(engine->refinedMesh()->factor(), 4);
+    const double spacing = 100.0 * capture->height() / 4000.0;
+    const bent_lines::Turns turns = bent_lines::turnsOf(*capture, spacing / 2, spacing, 12.0, 75.0);
+    EXPECT_GE(turns.lines, 38);
+    EXPECT_GE(turns.bent, 4);
+    EXPECT_LE(turns.ratio, 0.5) << turns.sharpest << "° over 12 pixels against " << turns.over << "° over 75";
+    std::printf("capture %dx%d: %d lines, %d bent; worst: %.2f deg over 12 px, %.2f deg over 75 px, ratio %.3f\n",
+                capture->width(), capture->height(), turns.lines, turns.bent, turns.sharpest, turns.over,
+                turns.ratio);
 }
