@@ -261,14 +261,18 @@ bool PictureRenderer::renderBands(const MeshSnapshot &mesh, QSize size, const Ba
         return false;
     }
     EAGLContext::setCurrentContext(mContext.get());
-    if (!makeFramebuffer(QSize(mMaxTile, mMaxTile))) {
+    // Tiles as wide as the picture where GL allows, so that each is read straight into the rows
+    // of its band, and no taller than a band.
+    const int tileWidth = std::min(mMaxTile, size.width());
+    const int tileHeight = std::min({mMaxTile, kBandRows, size.height()});
+    if (!makeFramebuffer(QSize(tileWidth, tileHeight))) {
         setError(error, tr("The renderer cannot draw offscreen."));
         return false;
     }
-    const int across = (size.width() + mMaxTile - 1) / mMaxTile;
-    const int down = (size.height() + mMaxTile - 1) / mMaxTile;
+    const int across = (size.width() + tileWidth - 1) / tileWidth;
+    const int down = (size.height() + tileHeight - 1) / tileHeight;
     // One row of tiles at a time: the whole picture is never held here.
-    QImage band(size.width(), std::min(mMaxTile, size.height()), QImage::Format_RGB32);
+    QImage band(size.width(), tileHeight, QImage::Format_RGB32);
     if (band.isNull()) {
         setError(error, tr("There is not enough memory for a picture of %1 × %2 pixels.")
                             .arg(size.width()).arg(size.height()));
@@ -276,10 +280,10 @@ bool PictureRenderer::renderBands(const MeshSnapshot &mesh, QSize size, const Ba
     }
     int done = 0;
     for (int ty = 0; ty < down; ++ty) {
-        const int top = ty * mMaxTile;
-        const int height = std::min(mMaxTile, size.height() - top);
+        const int top = ty * tileHeight;
+        const int height = std::min(tileHeight, size.height() - top);
         for (int tx = 0; tx < across; ++tx) {
-            const QRect tile(tx * mMaxTile, top, std::min(mMaxTile, size.width() - tx * mMaxTile), height);
+            const QRect tile(tx * tileWidth, top, std::min(tileWidth, size.width() - tx * tileWidth), height);
             if (!renderTile(mesh, size, tile, band)) {
                 setError(error, tr("The renderer failed while drawing the picture."));
                 return false;
@@ -349,11 +353,16 @@ bool PictureRenderer::renderTile(const MeshSnapshot &mesh, QSize size, const QRe
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
 
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    const size_t rowBytes = static_cast<size_t>(tile.width()) * 4;
+    if (static_cast<qsizetype>(rowBytes) == band.bytesPerLine()) {
+        // A tile as wide as the band: its rows go straight to their place.
+        glReadPixels(0, 0, tile.width(), tile.height(), GL_BGRA_EXT, GL_UNSIGNED_BYTE, band.bits());
+        return glGetError() == GL_NO_ERROR;
+    }
     // Read in slices, so the read-back needs no tile-sized buffer.
     constexpr int kSliceRows = 64;
-    const size_t rowBytes = static_cast<size_t>(tile.width()) * 4;
     std::vector<unsigned char> pixels(rowBytes * std::min(kSliceRows, tile.height()));
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
     for (int first = 0; first < tile.height(); first += kSliceRows) {
         const int rows = std::min(kSliceRows, tile.height() - first);
         glReadPixels(0, first, tile.width(), rows, GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels.data());

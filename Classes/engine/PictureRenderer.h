@@ -32,8 +32,10 @@ class EAGLContext;
 //   read, so that at the screen's own canvas and layout the frame is the screen's pixels.
 class PictureRenderer {
 public:
-    // Tiles are at most this many pixels on a side.
-    static constexpr int kTileSide = 2048;
+    // Tiles are at most this many pixels on a side, and bands (a row of tiles) at most this many
+    // rows: a 4000-pixel-wide picture then needs 8 MB for its band and as much for its tile.
+    static constexpr int kTileSide = 8192;
+    static constexpr int kBandRows = 512;
 
     // A renderer whose context is current on the calling thread; none (with `error`) when no
     // GL context can be had.

@@ -174,6 +174,45 @@ TEST_F(PictureRendererTest, BandsAndPartsMakeTheSamePictureAsWhole)
     EXPECT_EQ(error, QStringLiteral("untouched"));
 }
 
+// Bands are at most 512 rows, each drawn as one tile as wide as the picture and read straight
+// into its rows: the same picture, to a couple of levels, as one drawn in small tiles and read
+// in slices.
+TEST_F(PictureRendererTest, BandsAreAtMostFiveHundredAndTwelveRowsOfOneTileEach)
+{
+    const QImage picture = noise(320, 460, 21);
+    auto engine = engineFor(picture);
+    drag(*engine, 160, 230, 200, 260);
+    const MeshSnapshot mesh = MeshSnapshot::of(*engine);
+    ASSERT_TRUE(renderer->setPicture(picture));
+    const QSize size(703, 1100);
+    QImage banded(size, QImage::Format_RGB32);
+    std::vector<std::pair<int, int>> bands;
+    int tiles = 0;
+    ASSERT_TRUE(renderer->renderBands(mesh, size, [&](const QImage &rows, int top) {
+        bands.emplace_back(top, rows.height());
+        for (int y = 0; y < rows.height(); ++y) {
+            std::memcpy(banded.scanLine(top + y), rows.constScanLine(y), size_t(size.width()) * 4);
+        }
+        return true;
+    }, [&](int, int total) {
+        tiles = total;
+        return true;
+    }));
+    const std::vector<std::pair<int, int>> expected{{0, 512}, {512, 512}, {1024, 76}};
+    EXPECT_EQ(bands, expected);
+    EXPECT_EQ(tiles, 3);
+
+    auto small = PictureRenderer::create();
+    ASSERT_TRUE(small);
+    small->setTileSide(300);
+    ASSERT_TRUE(small->setPicture(picture));
+    const auto tiled = small->render(mesh, size);
+    ASSERT_TRUE(tiled);
+    EXPECT_GT(largestDifference(banded, picture.scaled(size)), 100) << "the drag melted it";
+    // Each tile's projection is rounded to floats on its own: a couple of levels at most.
+    EXPECT_LE(largestDifference(banded, *tiled), 2);
+}
+
 // A frame is a window onto the canvas: any region of it is the same pixels as that part of the
 // whole canvas, and around the layout the canvas is black.
 TEST_F(PictureRendererTest, AFrameIsAWindowOntoTheLaidOutCanvas)
