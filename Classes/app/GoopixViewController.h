@@ -265,7 +265,7 @@ private:
     void flowStarted();
     void flowEnded();
     void showHistoryState(const UndoHistory::State &state);
-    void restoreKeptPhoto();
+    void restoreKeptPhoto(const PropertyList &textureFile);
     void autosaveSoon();
     void autosaveNow();
     void writeLater(const QString &name, PropertyList data);

@@ -31,7 +31,6 @@
 namespace {
 
 const QString kMeshFile = QStringLiteral("mesh_data.dat");
-const QString kTextureFile = QStringLiteral("temp_meltingData.dat");
 // The melt is written at most this often, so a long flow costs one small write a second.
 constexpr double kAutosaveInterval = 1.0;
 // A kept photo larger than this is not held in memory for undoing a new picture.
@@ -187,14 +186,20 @@ void GoopixViewController::openMelt(std::shared_ptr<Goopix> engine)
     }
     installEngine(std::move(engine));
     // Its texture is in memory only; the melt-state files must hold it before the grid.
-    writeLater(kTextureFile, mMelter->textureDirectory());
-    restoreKeptPhoto();
+    restoreKeptPhoto(mMelter->textureDirectory());
     recordStep(UndoHistory::Step::OpenMelt);
 }
 
-void GoopixViewController::restoreKeptPhoto()
+void GoopixViewController::restoreKeptPhoto(const PropertyList &textureFile)
 {
-    KeptPhoto::restore(mMelter->keptParts());
+    // The texture file and the kept photo go to the disk together, as a new picture's do.
+    std::weak_ptr<Goopix> engine = mMelter;
+    KeptPhoto::restore(mMelter->keptParts(), textureFile,
+                       DocumentWriteQueue::failureOnInterfaceThread([engine](const QString &error) {
+        if (const std::shared_ptr<Goopix> shown = engine.lock()) {
+            shown->saveFailed(error);
+        }
+    }));
     // On its way to disk; the engine need not hold a second copy while it is shown.
     mMelter->setKeptParts(nullptr, 0);
 }
@@ -320,10 +325,7 @@ void GoopixViewController::showHistoryState(const UndoHistory::State &state)
         installEngine(state.engine);
         // The texture file follows the picture on screen; a picture whose texture is not made
         // yet writes it itself at the next frame.
-        if (mMelter->textureDirectory().count() > 0) {
-            writeLater(kTextureFile, mMelter->textureDirectory());
-        }
-        restoreKeptPhoto();
+        restoreKeptPhoto(mMelter->textureDirectory());
     }
     mMelter->restoreGrid(state.grid);
     mMelter->setFreedom(state.freedom);

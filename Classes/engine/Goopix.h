@@ -108,6 +108,12 @@ public:
     {
         mSaveFailureHandler = std::move(handler);
     }
+    void saveFailed(const QString &reason) const
+    {
+        if (mSaveFailureHandler) {
+            mSaveFailureHandler(reason);
+        }
+    }
     // The texture dictionary as the texture file holds it; empty until the texture is made.
     const PropertyList &textureDirectory() const;
 

@@ -121,16 +121,17 @@ void Goopix::createTextureFromImage(const Image &image)
     // The texture file always holds the newest picture, so the melt can be restored later; it is
     // written in the background (the dictionary shares the bytes, it does not copy them).
     mTextureDirectory = std::make_unique<PropertyList>(createTextureDirectory(textureData));
-    // A write that fails is told on this thread, to this engine if it is still the one shown.
+    // The texture file and the photo kept at full resolution are written as one step, the old
+    // picture's files replaced only once all the new ones are on the disk. A failure is told on
+    // this thread, to this engine if it is still the one shown.
     std::weak_ptr<Goopix> self = weak_from_this();
-    DocumentStore::writeDataToFileLater(QStringLiteral("temp_meltingData.dat"), *mTextureDirectory, {},
-                                        DocumentWriteQueue::failureOnInterfaceThread([self](const QString &error) {
+    KeptPhoto::keep(std::exchange(mKeptSource, KeptPhoto::Source()), textureData, *mTextureDirectory,
+                    DocumentWriteQueue::failureOnInterfaceThread([self](const QString &error) {
         const std::shared_ptr<Goopix> engine = self.lock();
         if (engine && engine->mSaveFailureHandler) {
             engine->mSaveFailureHandler(error);
         }
     }));
-    KeptPhoto::keep(std::exchange(mKeptSource, KeptPhoto::Source()), textureData);
 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

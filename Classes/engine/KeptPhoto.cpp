@@ -8,6 +8,7 @@
 #include "platform/foundation/PropertyListReader.h"
 #include "platform/foundation/RegularFile.h"
 #include "platform/foundation/Sha256.h"
+#include "platform/foundation/StagedFile.h"
 #include "platform/graphics/ExifBlock.h"
 #include "platform/graphics/ImageLoader.h"
 #include "platform/graphics/JpegDecoder.h"
@@ -20,9 +21,14 @@
 #include <QImageWriter>
 #include <QTransform>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 const QString kTextureFile = QStringLiteral("temp_meltingData.dat");
+constexpr const char *kTextureFileName = "temp_meltingData.dat";
+constexpr const char *kMeshFile = "mesh_data.dat";
 constexpr int kMaxSide = 65535;
 
 
@@ -103,20 +109,65 @@ PropertyList recipeFor(const QByteArray &data, const QByteArray &format, const Q
     return recipe;
 }
 
-bool writeParts(const QString &directory, const QByteArray &data, const PropertyList &recipe)
+// A new picture's files: each is written whole under a temporary name, with its space taken,
+// before any file of the old picture is replaced or removed, so a full disk leaves the old melt
+// exactly as it was. The texture (when given) goes first and the recipe last: a crash between
+// the renames leaves a photo whose recipe does not match, which is never used.
+struct PictureFiles {
+    QByteArray texture; // the texture file's bytes; empty when it is not replaced
+    QByteArray data;    // the photo's; empty to forget the kept photo
+    QByteArray recipe;
+};
+
+bool installFiles(const QString &directory, const PictureFiles &files, QString *error)
 {
-    const auto recipeBytes = BinaryPropertyListWriter::write(recipe);
-    const QString dataPath = pathIn(directory, KeptPhoto::kDataFile);
-    const QString recipePath = pathIn(directory, KeptPhoto::kRecipeFile);
-    if (!recipeBytes || dataPath.isEmpty()) {
+    const QString meshPath = pathIn(directory, kMeshFile);
+    std::vector<std::unique_ptr<StagedFile>> staged;
+    auto stage = [&](const QString &path, const QByteArray &bytes) {
+        staged.push_back(std::make_unique<StagedFile>(path));
+        return staged.back()->stage(bytes, error);
+    };
+    const bool ready = (files.texture.isEmpty() || stage(pathIn(directory, kTextureFileName), files.texture))
+        && (files.data.isEmpty()
+            || (stage(pathIn(directory, KeptPhoto::kDataFile), files.data)
+                && stage(pathIn(directory, KeptPhoto::kRecipeFile), files.recipe)));
+    if (!ready) {
+        if (!files.texture.isEmpty() && error) {
+            *error = QCoreApplication::translate("KeptPhoto", "%1. The earlier melt is kept as it was.").arg(*error);
+            // The new grid would stand on the old picture: it waits for a picture that is kept.
+            DocumentWriteQueue::shared().refuse(meshPath, *error);
+        }
         return false;
     }
-    QFile::remove(recipePath);
-    if (!DocumentStore::replaceFile(dataPath, data) || !DocumentStore::replaceFile(recipePath, *recipeBytes)) {
+    if (!files.data.isEmpty()) {
+        // The old recipe goes before its data is replaced, so it never vouches for other bytes.
+        QFile::remove(pathIn(directory, KeptPhoto::kRecipeFile));
+    }
+    for (const auto &file : staged) {
+        if (!file->commit(error)) {
+            return false;
+        }
+    }
+    if (files.data.isEmpty()) {
         removeFiles(directory);
-        return false;
+    }
+    if (!files.texture.isEmpty()) {
+        DocumentWriteQueue::shared().accept(meshPath);
     }
     return true;
+}
+
+QByteArray textureBytes(const PropertyList &textureFile, QString *error)
+{
+    if (textureFile.count() == 0) {
+        return QByteArray();
+    }
+    const auto bytes = BinaryPropertyListWriter::write(textureFile);
+    if (!bytes) {
+        fail(error, QCoreApplication::translate("KeptPhoto", "The picture cannot be written as a property list."));
+        return QByteArray();
+    }
+    return *bytes;
 }
 
 std::optional<qint64> integerIn(const PropertyList &dict, const char *key, qint64 low, qint64 high)
@@ -198,28 +249,35 @@ QRect fullResolutionCrop(const QRect &crop, QSize base, QSize full)
 
 QByteArray KeptPhoto::textureDigest(const QByteArray &textureData) { return Sha256::hash(textureData); }
 
-void KeptPhoto::keep(Source source, QByteArray textureData)
+void KeptPhoto::keep(Source source, QByteArray textureData, PropertyList textureFile, DocumentWriteQueue::Done done)
 {
     const QString directory = DocumentsDirectory::create();
     if (directory.isEmpty()) {
+        if (done) {
+            done(false, QCoreApplication::translate("KeptPhoto", "There is no Documents folder."));
+        }
         return;
     }
-    // On the write queue, after the texture file it belongs to.
-    DocumentWriteQueue::shared().run([directory, source = std::move(source), textureData = std::move(textureData)](QString *) {
+    // On the write queue, in order with the melt-state files.
+    DocumentWriteQueue::shared().run([directory, source = std::move(source), textureData = std::move(textureData),
+                                      textureFile = std::move(textureFile)](QString *error) {
+        PictureFiles files;
+        files.texture = textureBytes(textureFile, error);
+        if (files.texture.isEmpty() && textureFile.count() > 0) {
+            return false;
+        }
         if (source.isNull()) {
-            removeFiles(directory);
-            return true;
+            return installFiles(directory, files, error);
         }
         QByteArray data;
         QByteArray format;
         if (!source.file.isEmpty()) {
+            // A source that cannot be read leaves the picture without its full resolution.
             const auto bytes = readBounded(source.file, kMaxDataSize, nullptr);
-            if (!bytes) {
-                removeFiles(directory);
-                return false;
+            if (bytes) {
+                data = *bytes;
+                format = QImageReader::imageFormat(source.file);
             }
-            data = *bytes;
-            format = QImageReader::imageFormat(source.file);
         } else {
             // No file: a lossless copy of the pixels.
             QBuffer buffer(&data);
@@ -227,37 +285,55 @@ void KeptPhoto::keep(Source source, QByteArray textureData)
             QImageWriter writer(&buffer, "png");
             writer.setCompression(1);
             if (!writer.write(source.pixels)) {
-                removeFiles(directory);
-                return false;
+                data.clear();
             }
             format = "png";
         }
-        const QSize upright = uprightSize(data);
+        const QSize upright = data.isEmpty() ? QSize() : uprightSize(data);
         const QRect crop = fullResolutionCrop(source.crop, source.cropBase, upright);
         if (!upright.isValid() || (!crop.isNull() && !QRect(QPoint(0, 0), upright).contains(crop))) {
-            removeFiles(directory);
+            // The picture itself is kept all the same; only a photo-only keep has failed.
+            const bool installed = installFiles(directory, files, error);
+            return installed && !files.texture.isEmpty();
+        }
+        const auto recipe = BinaryPropertyListWriter::write(recipeFor(data, format, textureData, upright, crop));
+        if (!recipe) {
             return false;
         }
-        return writeParts(directory, data, recipeFor(data, format, textureData, upright, crop));
-    });
+        files.data = data;
+        files.recipe = *recipe;
+        return installFiles(directory, files, error);
+    }, std::move(done));
 }
 
 void KeptPhoto::discard() { keep(Source(), QByteArray()); }
 
-void KeptPhoto::restore(std::shared_ptr<const Parts> parts)
+void KeptPhoto::restore(std::shared_ptr<const Parts> parts, PropertyList textureFile, DocumentWriteQueue::Done done)
 {
     const QString directory = DocumentsDirectory::create();
     if (directory.isEmpty()) {
+        if (done) {
+            done(false, QCoreApplication::translate("KeptPhoto", "There is no Documents folder."));
+        }
         return;
     }
     // Read only here, on the queue: parts asked for with partsLater are filled there before.
-    DocumentWriteQueue::shared().run([directory, parts = std::move(parts)](QString *) {
-        if (!parts || parts->data.isEmpty()) {
-            removeFiles(directory);
-            return true;
+    DocumentWriteQueue::shared().run([directory, parts = std::move(parts), textureFile = std::move(textureFile)](QString *error) {
+        PictureFiles files;
+        files.texture = textureBytes(textureFile, error);
+        if (files.texture.isEmpty() && textureFile.count() > 0) {
+            return false;
         }
-        return writeParts(directory, parts->data, parts->recipe);
-    });
+        if (parts && !parts->data.isEmpty()) {
+            const auto recipe = BinaryPropertyListWriter::write(parts->recipe);
+            if (!recipe) {
+                return false;
+            }
+            files.data = parts->data;
+            files.recipe = *recipe;
+        }
+        return installFiles(directory, files, error);
+    }, std::move(done));
 }
 
 void KeptPhoto::waitForWrites() { DocumentWriteQueue::shared().finish(); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/foundation/DocumentWriteQueue.h"
 #include "platform/foundation/PropertyList.h"
 
 #include <QByteArray>
@@ -58,12 +59,19 @@ public:
     };
 
     // Keeps `source` for the texture whose bytes are `textureData`; when the source is null,
-    // forgets the kept photo instead. Returns at once; the work runs in order on the queue.
-    static void keep(Source source, QByteArray textureData);
+    // forgets the kept photo instead. `textureFile`, when not empty, is the texture file's
+    // dictionary, written in the same step: every file of the new picture is on the disk under a
+    // temporary name before any of the old one is replaced, so a full disk leaves the old melt
+    // as it was, and the grid is then not written over it until a picture is kept again. Returns
+    // at once; the work runs in order on the queue, and `done` is told there how it went.
+    static void keep(Source source, QByteArray textureData, PropertyList textureFile = PropertyList(),
+                     DocumentWriteQueue::Done done = {});
     static void discard();
-    // Writes stored parts back (opening a carried melt, or undoing a new picture); empty or null
-    // parts forget the kept photo.
-    static void restore(std::shared_ptr<const Parts> parts);
+    // Writes stored parts back (opening a carried melt, or undoing a new picture), with the
+    // texture file when `textureFile` is not empty, as keep() does; empty or null parts forget
+    // the kept photo.
+    static void restore(std::shared_ptr<const Parts> parts, PropertyList textureFile = PropertyList(),
+                        DocumentWriteQueue::Done done = {});
     // Waits until every queued write has finished.
     static void waitForWrites();
 

@@ -7,10 +7,10 @@
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/PropertyListReader.h"
 #include "platform/foundation/RegularFile.h"
+#include "platform/foundation/StagedFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtDebug>
 
 namespace {
@@ -137,8 +137,9 @@ std::optional<PropertyList> DocumentStore::readDataFromFile(const QString &name,
 
 bool DocumentStore::replaceFile(const QString &path, const QByteArray &bytes, QString *error, bool privateToUser)
 {
-    // Something else in the file's place (a folder, a pipe, a link to a device) is left alone:
-    // writing through it could replace what the link points at.
+    // Something else in the file's place (a folder, a pipe, a link to a device) is left alone.
+    // A link to a file is replaced itself, never written through: the new file is renamed onto
+    // the link's name, so what it pointed at stays as it was.
     const QFileInfo existing(path);
     if ((existing.exists() || existing.isSymLink()) && !existing.isFile()) {
         setError(error,
@@ -147,26 +148,11 @@ bool DocumentStore::replaceFile(const QString &path, const QByteArray &bytes, QS
                                                  : QCoreApplication::translate("DocumentStore", "something else")));
         return false;
     }
-    QSaveFile file(path);
-    auto fail = [&]() {
-        setError(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
-        file.cancelWriting();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly)) {
-        return fail();
-    }
-    // The melt holds the user's picture: nobody else may read it. The temporary file gets the
-    // mode before any byte is in it.
-    if (privateToUser && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        return fail();
-    }
-    if (file.write(bytes) != bytes.size()) {
-        return fail();
-    }
-    if (!file.commit()) {
-        setError(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
+    if (const QString refused = DocumentWriteQueue::shared().refusal(path); !refused.isEmpty()) {
+        setError(error, refused);
         return false;
     }
-    return true;
+    // The melt holds the user's picture: nobody else may read it. The temporary file has the
+    // mode before any byte is in it, and its space is taken before the old file is touched.
+    return StagedFile::replace(path, bytes, error, privateToUser);
 }

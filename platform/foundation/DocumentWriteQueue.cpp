@@ -77,6 +77,25 @@ void DocumentWriteQueue::release()
     mWake.notify_one();
 }
 
+void DocumentWriteQueue::refuse(const QString &path, const QString &reason)
+{
+    std::lock_guard lock(mRefusedMutex);
+    mRefused[path] = reason;
+}
+
+void DocumentWriteQueue::accept(const QString &path)
+{
+    std::lock_guard lock(mRefusedMutex);
+    mRefused.erase(path);
+}
+
+QString DocumentWriteQueue::refusal(const QString &path) const
+{
+    std::lock_guard lock(mRefusedMutex);
+    const auto found = mRefused.find(path);
+    return found == mRefused.end() ? QString() : found->second;
+}
+
 DocumentWriteQueue::Done DocumentWriteQueue::failureOnInterfaceThread(std::function<void(const QString &error)> told)
 {
     return [told = std::move(told)](bool done, const QString &error) {

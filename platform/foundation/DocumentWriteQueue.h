@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -43,6 +44,14 @@ public:
     void hold();
     void release();
 
+    // Files that belong with others which could not be written (the grid of a picture whose
+    // texture the disk had no room for) are refused, with `reason`, until accept(): writing them
+    // would pair them with the older files still there. Paths are absolute.
+    void refuse(const QString &path, const QString &reason);
+    void accept(const QString &path);
+    // Why writes to `path` are refused; empty when they are not.
+    QString refusal(const QString &path) const;
+
     // A Done that tells `told`, on the application's (interface) thread, of a failure; told
     // nothing when the work was done, or when the application is gone.
     static Done failureOnInterfaceThread(std::function<void(const QString &error)> told);
@@ -65,4 +74,6 @@ private:
     int mWaiting = 0;
     bool mStopping = false;
     std::thread mThread;
+    mutable std::mutex mRefusedMutex;
+    std::map<QString, QString> mRefused;
 };

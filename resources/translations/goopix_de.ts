@@ -4,7 +4,7 @@
 <context>
     <name>AnimationExport</name>
     <message>
-        <location filename="../../Classes/export/AnimationExport.cpp" line="+76"/>
+        <location filename="../../Classes/export/AnimationExport.cpp" line="+77"/>
         <source>the picture is empty</source>
         <translation>das Bild ist leer</translation>
     </message>
@@ -34,8 +34,8 @@
         <translation>es gibt kein Bild</translation>
     </message>
     <message>
-        <location line="+92"/>
-        <location line="+35"/>
+        <location line="+101"/>
+        <location line="+38"/>
         <source>The export was cancelled; nothing was saved.</source>
         <translation>Der Export wurde abgebrochen; nichts wurde gespeichert.</translation>
     </message>
@@ -45,7 +45,7 @@
         <translation>„%1“ gespeichert: %2 × %3 Pixel, %4 Bilder, %5 s.</translation>
     </message>
     <message>
-        <location line="-120"/>
+        <location line="-126"/>
         <source>the picture&apos;s texture could not be read</source>
         <translation>die Textur des Bildes ließ sich nicht lesen</translation>
     </message>
@@ -178,51 +178,51 @@
         <translation>unbekanntes Format</translation>
     </message>
     <message>
-        <location filename="../../platform/media/GifAnimationWriter.cpp" line="+113"/>
+        <location filename="../../platform/media/GifAnimationWriter.cpp" line="+150"/>
         <source>the GIF encoder failed: %1</source>
         <translation>der GIF-Encoder ist gescheitert: %1</translation>
     </message>
     <message>
         <location line="+20"/>
         <location line="+21"/>
+        <location line="+48"/>
         <source>the GIF palette could not be made (out of memory?)</source>
         <translation>die GIF-Palette konnte nicht erstellt werden (kein Speicher mehr?)</translation>
     </message>
     <message>
-        <location line="-13"/>
+        <location line="-61"/>
         <source>the GIF palette could not be made (error %1)</source>
         <translation>die GIF-Palette konnte nicht erstellt werden (Fehler %1)</translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+78"/>
         <source>the GIF palette maker could not start (out of memory?)</source>
         <translation>die GIF-Palettenerstellung konnte nicht starten (kein Speicher mehr?)</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+41"/>
         <source>the GIF palette maker failed (out of memory?)</source>
         <translation>die GIF-Palettenerstellung ist gescheitert (kein Speicher mehr?)</translation>
     </message>
     <message>
-        <location line="+6"/>
-        <location line="+15"/>
+        <location line="+14"/>
         <source>the GIF palette maker failed to map a frame</source>
         <translation>die GIF-Palettenerstellung konnte ein Bild nicht umsetzen</translation>
     </message>
     <message>
-        <location line="-6"/>
+        <location line="-7"/>
         <source>the GIF palette maker failed on a frame</source>
         <translation>die GIF-Palettenerstellung ist an einem Bild gescheitert</translation>
     </message>
     <message>
-        <location line="+20"/>
-        <location filename="../../platform/media/Mp4AnimationWriter.cpp" line="+212"/>
-        <location filename="../../platform/media/WebPAnimationWriter.cpp" line="+92"/>
+        <location line="+95"/>
+        <location filename="../../platform/media/Mp4AnimationWriter.cpp" line="+213"/>
+        <location filename="../../platform/media/WebPAnimationWriter.cpp" line="+103"/>
         <source>the animation has no frames</source>
         <translation>die Animation hat keine Bilder</translation>
     </message>
     <message>
-        <location filename="../../platform/media/Mp4AnimationWriter.cpp" line="-159"/>
+        <location filename="../../platform/media/Mp4AnimationWriter.cpp" line="-160"/>
         <source>cannot write “%1”: the disk is full</source>
         <translation>„%1“ kann nicht geschrieben werden: der Datenträger ist voll</translation>
     </message>
@@ -242,13 +242,13 @@
         <translation>der Video-Encoder konnte nicht starten (kein Speicher mehr?)</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+67"/>
         <source>the colour converter could not start</source>
         <translation>die Farbumwandlung konnte nicht starten</translation>
     </message>
     <message>
-        <location filename="../../platform/media/WebPAnimationWriter.cpp" line="-62"/>
-        <location line="+26"/>
+        <location filename="../../platform/media/WebPAnimationWriter.cpp" line="-64"/>
+        <location line="+28"/>
         <location line="+14"/>
         <source>the WebP library does not match the one Goopix was built with</source>
         <translation>die WebP-Bibliothek passt nicht zu der, mit der Goopix gebaut wurde</translation>
@@ -425,7 +425,7 @@
         <translation>kein einfacher Dateiname: %1</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+31"/>
         <location line="+23"/>
         <source>%1: the data cannot be written as a property list</source>
         <translation>%1: die Daten können nicht als Property-List geschrieben werden</translation>
@@ -436,7 +436,7 @@
         <translation>kein Dokumentenordner oder kein einfacher Dateiname: %1</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>%1: %2, not a file, stands in its place</source>
         <translation>%1: an ihrer Stelle steht %2, keine Datei</translation>
     </message>
@@ -940,7 +940,7 @@
         <translation>Sichern oder teilen (Strg+S)</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/GoopixViewControllerHistory.cpp" line="+89"/>
+        <location filename="../../Classes/app/GoopixViewControllerHistory.cpp" line="+88"/>
         <source>Drag</source>
         <translation>Ziehen</translation>
     </message>
@@ -1171,7 +1171,7 @@
 <context>
     <name>KeptPhoto</name>
     <message>
-        <location filename="../../Classes/engine/KeptPhoto.cpp" line="+65"/>
+        <location filename="../../Classes/engine/KeptPhoto.cpp" line="+71"/>
         <source>The full-resolution photo could not be read: %1.</source>
         <translation>Das Foto in voller Auflösung ließ sich nicht lesen: %1.</translation>
     </message>
@@ -1181,7 +1181,17 @@
         <translation>Das Foto in voller Auflösung ist größer, als Goopix liest.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+72"/>
+        <source>%1. The earlier melt is kept as it was.</source>
+        <translation>%1. Die vorige Schmelze bleibt, wie sie war.</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>The picture cannot be written as a property list.</source>
+        <translation>Das Bild lässt sich nicht als Eigenschaftsliste schreiben.</translation>
+    </message>
+    <message>
+        <location line="+31"/>
         <source>No full-resolution photo is kept for this melt.</source>
         <translation>Für diese Schmelze ist kein Foto in voller Auflösung aufbewahrt.</translation>
     </message>
@@ -1189,14 +1199,20 @@
         <location line="+12"/>
         <location line="+12"/>
         <location line="+6"/>
-        <location line="+101"/>
+        <location line="+126"/>
         <location line="+58"/>
         <location line="+8"/>
         <source>The full-resolution photo kept for this melt is damaged.</source>
         <translation>Das für diese Schmelze aufbewahrte Foto in voller Auflösung ist beschädigt.</translation>
     </message>
     <message>
-        <location line="-16"/>
+        <location line="-163"/>
+        <location line="+59"/>
+        <source>There is no Documents folder.</source>
+        <translation>Es gibt keinen Dokumente-Ordner.</translation>
+    </message>
+    <message>
+        <location line="+88"/>
         <source>The full-resolution photo kept here belongs to another picture.</source>
         <translation>Das hier aufbewahrte Foto in voller Auflösung gehört zu einem anderen Bild.</translation>
     </message>
@@ -1550,6 +1566,25 @@
         <location line="+9"/>
         <source>The clipboard holds no picture.</source>
         <translation>In der Zwischenablage liegt kein Bild.</translation>
+    </message>
+</context>
+<context>
+    <name>StagedFile</name>
+    <message>
+        <location filename="../../platform/foundation/StagedFile.cpp" line="+59"/>
+        <source>“%1” could not be written: the disk is full</source>
+        <translation>„%1“ konnte nicht geschrieben werden: Der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>“%1” could not be written: %2</source>
+        <translation>„%1“ konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <location line="+52"/>
+        <source>“%1” could not be written: a folder stands in its place</source>
+        <translation>„%1“ konnte nicht geschrieben werden: An seiner Stelle steht ein Ordner</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 
 #include "MessageCapture.h"
 #include "PropertyListPrinter.h"
+#include "SmallDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -309,3 +310,78 @@ TEST_F(DocumentStoreTest, FilesAndFoldersAreTheUsersAlone)
 }
 
 } // namespace
+
+// A state file that is a link to a file elsewhere: the write replaces the link itself with the
+// user's own file, and what it pointed at keeps its bytes and its mode. The same for the
+// background write.
+TEST_F(DocumentStoreTest, ALinkInAStateFilesPlaceIsReplacedNeverWrittenThrough)
+{
+    QDir().mkpath(mDocuments);
+    const QString outside = mTemp.filePath("outside.txt");
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "background write" : "write");
+        {
+            QFile file(outside);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the user's other file");
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(outside).constData(), 0644), 0);
+        const QString name = later ? QStringLiteral("temp_meltingData.dat") : QStringLiteral("mesh_data.dat");
+        const QString path = mDocuments + u'/' + name;
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(outside, path));
+        if (later) {
+            ASSERT_TRUE(DocumentStore::writeDataToFileLater(name, smallDictionary(7)));
+            DocumentStore::finishWrites();
+        } else {
+            ASSERT_TRUE(DocumentStore::writeDataToFile(name, smallDictionary(7)));
+        }
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << "the link itself was replaced";
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        EXPECT_EQ(*DocumentStore::readDataFromFile(name), smallDictionary(7));
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("the user's other file"));
+        ASSERT_EQ(::stat(QFile::encodeName(outside).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0644u);
+    }
+}
+
+// A full disk: the write fails before the old file is touched, leaves no temporary file, and
+// says that the disk is full and which file it was.
+TEST_F(DocumentStoreTest, AFullDiskLeavesTheOldFileAndSaysSo)
+{
+    SmallDisk disk(64);
+    if (!disk.ok()) {
+        GTEST_SKIP() << disk.why().toStdString();
+    }
+    mDocuments = disk.filePath(QStringLiteral("Documents"));
+    DocumentsDirectory::setOverride(mDocuments);
+    ASSERT_TRUE(DocumentStore::writeDataToFile(QStringLiteral("mesh_data.dat"), smallDictionary(40)));
+    const QByteArray before = fileBytes(QStringLiteral("mesh_data.dat"));
+    PropertyList large;
+    large.insert(QStringLiteral("TextureData"), PropertyList::data(QByteArray(200 * 1024, 'x')));
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "background write" : "write");
+        QString error;
+        if (later) {
+            bool told = false;
+            ASSERT_TRUE(DocumentStore::writeDataToFileLater(QStringLiteral("mesh_data.dat"), large, {},
+                                                            [&](bool written, const QString &why) {
+                EXPECT_FALSE(written);
+                error = why;
+                told = true;
+            }));
+            DocumentStore::finishWrites();
+            EXPECT_TRUE(told);
+        } else {
+            EXPECT_FALSE(DocumentStore::writeDataToFile(QStringLiteral("mesh_data.dat"), large, &error));
+        }
+        EXPECT_TRUE(error.contains(QLatin1String("the disk is full"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(mDocuments + QStringLiteral("/mesh_data.dat"))) << error.toStdString();
+        EXPECT_EQ(fileBytes(QStringLiteral("mesh_data.dat")), before);
+        EXPECT_EQ(QDir(mDocuments).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("mesh_data.dat")});
+    }
+}

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/foundation/StagedFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool fail(QString *error, const QString &message)
+{
+    if (error) {
+        *error = message;
+    }
+    return false;
+}
+
+// Writes all of `bytes`, going on after a short write or an interrupted one.
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+StagedFile::StagedFile(QString path, bool privateToUser)
+    : mPath(QFileInfo(path).absoluteFilePath()), mPrivate(privateToUser)
+{
+}
+
+StagedFile::~StagedFile() { discard(); }
+
+QString StagedFile::failure(const QString &path, int error)
+{
+    if (error == ENOSPC || error == EDQUOT) {
+        return QCoreApplication::translate("StagedFile", "“%1” could not be written: the disk is full").arg(path);
+    }
+    return QCoreApplication::translate("StagedFile", "“%1” could not be written: %2")
+        .arg(path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+bool StagedFile::stage(const QByteArray &bytes, QString *error)
+{
+    discard();
+    const QFileInfo target(mPath);
+    if (target.isDir() && !target.isSymLink()) {
+        return fail(error, QCoreApplication::translate("StagedFile", "“%1” could not be written: a folder stands in its place").arg(mPath));
+    }
+    QByteArray name = QFile::encodeName(target.absolutePath() + QLatin1String("/.") + target.fileName())
+        + QByteArrayLiteral(".XXXXXX");
+    // mkostemp makes the file with O_EXCL and mode 0600: nothing planted under the name is used.
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return fail(error, failure(mPath, errno));
+    }
+    mTemporary = name;
+    auto abandon = [&](int saved) {
+        ::close(fd);
+        discard();
+        return fail(error, failure(mPath, saved));
+    };
+    if (!mPrivate) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        if (::fchmod(fd, 0666 & ~mask) != 0) {
+            return abandon(errno);
+        }
+    }
+    // The space is taken before a byte is written, so a full disk shows here, not halfway. A
+    // file system without the call (EOPNOTSUPP) still fails on the write or the flush below.
+    if (!bytes.isEmpty()) {
+        const int taken = ::posix_fallocate(fd, 0, off_t(bytes.size()));
+        if (taken != 0 && taken != EOPNOTSUPP && taken != EINVAL) {
+            return abandon(taken);
+        }
+    }
+    // The bytes are on the disk before the name points at them.
+    if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fdatasync(fd) != 0) {
+        return abandon(errno);
+    }
+    if (::close(fd) != 0) {
+        const int saved = errno;
+        discard();
+        return fail(error, failure(mPath, saved));
+    }
+    return true;
+}
+
+bool StagedFile::commit(QString *error)
+{
+    if (mTemporary.isEmpty()) {
+        return fail(error, failure(mPath, ENOENT));
+    }
+    const QByteArray destination = QFile::encodeName(mPath);
+    if (std::rename(mTemporary.constData(), destination.constData()) != 0) {
+        const int saved = errno;
+        discard();
+        return fail(error, saved == EISDIR || saved == ENOTEMPTY || saved == EEXIST
+                               ? QCoreApplication::translate("StagedFile", "“%1” could not be written: a folder stands in its place").arg(mPath)
+                               : failure(mPath, saved));
+    }
+    mTemporary.clear();
+    return true;
+}
+
+void StagedFile::discard()
+{
+    if (!mTemporary.isEmpty()) {
+        ::unlink(mTemporary.constData());
+        mTemporary.clear();
+    }
+}
+
+bool StagedFile::replace(const QString &path, const QByteArray &bytes, QString *error, bool privateToUser)
+{
+    StagedFile file(path, privateToUser);
+    return file.stage(bytes, error) && file.commit(error);
+}
