@@ -21,6 +21,7 @@
 #include <QImageWriter>
 #include <QTransform>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -188,6 +189,8 @@ struct Recipe {
     QRect crop;
 };
 
+std::optional<Recipe> parseRecipe(const PropertyList *plist, QString *error);
+
 // Read from `directory` itself, so that work queued for one folder reads that folder.
 std::optional<Recipe> readRecipe(const QString &directory, QString *error)
 {
@@ -198,8 +201,17 @@ std::optional<Recipe> readRecipe(const QString &directory, QString *error)
         fail(error, QCoreApplication::translate("KeptPhoto", "No full-resolution photo is kept for this melt."));
         return std::nullopt;
     }
+    return parseRecipe(&*plist, error);
+}
+
+std::optional<Recipe> parseRecipe(const PropertyList *plist, QString *error)
+{
     Recipe recipe;
     recipe.list = *plist;
+    if (const auto future = integerIn(*plist, "Version", KeptPhoto::kVersion + 1, std::numeric_limits<qint64>::max())) {
+        fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo was kept by a newer Goopix (version %1).").arg(*future));
+        return std::nullopt;
+    }
     const auto version = integerIn(*plist, "Version", 1, 1000);
     const auto width = integerIn(*plist, "Width", 1, kMaxSide);
     const auto height = integerIn(*plist, "Height", 1, kMaxSide);
@@ -580,4 +592,50 @@ bool KeptPhoto::read(const std::function<bool(QSize size)> &begin, const PartSin
     }
     photo->colorSpace = pixels->colorSpace();
     return begin(pixels->size()) && sink(*pixels, QPoint(0, 0));
+}
+
+bool KeptPhoto::check(const Parts &parts, const QByteArray &textureData, QString *error)
+{
+    const auto recipe = parseRecipe(&parts.recipe, error);
+    if (!recipe) {
+        return false;
+    }
+    if (recipe->textureDigest != textureDigest(textureData)) {
+        return fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept here belongs to another picture."));
+    }
+    if (Sha256::hash(parts.data) != recipe->dataDigest) {
+        return fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo is damaged: its bytes do not match their digest."));
+    }
+    // The header alone: its format, its size and its turn, without decoding the pixels.
+    QByteArray copy = parts.data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    const QSize stored = reader.size();
+    if (format.isEmpty() || !stored.isValid() || stored.isEmpty()) {
+        return fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo could not be decoded: %1.").arg(reader.errorString()));
+    }
+    if (stored.width() > kMaxSide || stored.height() > kMaxSide
+        || (format != "jpeg" && qint64(stored.width()) * stored.height() > ImageLoader::kMaxDecodedPixels)) {
+        // Only a JPEG is read in bands; anything else is decoded whole.
+        return fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo is larger than Goopix reads (%1 × %2 pixels).")
+                               .arg(stored.width()).arg(stored.height()));
+    }
+    const QSize upright = reader.transformation() & QImageIOHandler::TransformationRotate90 ? stored.transposed() : stored;
+    const QRect area = recipe->crop.isNull() ? QRect(QPoint(0, 0), upright) : recipe->crop;
+    if (!QRect(QPoint(0, 0), upright).contains(area) || area.size() != recipe->size) {
+        return fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo does not match its recipe: it is %1 × %2 pixels.")
+                               .arg(upright.width()).arg(upright.height()));
+    }
+    // The first rows decode: a file cut short or garbled past its header is refused too.
+    QImageReader rows(&buffer);
+    buffer.seek(0);
+    rows.setScaledSize(QSize(qMax(1, stored.width() / 64), qMax(1, stored.height() / 64)));
+    rows.setAllocationLimit(ImageLoader::kAllocationLimitMB);
+    QImage probe;
+    if (!rows.read(&probe) || probe.isNull()) {
+        return fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo could not be decoded: %1.").arg(rows.errorString()));
+    }
+    return true;
 }

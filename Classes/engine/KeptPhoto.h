@@ -97,6 +97,11 @@ public:
     static bool read(const std::function<bool(QSize size)> &begin, const PartSink &sink, Photo *photo,
                      QString *error = nullptr);
 
+    // Whether stored parts (from a melt file) make a photo that can be used with the texture of
+    // `textureData`: a recipe of a known version, the data's digest, a picture that decodes, of a
+    // size Goopix reads, matching the recipe's size and crop. `error` says why not.
+    static bool check(const Parts &parts, const QByteArray &textureData, QString *error = nullptr);
+
     // The texture file's bytes digest, as the recipe records it.
     static QByteArray textureDigest(const QByteArray &textureData);
 };

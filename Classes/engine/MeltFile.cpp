@@ -111,7 +111,13 @@ std::optional<MeltFile> MeltFile::decode(const QByteArray &bytes, QString *error
             setError(error, QCoreApplication::translate("MeltFile", "The photo kept in the melt is damaged or belongs to another picture."));
             return std::nullopt;
         }
-        melt.photo = KeptPhoto::Parts{data->toData(), *recipe};
+        KeptPhoto::Parts parts{data->toData(), *recipe};
+        QString why;
+        if (!KeptPhoto::check(parts, texture->toData(), &why)) {
+            setError(error, why);
+            return std::nullopt;
+        }
+        melt.photo = std::move(parts);
     }
     return melt;
 }

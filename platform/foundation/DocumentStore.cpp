@@ -137,17 +137,6 @@ std::optional<PropertyList> DocumentStore::readDataFromFile(const QString &name,
 
 bool DocumentStore::replaceFile(const QString &path, const QByteArray &bytes, QString *error, bool privateToUser)
 {
-    // Something else in the file's place (a folder, a pipe, a link to a device) is left alone.
-    // A link to a file is replaced itself, never written through: the new file is renamed onto
-    // the link's name, so what it pointed at stays as it was.
-    const QFileInfo existing(path);
-    if ((existing.exists() || existing.isSymLink()) && !existing.isFile()) {
-        setError(error,
-                 QCoreApplication::translate("DocumentStore", "%1: %2, not a file, stands in its place")
-                     .arg(path, existing.isDir() ? QCoreApplication::translate("DocumentStore", "a folder")
-                                                 : QCoreApplication::translate("DocumentStore", "something else")));
-        return false;
-    }
     if (const QString refused = DocumentWriteQueue::shared().refusal(path); !refused.isEmpty()) {
         setError(error, refused);
         return false;

@@ -65,9 +65,14 @@ QString StagedFile::failure(const QString &path, int error)
 bool StagedFile::stage(const QByteArray &bytes, QString *error)
 {
     discard();
+    // Something else in the file's place (a folder, a pipe, a link to a device) is left alone.
+    // A link to a file is replaced itself, never written through: the new file is renamed onto
+    // the link's name, so what it pointed at stays as it was.
     const QFileInfo target(mPath);
-    if (target.isDir() && !target.isSymLink()) {
-        return fail(error, QCoreApplication::translate("StagedFile", "“%1” could not be written: a folder stands in its place").arg(mPath));
+    if ((target.exists() || target.isSymLink()) && !target.isFile()) {
+        return fail(error, QCoreApplication::translate("StagedFile", "%1: %2, not a file, stands in its place")
+                               .arg(mPath, target.isDir() ? QCoreApplication::translate("StagedFile", "a folder")
+                                                          : QCoreApplication::translate("StagedFile", "something else")));
     }
     QByteArray name = QFile::encodeName(target.absolutePath() + QLatin1String("/.") + target.fileName())
         + QByteArrayLiteral(".XXXXXX");
@@ -118,9 +123,7 @@ bool StagedFile::commit(QString *error)
     if (std::rename(mTemporary.constData(), destination.constData()) != 0) {
         const int saved = errno;
         discard();
-        return fail(error, saved == EISDIR || saved == ENOTEMPTY || saved == EEXIST
-                               ? QCoreApplication::translate("StagedFile", "“%1” could not be written: a folder stands in its place").arg(mPath)
-                               : failure(mPath, saved));
+        return fail(error, failure(mPath, saved));
     }
     mTemporary.clear();
     return true;

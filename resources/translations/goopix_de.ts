@@ -435,21 +435,6 @@
         <source>no Documents directory or not a plain file name: %1</source>
         <translation>kein Dokumentenordner oder kein einfacher Dateiname: %1</translation>
     </message>
-    <message>
-        <location line="+30"/>
-        <source>%1: %2, not a file, stands in its place</source>
-        <translation>%1: an ihrer Stelle steht %2, keine Datei</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>a folder</source>
-        <translation>ein Ordner</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>something else</source>
-        <translation>etwas anderes</translation>
-    </message>
 </context>
 <context>
     <name>EAGLContext</name>
@@ -1171,7 +1156,7 @@
 <context>
     <name>KeptPhoto</name>
     <message>
-        <location filename="../../Classes/engine/KeptPhoto.cpp" line="+71"/>
+        <location filename="../../Classes/engine/KeptPhoto.cpp" line="+72"/>
         <source>The full-resolution photo could not be read: %1.</source>
         <translation>Das Foto in voller Auflösung ließ sich nicht lesen: %1.</translation>
     </message>
@@ -1191,12 +1176,17 @@
         <translation>Das Bild lässt sich nicht als Eigenschaftsliste schreiben.</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+33"/>
         <source>No full-resolution photo is kept for this melt.</source>
         <translation>Für diese Schmelze ist kein Foto in voller Auflösung aufbewahrt.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+11"/>
+        <source>The full-resolution photo was kept by a newer Goopix (version %1).</source>
+        <translation>Das Foto in voller Auflösung wurde von einem neueren Goopix aufbewahrt (Version %1).</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <location line="+12"/>
         <location line="+6"/>
         <location line="+126"/>
@@ -1213,14 +1203,32 @@
     </message>
     <message>
         <location line="+88"/>
+        <location line="+188"/>
         <source>The full-resolution photo kept here belongs to another picture.</source>
         <translation>Das hier aufbewahrte Foto in voller Auflösung gehört zu einem anderen Bild.</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="-157"/>
         <location line="+138"/>
+        <location line="+32"/>
+        <location line="+21"/>
         <source>The full-resolution photo could not be decoded: %1.</source>
         <translation>Das Foto in voller Auflösung ließ sich nicht entschlüsseln: %1.</translation>
+    </message>
+    <message>
+        <location line="-31"/>
+        <source>The full-resolution photo is damaged: its bytes do not match their digest.</source>
+        <translation>Das Foto in voller Auflösung ist beschädigt: Seine Bytes passen nicht zu ihrer Prüfsumme.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>The full-resolution photo is larger than Goopix reads (%1 × %2 pixels).</source>
+        <translation>Das Foto in voller Auflösung ist größer, als Goopix liest (%1 × %2 Pixel).</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The full-resolution photo does not match its recipe: it is %1 × %2 pixels.</source>
+        <translation>Das Foto in voller Auflösung passt nicht zu seinem Rezept: Es hat %1 × %2 Pixel.</translation>
     </message>
 </context>
 <context>
@@ -1581,10 +1589,19 @@
         <translation>„%1“ konnte nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location line="+9"/>
-        <location line="+52"/>
-        <source>“%1” could not be written: a folder stands in its place</source>
-        <translation>„%1“ konnte nicht geschrieben werden: An seiner Stelle steht ein Ordner</translation>
+        <location line="+12"/>
+        <source>%1: %2, not a file, stands in its place</source>
+        <translation>%1: an ihrer Stelle steht %2, keine Datei</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>a folder</source>
+        <translation>ein Ordner</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>something else</source>
+        <translation>etwas anderes</translation>
     </message>
 </context>
 <context>

@@ -11,10 +11,12 @@
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/foundation/PropertyListReader.h"
 #include "platform/foundation/QtRunLoop.h"
+#include "platform/foundation/Sha256.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/RecentFiles.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -31,6 +33,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -320,6 +323,126 @@ TEST_F(MeltFilesTest, DamagedMeltFilesGiveAMessageAndChangeNothing)
         EXPECT_EQ(bytesOf(stateFile("temp_meltingData.dat")), texture);
     }
     EXPECT_GE(std::size(cases), 20u);
+}
+
+// A melt whose kept photo is broken is refused when it is opened, with the reason, and changes
+// nothing: the damage would otherwise only show at the next export.
+TEST_F(MeltFilesTest, AMeltWithABrokenPhotoIsRefusedAndChangesNothing)
+{
+    ASSERT_TRUE(delegate->openFile(photoFile(QStringLiteral("kept.jpg"), Qt::magenta)));
+    QCoreApplication::processEvents();
+    drag(150, 230, 30, 25);
+    const QString good = folder + QStringLiteral("/good.goopix");
+    ASSERT_TRUE(delegate->saveMeltTo(good));
+    const auto parsed = PropertyListReader::read(bytesOf(good));
+    ASSERT_TRUE(parsed && parsed->value(QStringLiteral("Photo")));
+    const PropertyList photo = *parsed->value(QStringLiteral("Photo"));
+    const QByteArray data = photo.value(QStringLiteral("Data"))->toData();
+    const PropertyList recipe = *photo.value(QStringLiteral("Recipe"));
+
+    // The photo with other data (its digest made to match) or another recipe entry.
+    auto withPhoto = [&](const QByteArray &bytes, const QString &key, std::optional<PropertyList> value, bool digest) {
+        PropertyList r = recipe;
+        if (value) {
+            r.insert(key, *value);
+        }
+        if (digest) {
+            r.insert(QStringLiteral("DataDigest"), PropertyList::data(Sha256::hash(bytes)));
+        }
+        PropertyList p;
+        p.insert(QStringLiteral("Data"), PropertyList::data(bytes));
+        p.insert(QStringLiteral("Recipe"), r);
+        PropertyList root = *parsed;
+        root.insert(QStringLiteral("Photo"), p);
+        return *BinaryPropertyListWriter::write(root);
+    };
+    QByteArray flipped = data;
+    flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x40);
+    // A real PNG whose header says 20000 × 20000, its checksum made right.
+    QByteArray huge;
+    {
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QBuffer buffer(&huge);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "png");
+        const uchar side[4] = {0, 0, 0x4e, 0x20};
+        huge.replace(16, 4, reinterpret_cast<const char *>(side), 4);
+        huge.replace(20, 4, reinterpret_cast<const char *>(side), 4);
+        quint32 crc = 0xffffffffu;
+        for (int k = 12; k < 29; ++k) {
+            crc ^= uchar(huge[k]);
+            for (int bit = 0; bit < 8; ++bit) {
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+            }
+        }
+        crc ^= 0xffffffffu;
+        for (int k = 0; k < 4; ++k) {
+            huge[29 + k] = char(crc >> (24 - 8 * k));
+        }
+    }
+    const qint64 width = *recipe.value(QStringLiteral("Width"))->toInteger();
+    const qint64 height = *recipe.value(QStringLiteral("Height"))->toInteger();
+    auto rect = [](qint64 x, qint64 y, qint64 w, qint64 h) {
+        PropertyList r = PropertyList::array();
+        for (qint64 v : {x, y, w, h}) {
+            r.append(PropertyList::integer(v));
+        }
+        return r;
+    };
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"a byte of the photo changed", withPhoto(flipped, {}, {}, false), "do not match their digest"},
+        {"data that is no picture", withPhoto(QByteArray(5000, 'j'), {}, {}, true), "could not be decoded"},
+        {"a 20000 × 20000 PNG", withPhoto(huge, QStringLiteral("Format"), PropertyList::string(QStringLiteral("png")), true),
+         "larger than Goopix reads"},
+        {"a crop beyond the picture",
+         withPhoto(data, QStringLiteral("Crop"), rect(width / 2, 0, width, height), false), "does not match its recipe"},
+        {"a recipe from a newer Goopix", withPhoto(data, QStringLiteral("Version"), PropertyList::integer(2), false),
+         "newer Goopix"},
+        {"a wrong width", withPhoto(data, QStringLiteral("Width"), PropertyList::integer(width + 1), false),
+         "does not match its recipe"},
+        {"a wrong height", withPhoto(data, QStringLiteral("Height"), PropertyList::integer(height - 1), false),
+         "does not match its recipe"},
+    };
+
+    drag(100, 300, -20, 10);
+    controller()->flushAutosave();
+    KeptPhoto::waitForWrites();
+    const std::vector<Vertex> melt = grid();
+    const Goopix *engine = controller()->melter().get();
+    const int undos = controller()->history().undoCount();
+    const char *stateFiles[] = {"mesh_data.dat", "temp_meltingData.dat", "kept_photo.dat", "kept_photo.plist"};
+    std::vector<QByteArray> before;
+    for (const char *name : stateFiles) {
+        before.push_back(bytesOf(stateFile(name)));
+        ASSERT_FALSE(before.back().isEmpty()) << name;
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + QStringLiteral("/broken.goopix");
+        writeBytes(path, c.bytes);
+        EXPECT_FALSE(delegate->openFile(path));
+        QMessageBox *box = errorBox();
+        ASSERT_TRUE(box) << "a message";
+        EXPECT_EQ(box->text(), QStringLiteral("This melt cannot be opened."));
+        EXPECT_TRUE(box->informativeText().contains(QLatin1String(c.reason))) << box->informativeText().toStdString();
+        closeBoxes();
+        EXPECT_EQ(controller()->melter().get(), engine);
+        EXPECT_TRUE(sameBits(grid(), melt));
+        EXPECT_EQ(controller()->history().undoCount(), undos);
+        controller()->flushAutosave();
+        KeptPhoto::waitForWrites();
+        for (size_t k = 0; k < std::size(stateFiles); ++k) {
+            EXPECT_EQ(bytesOf(stateFile(stateFiles[k])), before[k]) << stateFiles[k];
+        }
+    }
+    // The melt itself opens.
+    EXPECT_TRUE(delegate->openFile(good));
 }
 
 // Pictures and melts dropped on the window open; other things dropped are refused.
