@@ -25,7 +25,14 @@ QThreadPool &worker()
     return *pool;
 }
 
-int roundUp(double side) { return int(std::ceil(side / DisplayTexture::kStep)) * DisplayTexture::kStep; }
+// Up to a whole step, and never past the largest side (a grid from a file can make any number).
+int roundUp(double side)
+{
+    if (!(side < DisplayTexture::kMaxSide)) {
+        return DisplayTexture::kMaxSide;
+    }
+    return int(std::ceil(side / DisplayTexture::kStep)) * DisplayTexture::kStep;
+}
 
 } // namespace
 
@@ -48,7 +55,8 @@ int DisplayTexture::sideFor(const Goopix &engine, QSizeF shown, int maxTextureSi
     }
     const Goopix::PictureArea area = Goopix::pictureAreaFor(Size{rest.width, rest.height}, engine.gridSize());
     const double factor = std::max(shown.width() / area.rect.width, shown.height() / area.rect.height);
-    if (factor <= 1.0) {
+    // A rest shape without a size (collapsed, or too small to divide by) needs no larger picture.
+    if (!std::isfinite(factor) || factor <= 1.0) {
         return 0;
     }
     const int side = std::min({roundUp(Goopix::kTextureSide * factor), maxTextureSize, kMaxSide});
