@@ -289,6 +289,9 @@ void GoopixViewController::openMailLink()
         return;
     }
     const QString link = mailLinkText(text("MailSubject"), text("MailBody1"), address, text("MailBody2"));
+    if (link.isEmpty()) {
+        return; // not a web address: nothing to mail
+    }
     if (QDesktopServices::openUrl(QUrl::fromEncoded(link.toLatin1(), QUrl::StrictMode))) {
         return;
     }
@@ -303,7 +306,14 @@ void GoopixViewController::openMailLink()
 QString GoopixViewController::mailLinkText(const QString &subject, const QString &body1, const QString &photoAddress,
                                            const QString &body2)
 {
-    const QString body = body1 + QStringLiteral("<p><img src=\"") + photoAddress
+    // The address comes from the service's reply: only a web address, escaped for the HTML, so
+    // that it can neither leave the attribute nor run a script.
+    const QUrl url(photoAddress, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()
+        || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
+        return QString();
+    }
+    const QString body = body1 + QStringLiteral("<p><img src=\"") + photoAddress.toHtmlEscaped()
         + QStringLiteral("\" alt=\"Melted Image\" /></p>") + body2;
     return QStringLiteral("mailto:?subject=") + escapedForMail(subject) + QStringLiteral("&body=")
         + escapedForMail(body);

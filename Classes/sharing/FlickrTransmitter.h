@@ -92,7 +92,8 @@ public:
     void parserFoundCharacters(XmlParser &parser, const QString &string) override;
     void parserDidEndElement(XmlParser &parser, const QString &elementName, const QString &namespaceURI,
                              const QString &qualifiedName) override;
-    // Reads one reply body into the fields; an empty body changes nothing.
+    // Reads one reply body into the fields; an empty body, or one that is not a well-formed
+    // successful reply, changes nothing.
     void readResponse(const QByteArray &body);
 
     // --- Read access, for the controller and tests ---
@@ -112,6 +113,8 @@ private:
     bool sendRestRequest(const QString &method, const Parameters &further);
     // The element whose text the current state takes, or none.
     static const char *elementOfState(std::int32_t state);
+    // Takes the whole text of the current state's element.
+    void takeText(const QString &string);
 
     ServiceSettings mSettings;
     std::shared_ptr<CredentialStore> mStore;
@@ -130,4 +133,7 @@ private:
     // Within one reply: whether its root is <rsp stat="ok">, and the elements open now.
     bool mReplyAccepted = false;
     std::vector<QString> mOpenElements;
+    // The text of the innermost open element so far, and how deep that element is.
+    QString mText;
+    size_t mTextDepth = 0;
 };

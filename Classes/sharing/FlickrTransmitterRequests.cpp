@@ -83,10 +83,27 @@ void FlickrTransmitter::readResponse(const QByteArray &body)
         return;
     mReplyAccepted = false;
     mOpenElements.clear();
+    mText.clear();
+    mTextDepth = 0;
+    // What a reply gives is kept only when the whole reply is well-formed and the service's
+    // success: a reply cut short or garbled after its token changes nothing.
+    const auto token = mToken;
+    const auto frob = mFrob;
+    const auto photoURL = mPhotoURL;
+    const std::int64_t photoID = mPhotoID;
+    const bool writePermission = mWritePermission;
     XmlParser parser(body);
     parser.setDelegate(this);
-    parser.parse();
+    const bool wellFormed = parser.parse();
+    if (!wellFormed || !mReplyAccepted) {
+        mToken = token;
+        mFrob = frob;
+        mPhotoURL = photoURL;
+        mPhotoID = photoID;
+        mWritePermission = writePermission;
+    }
     mOpenElements.clear();
+    mText.clear();
 }
 
 const char *FlickrTransmitter::elementOfState(std::int32_t state)
@@ -102,8 +119,42 @@ const char *FlickrTransmitter::elementOfState(std::int32_t state)
 
 void FlickrTransmitter::parserDidEndElement(XmlParser &, const QString &, const QString &, const QString &)
 {
+    // An element's text is all of it, read at its end (a comment or a reference may cut it in
+    // pieces); an element with a child has none.
+    const char *element = elementOfState(mCurrentElement);
+    if (mReplyAccepted && element && !mOpenElements.empty() && mOpenElements.size() == mTextDepth
+        && mOpenElements.back() == QLatin1String(element)) {
+        takeText(mText);
+    }
+    mText.clear();
+    mTextDepth = 0;
     if (!mOpenElements.empty())
         mOpenElements.pop_back();
+}
+
+void FlickrTransmitter::takeText(const QString &string)
+{
+    // A token or frob laid out on lines of its own is the text without that white space.
+    switch (mCurrentElement) {
+    case TokenElement:
+        if (string.trimmed().size() > 5)
+            mToken = string.trimmed();
+        break;
+    case FrobElement:
+        if (string.trimmed().size() > 5)
+            mFrob = string.trimmed();
+        break;
+    case PermsElement:
+        if (string.compare(QLatin1String("write"), Qt::CaseInsensitive) == 0)
+            mWritePermission = true;
+        break;
+    case PhotoIdElement:
+        if (const std::int64_t id = leadingInteger(string); id != 0)
+            mPhotoID = id;
+        break;
+    default:
+        break;
+    }
 }
 
 void FlickrTransmitter::parserDidStartElement(XmlParser &, const QString &elementName, const QString &,
@@ -114,6 +165,8 @@ void FlickrTransmitter::parserDidStartElement(XmlParser &, const QString &elemen
         mReplyAccepted = elementName == QLatin1String("rsp") && attributes.value(QStringLiteral("stat")) == QLatin1String("ok");
     }
     mOpenElements.push_back(elementName);
+    mText.clear();
+    mTextDepth = mOpenElements.size();
     if (!mReplyAccepted)
         return;
     if (elementName == QLatin1String("token")) {
@@ -138,27 +191,6 @@ void FlickrTransmitter::parserDidStartElement(XmlParser &, const QString &elemen
 void FlickrTransmitter::parserFoundCharacters(XmlParser &, const QString &string)
 {
     // Only the text inside the element itself: not after its end, not in a child of it.
-    const char *element = elementOfState(mCurrentElement);
-    if (!mReplyAccepted || !element || mOpenElements.empty() || mOpenElements.back() != QLatin1String(element))
-        return;
-    switch (mCurrentElement) {
-    case TokenElement:
-        if (string.size() > 5)
-            mToken = string;
-        break;
-    case FrobElement:
-        if (string.size() > 5)
-            mFrob = string;
-        break;
-    case PermsElement:
-        if (string.compare(QLatin1String("write"), Qt::CaseInsensitive) == 0)
-            mWritePermission = true;
-        break;
-    case PhotoIdElement:
-        if (const std::int64_t id = leadingInteger(string); id != 0)
-            mPhotoID = id;
-        break;
-    default:
-        break;
-    }
+    if (mReplyAccepted && !mOpenElements.empty() && mOpenElements.size() == mTextDepth)
+        mText += string;
 }

@@ -520,12 +520,29 @@ TEST(MailLink, PiecesAreEscapedAndComeBackWhole)
         ASSERT_EQ(query.queryItems().size(), 2);
         EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), c.subject);
         EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded),
-                  c.body1 + "<p><img src=\"" + c.address + "\" alt=\"Melted Image\" /></p>" + c.body2);
+                  c.body1 + "<p><img src=\"" + c.address.toHtmlEscaped() + "\" alt=\"Melted Image\" /></p>" + c.body2);
         EXPECT_TRUE(url.fragment().isEmpty());
     }
     // URL delimiters inside the address stay readable.
     EXPECT_TRUE(GoopixViewController::mailLinkText("s", "", "http://h/p.jpg", "").contains("http://h/p.jpg"));
-    EXPECT_TRUE(GoopixViewController::mailLinkText("a b", "", "x", "").startsWith("mailto:?subject=a%20b&body="));
+    EXPECT_TRUE(GoopixViewController::mailLinkText("a b", "", "http://h/x", "").startsWith("mailto:?subject=a%20b&body="));
+}
+
+// The photo's address comes from the service: only a web address goes into the mail, and it
+// cannot leave its attribute.
+TEST(MailLink, OnlyAWebAddressGoesInAndItStaysInItsAttribute)
+{
+    for (const char *refused : {"javascript:alert(1)", "JavaScript:alert(1)", "data:text/html,<b>x</b>", "file:///etc/passwd",
+                                "x", "", "http://", "ftp://host/p.jpg", " http://host/p.jpg", "http://host/p q.jpg",
+                                "https://h/p.jpg?a=\"><script>x</script>"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(GoopixViewController::mailLinkText("s", "", QString::fromLatin1(refused), ""), QString());
+    }
+    const QString link = GoopixViewController::mailLinkText("s", "", "https://h/p.jpg?a=1&b='x'", "");
+    ASSERT_FALSE(link.isEmpty());
+    const QUrlQuery query(QUrl::fromEncoded(link.toLatin1(), QUrl::StrictMode));
+    const QString body = query.queryItemValue("body", QUrl::FullyDecoded);
+    EXPECT_EQ(body, "<p><img src=\"https://h/p.jpg?a=1&amp;b='x'\" alt=\"Melted Image\" /></p>");
 }
 
 

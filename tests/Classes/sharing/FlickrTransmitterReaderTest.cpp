@@ -85,6 +85,37 @@ TEST_F(FlickrTransmitterReader, StateCarriesOverButTextCountsOnlyInsideItsElemen
     EXPECT_EQ(transmitter->token(), std::nullopt);
 }
 
+// A token is taken only from a well-formed successful reply, and it is the element's whole text:
+// the layout's white space around it goes, a comment or a reference inside it does not cut it.
+TEST_F(FlickrTransmitterReader, ATokenIsTheWholeTextOfAWellFormedReply)
+{
+    struct Case {
+        const char *name;
+        const char *reply;
+        std::optional<QString> token;
+    };
+    const Case table[] = {
+        {"laid out on lines", "<rsp stat=\"ok\"><auth><token>\n   tok-12345\n   </token></auth></rsp>", QStringLiteral("tok-12345")},
+        {"a comment inside", "<rsp stat=\"ok\"><auth><token>tok-first<!--x-->second-part</token></auth></rsp>",
+         QStringLiteral("tok-firstsecond-part")},
+        {"a reference inside", "<rsp stat=\"ok\"><auth><token>tok&amp;more-text</token></auth></rsp>", QStringLiteral("tok&more-text")},
+        {"cut short", "<rsp stat=\"ok\"><auth><token>tok-cut-short</token></auth>", std::nullopt},
+        {"garbage after the reply", "<rsp stat=\"ok\"><auth><token>tok-then-garbage</token></auth></rsp><x", std::nullopt},
+        {"an unclosed element", "<rsp stat=\"ok\"><auth><token>tok-unclosed</token></rsp>", std::nullopt},
+    };
+    for (const Case &c : table) {
+        SCOPED_TRACE(c.name);
+        FlickrTransmitter fresh(nullptr, ServiceSettings(), nullptr);
+        fresh.readResponse(c.reply);
+        EXPECT_EQ(fresh.token(), c.token);
+    }
+    // A malformed reply after a good one leaves the good one.
+    FlickrTransmitter fresh(nullptr, ServiceSettings(), nullptr);
+    fresh.readResponse("<rsp stat=\"ok\"><frob>frob-kept-here</frob></rsp>");
+    fresh.readResponse("<rsp stat=\"ok\"><frob>frob-of-a-broken-reply</frob>");
+    EXPECT_EQ(fresh.frob(), QStringLiteral("frob-kept-here"));
+}
+
 // An error page, a failure reply or text outside the named element never becomes the token or
 // the frob, whatever state the reader is in.
 TEST_F(FlickrTransmitterReader, OnlyAnOkReplyGivesAFrobOrAToken)
@@ -241,8 +272,9 @@ TEST_F(FlickrTransmitterReader, BrokenReplyKeepsWhatCameBeforeTheFault)
     // A reply cut off inside the token: the part read so far is not taken as the token.
     transmitter->readResponse("<rsp stat=\"ok\">\n<auth>\n\t<token>72157600000000001-01234");
     EXPECT_EQ(transmitter->token(), std::nullopt);
+    // Nor is a whole element of a reply that breaks after it.
     transmitter->readResponse("<rsp stat=\"ok\"><frob>whole-frob-1</frob><broken");
-    EXPECT_EQ(transmitter->frob(), "whole-frob-1");
+    EXPECT_EQ(transmitter->frob(), std::nullopt);
 }
 
 } // namespace
