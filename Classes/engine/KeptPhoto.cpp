@@ -21,6 +21,7 @@
 #include <QImageWriter>
 #include <QTransform>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -124,14 +125,25 @@ bool installFiles(const QString &directory, const PictureFiles &files, QString *
 {
     const QString meshPath = pathIn(directory, kMeshFile);
     std::vector<std::unique_ptr<StagedFile>> staged;
-    auto stage = [&](const QString &path, const QByteArray &bytes) {
+    const QString dataPath = QFileInfo(pathIn(directory, KeptPhoto::kDataFile)).absoluteFilePath();
+    auto dataStaged = [&] {
+        return std::any_of(staged.begin(), staged.end(), [&](const auto &file) { return file->path() == dataPath; });
+    };
+    auto stage = [&](const QString &path, const QByteArray &bytes, bool always = false) {
+        // A file that already holds these bytes (the picture undone back to) stays as it is.
+        const QFileInfo existing(path);
+        if (!always && existing.isFile() && !existing.isSymLink() && existing.size() == bytes.size()
+            && RegularFile::read(path, bytes.size()) == bytes) {
+            return true;
+        }
         staged.push_back(std::make_unique<StagedFile>(path));
         return staged.back()->stage(bytes, error);
     };
     const bool ready = (files.texture.isEmpty() || stage(pathIn(directory, kTextureFileName), files.texture))
         && (files.data.isEmpty()
             || (stage(pathIn(directory, KeptPhoto::kDataFile), files.data)
-                && stage(pathIn(directory, KeptPhoto::kRecipeFile), files.recipe)));
+                // New data gets its recipe written again: the old one is removed before it.
+                && stage(pathIn(directory, KeptPhoto::kRecipeFile), files.recipe, dataStaged())));
     if (!ready) {
         if (!files.texture.isEmpty() && error) {
             *error = QCoreApplication::translate("KeptPhoto", "%1. The earlier melt is kept as it was.").arg(*error);
@@ -140,7 +152,7 @@ bool installFiles(const QString &directory, const PictureFiles &files, QString *
         }
         return false;
     }
-    if (!files.data.isEmpty()) {
+    if (dataStaged()) {
         // The old recipe goes before its data is replaced, so it never vouches for other bytes.
         QFile::remove(pathIn(directory, KeptPhoto::kRecipeFile));
     }

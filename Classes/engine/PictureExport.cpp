@@ -5,6 +5,7 @@
 #include "Classes/engine/KeptPhoto.h"
 #include "Classes/engine/PictureRenderer.h"
 #include "platform/foundation/DocumentStore.h"
+#include "platform/foundation/StagedFile.h"
 #include "platform/graphics/StreamingImageWriter.h"
 
 #include <QCoreApplication>
@@ -141,9 +142,14 @@ PictureExport::Result PictureExport::run(const MeshSnapshot &mesh, const Options
     if (!file.open(QIODevice::WriteOnly)) {
         return fail(tr("“%1” could not be written: %2.").arg(options.path, file.errorString()));
     }
+    // Encoders and QSaveFile give a full disk no name of its own ("Unknown error").
+    auto plainReason = [&](const QString &reason) {
+        return StagedFile::diskIsFull(options.path) ? tr("the disk is full") : reason;
+    };
     auto writeFailed = [&](const QString &reason) {
+        const QString why = plainReason(reason);
         file.cancelWriting();
-        return fail(tr("“%1” could not be written: %2.").arg(options.path, reason));
+        return fail(tr("“%1” could not be written: %2.").arg(options.path, why));
     };
     // Qt's writers give a new picture this resolution; the streamed files say the same.
     const QImage probe(1, 1, QImage::Format_RGB32);
@@ -169,12 +175,13 @@ PictureExport::Result PictureExport::run(const MeshSnapshot &mesh, const Options
             return writer.writeRows(rows, &encodeError);
         }, drawn, &error);
         if (!written) {
+            // The writer's failure stops the drawing: it is the one to tell.
+            if (!encodeError.isEmpty()) {
+                return writeFailed(encodeError);
+            }
             if (!error.isEmpty()) {
                 file.cancelWriting();
                 return fail(error);
-            }
-            if (!encodeError.isEmpty()) {
-                return writeFailed(encodeError);
             }
             file.cancelWriting();
             return cancelled();
@@ -198,6 +205,9 @@ PictureExport::Result PictureExport::run(const MeshSnapshot &mesh, const Options
         QImageWriter writer(&file, writerFormat(options.format));
         writer.setQuality(options.quality);
         if (!writer.write(out)) {
+            if (StagedFile::diskIsFull(options.path)) {
+                return writeFailed(QString());
+            }
             const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : QString();
             file.cancelWriting();
             return reason.isEmpty() ? fail(tr("The picture could not be encoded: %1.").arg(writer.errorString()))
@@ -208,10 +218,13 @@ PictureExport::Result PictureExport::run(const MeshSnapshot &mesh, const Options
         file.cancelWriting();
         return cancelled();
     }
+    // What the writers left in the file's buffer goes to the disk here, where a full disk shows:
+    // commit() alone was seen to report a small file that never reached the disk as written.
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        return writeFailed(file.errorString());
+    }
     if (!file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return fail(tr("“%1” could not be written: %2.").arg(options.path, reason));
+        return writeFailed(file.errorString());
     }
     result.ok = true;
     result.size = size;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +15,9 @@
 #include <unistd.h>
 
 namespace {
+
+// Less room than this is a full disk: no picture, texture or melt fits in it.
+constexpr qint64 kFullBelow = 64 * 1024;
 
 bool fail(QString *error, const QString &message)
 {
@@ -60,6 +64,13 @@ QString StagedFile::failure(const QString &path, int error)
     }
     return QCoreApplication::translate("StagedFile", "“%1” could not be written: %2")
         .arg(path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+bool StagedFile::diskIsFull(const QString &path)
+{
+    QStorageInfo storage(QFileInfo(path).absolutePath());
+    storage.refresh();
+    return storage.isValid() && storage.bytesAvailable() < kFullBelow;
 }
 
 bool StagedFile::stage(const QByteArray &bytes, QString *error)

@@ -31,6 +31,9 @@ public:
     // A plain sentence for a failed write to `path` with errno `error`: "the disk is full" for a
     // full disk or quota, otherwise the system's words.
     static QString failure(const QString &path, int error);
+    // Whether the disk that holds `path` has (next to) no room left: for writers that report a
+    // failure in their own words, which do not say so.
+    static bool diskIsFull(const QString &path);
 
 private:
     QString mPath;

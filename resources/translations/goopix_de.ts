@@ -1156,7 +1156,7 @@
 <context>
     <name>KeptPhoto</name>
     <message>
-        <location filename="../../Classes/engine/KeptPhoto.cpp" line="+72"/>
+        <location filename="../../Classes/engine/KeptPhoto.cpp" line="+73"/>
         <source>The full-resolution photo could not be read: %1.</source>
         <translation>Das Foto in voller Auflösung ließ sich nicht lesen: %1.</translation>
     </message>
@@ -1166,7 +1166,7 @@
         <translation>Das Foto in voller Auflösung ist größer, als Goopix liest.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+83"/>
         <source>%1. The earlier melt is kept as it was.</source>
         <translation>%1. Die vorige Schmelze bleibt, wie sie war.</translation>
     </message>
@@ -1326,7 +1326,7 @@
 <context>
     <name>PictureExport</name>
     <message>
-        <location filename="../../Classes/engine/PictureExport.cpp" line="+26"/>
+        <location filename="../../Classes/engine/PictureExport.cpp" line="+27"/>
         <source>The melt&apos;s picture could not be read.</source>
         <translation>Das Bild der Schmelze ließ sich nicht lesen.</translation>
     </message>
@@ -1346,20 +1346,24 @@
         <translation>Das Foto ist größer, als der Renderer zeichnen kann, deshalb wurde es mit %1 × %2 Pixeln exportiert.</translation>
     </message>
     <message>
-        <location line="+83"/>
+        <location line="+26"/>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <location line="+66"/>
         <source>The picture could not be encoded: %1.</source>
         <translation>Das Bild ließ sich nicht kodieren: %1.</translation>
     </message>
     <message>
-        <location line="-61"/>
-        <location line="+4"/>
-        <location line="+58"/>
-        <location line="+10"/>
+        <location line="-70"/>
+        <location line="+9"/>
+        <location line="+62"/>
         <source>“%1” could not be written: %2.</source>
         <translation>„%1“ konnte nicht geschrieben werden: %2.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+13"/>
         <source>No full-resolution photo is kept for this melt, so it was exported at %1 × %2 pixels. %3</source>
         <translation>Für diese Schmelze ist kein Foto in voller Auflösung aufbewahrt, deshalb wurde sie mit %1 × %2 Pixeln exportiert. %3</translation>
     </message>
@@ -1579,7 +1583,7 @@
 <context>
     <name>StagedFile</name>
     <message>
-        <location filename="../../platform/foundation/StagedFile.cpp" line="+59"/>
+        <location filename="../../platform/foundation/StagedFile.cpp" line="+63"/>
         <source>“%1” could not be written: the disk is full</source>
         <translation>„%1“ konnte nicht geschrieben werden: Der Datenträger ist voll</translation>
     </message>
@@ -1589,7 +1593,7 @@
         <translation>„%1“ konnte nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+19"/>
         <source>%1: %2, not a file, stands in its place</source>
         <translation>%1: an ihrer Stelle steht %2, keine Datei</translation>
     </message>

@@ -5,6 +5,7 @@
 #include "Classes/engine/PictureRenderer.h"
 #include "FakeEngineView.h"
 #include "QtImageFile.h"
+#include "SmallDisk.h"
 #include "TestPictures.h"
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/ManualRunLoop.h"
@@ -15,6 +16,8 @@
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
+#include <QStorageInfo>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -153,6 +156,52 @@ TEST_F(PictureExportTest, ACancelOrAFailureMidwayLeavesNoFile)
     EXPECT_FALSE(failed.ok);
     EXPECT_FALSE(failed.cancelled);
     EXPECT_TRUE(failed.message.contains(QStringLiteral("out.jpg"))) << failed.message.toStdString();
+}
+
+// A full disk, for each format and for a melt collapsed to a point: no file, and a message that
+// says the disk is full and which file it was.
+TEST_F(PictureExportTest, AFullDiskSaysSoForEveryFormat)
+{
+    SmallDisk disk(256);
+    if (!disk.ok()) {
+        GTEST_SKIP() << disk.why().toStdString();
+    }
+    openPhoto();
+    const MeshSnapshot melted = MeshSnapshot::of(*engine);
+    std::vector<Vertex> point = engine->gridSnapshot();
+    for (Vertex &v : point) {
+        v.x = 160.0f;
+        v.y = 230.0f;
+    }
+    ASSERT_TRUE(engine->restoreGrid(point));
+    const MeshSnapshot collapsed = MeshSnapshot::of(*engine);
+    {
+        QFile filler(disk.filePath(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    struct Case {
+        const char *name;
+        const MeshSnapshot *mesh;
+        PictureExport::Format format;
+    };
+    const Case cases[] = {
+        {"out.png", &melted, PictureExport::Format::Png},
+        {"out.jpg", &melted, PictureExport::Format::Jpeg},
+        {"out.webp", &melted, PictureExport::Format::WebP},
+        {"collapsed.png", &collapsed, PictureExport::Format::Png},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = disk.filePath(QString::fromLatin1(c.name));
+        const auto result = PictureExport::run(*c.mesh, {target, c.format, 92});
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.message.contains(QLatin1String("the disk is full"))) << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(target)) << result.message.toStdString();
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("filler")});
+    }
 }
 
 } // namespace
