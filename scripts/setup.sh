@@ -16,6 +16,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libjpeg62-turbo-dev libpng-dev
   python3
   xvfb xauth x11-apps x11-utils imagemagick libimage-exiftool-perl xdotool xclip openbox wmctrl
+  qt6-wayland weston
   webp ffmpeg
   librsvg2-bin
   gnome-keyring dbus dbus-x11 libsecret-tools

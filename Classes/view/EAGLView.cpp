@@ -354,6 +354,19 @@ void EAGLView::touchesBegan(const TouchSet &touches, const TouchEvent &event)
     emit touchesWereBegun();
 }
 
+void EAGLView::penStroke(bool began, bool eraser)
+{
+    if (began && eraser && mMelter && !mMelter->undo()) {
+        mMelter->setUndo(true);
+        mErasing = mMelter;
+    } else if (!began) {
+        if (const auto erased = mErasing.lock()) {
+            erased->setUndo(false);
+        }
+        mErasing.reset();
+    }
+}
+
 void EAGLView::touchesMoved(const TouchSet &touches, const TouchEvent &event)
 {
     if (mMelter) {

@@ -112,6 +112,8 @@ protected:
     void touchesMoved(const TouchSet &touches, const TouchEvent &event) override;
     void touchesEnded(const TouchSet &touches, const TouchEvent &event) override;
     bool readFrame(QImage &image, QPoint origin) override;
+    // The pen's eraser end is the undo brush for its stroke, whatever the undo button says.
+    void penStroke(bool began, bool eraser) override;
 
 private:
     // The held engine's picture area in mesh units; the engine's defaults without one.
@@ -142,6 +144,8 @@ private:
     GLuint viewFramebuffer = 0;
     GLuint depthRenderbuffer = 0;
     std::shared_ptr<Goopix> mMelter;
+    // The engine an eraser stroke put into undo brush mode, to be put back when it ends.
+    std::weak_ptr<Goopix> mErasing;
     MeshProjection mProjection;
     TapReceiver *mParentController = nullptr;
     Vertex lastTouchPoint{0.0f, 0.0f, 0.0f, 0.0f};

@@ -3,6 +3,7 @@
 
 #include "platform/input/KeyboardTouchEmulator.h"
 #include "platform/input/MouseTouchEmulator.h"
+#include "platform/input/PenTouchEmulator.h"
 #include "platform/input/TouchpadGestures.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <QBackingStore>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTabletEvent>
 #include <QTouchEvent>
 #include <QWheelEvent>
 
@@ -37,6 +39,9 @@ TouchView::TouchView(QWidget *parent)
                                           this))
 {
     mGestures = std::make_unique<TouchpadGestures>(mEmulator);
+    mPen = std::make_unique<PenTouchEmulator>(PenTouchEmulator::Sink{
+        [this](const TouchSet &t) { sendTouchesBegan(t); }, [this](const TouchSet &t) { sendTouchesMoved(t); },
+        [this](const TouchSet &t) { sendTouchesEnded(t); }});
     connect(mKeyboard, &KeyboardTouchEmulator::cursorChanged, this, qOverload<>(&QWidget::update));
     setAttribute(Qt::WA_AcceptTouchEvents, true);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
@@ -450,6 +455,48 @@ void TouchView::wheelEvent(QWheelEvent *event)
     QWidget::wheelEvent(event);
 }
 
+void TouchView::tabletEvent(QTabletEvent *event)
+{
+    // Taken events are not turned into mouse events as well.
+    const QPointF at = contentPoint(event->position());
+    switch (event->type()) {
+    case QEvent::TabletPress: {
+        if (event->button() != Qt::LeftButton || mPen->isDown() || !mFingers.isEmpty() || mEmulator->isActive()) {
+            event->ignore();
+            return;
+        }
+        const bool eraser = event->pointerType() == QPointingDevice::PointerType::Eraser;
+        if (!Touch::isUsableLocation(at.x(), at.y())) {
+            event->accept();
+            return;
+        }
+        penStroke(true, eraser);
+        mPen->press(at, event->pressure(), eraser);
+        event->accept();
+        return;
+    }
+    case QEvent::TabletMove:
+        if (mPen->isDown()) {
+            mPen->move(at, event->pressure());
+            event->accept();
+            return;
+        }
+        break;
+    case QEvent::TabletRelease:
+        if (mPen->isDown() && event->button() == Qt::LeftButton) {
+            const bool eraser = mPen->isEraser();
+            mPen->release(at);
+            penStroke(false, eraser);
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    event->ignore();
+}
+
 void TouchView::keyPressEvent(QKeyEvent *event)
 {
     noteModifiers(event->modifiers());
@@ -471,6 +518,11 @@ void TouchView::hideEvent(QHideEvent *event)
     mPointerInside = false;
     mEmulator->finish();
     mKeyboard->finish();
+    if (mPen->isDown()) {
+        const bool eraser = mPen->isEraser();
+        mPen->release(mPen->finger());
+        penStroke(false, eraser);
+    }
     QWidget::hideEvent(event);
 }
 

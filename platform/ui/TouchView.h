@@ -19,6 +19,7 @@ class KeyboardTouchEmulator;
 class QPainter;
 class MouseTouchEmulator;
 class TouchpadGestures;
+class PenTouchEmulator;
 
 class TouchView : public QWidget {
     Q_OBJECT
@@ -88,12 +89,20 @@ protected:
     // A cancelled finger is reported as ended, so nobody keeps counting it as down.
     virtual void touchesCancelled(const TouchSet &touches, const TouchEvent &event);
     virtual void layoutSubviews() {}
+    // A pen's stroke is about to begin (its fingers land right after) or has ended; `eraser`
+    // when it is the pen's eraser end.
+    virtual void penStroke(bool began, bool eraser)
+    {
+        Q_UNUSED(began);
+        Q_UNUSED(eraser);
+    }
 
     bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void tabletEvent(QTabletEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -127,6 +136,7 @@ private:
     MouseTouchEmulator *mEmulator;
     KeyboardTouchEmulator *mKeyboard;
     std::unique_ptr<TouchpadGestures> mGestures;
+    std::unique_ptr<PenTouchEmulator> mPen;
     std::function<void(Phase, const TouchSet &)> mObserver;
     QPointF mPointer;
     bool mPointerInside = false;
