@@ -18,6 +18,7 @@ class QAction;
 class QApplication;
 class QMenu;
 class QMenuBar;
+class PrintController;
 class ShareController;
 class StatusBar;
 class WindowStateKeeper;
@@ -51,6 +52,7 @@ public:
     DeviceOrientation *deviceOrientation() const { return mDeviceOrientation; }
     AnimationExporter *animationExporter() const { return mAnimationExporter; }
     ShareController *shareController() const { return mShareController; }
+    PrintController *printController() const { return mPrintController; }
     // What the screens tell the user and what the user answers; there from construction, so a
     // script player or recorder can watch the start-up too.
     InterfaceObserver *interfaceObserver() const { return mInterfaceObserver; }
@@ -95,6 +97,7 @@ private:
     MemoryPressureMonitor *mMemoryMonitor = nullptr;
     AnimationExporter *mAnimationExporter = nullptr;
     ShareController *mShareController = nullptr;
+    PrintController *mPrintController = nullptr;
     InterfaceObserver *mInterfaceObserver = nullptr;
     WindowStateKeeper *mWindowKeeper = nullptr;
     bool mTerminated = false;

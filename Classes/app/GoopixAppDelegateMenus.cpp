@@ -5,6 +5,7 @@
 #include "Classes/app/AnimationExporter.h"
 #include "Classes/app/GoopixAppDelegate.h"
 #include "Classes/app/GoopixViewController.h"
+#include "Classes/app/PrintController.h"
 #include "Classes/engine/Goopix.h"
 #include "platform/input/Accelerometer.h"
 #include "platform/input/DeviceOrientation.h"
@@ -84,6 +85,8 @@ void GoopixAppDelegate::buildMenus()
     addItem(file, tr("&Export…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [c] { c->exportPicture(); });
     mAnimationExporter = new AnimationExporter(c);
     addItem(file, tr("Export &Animation…"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] { mAnimationExporter->showDialog(); });
+    mPrintController = new PrintController(c, mStatusBar, this);
+    mPrintController->addFileItem(file);
     file->addSeparator();
     addItem(file, tr("&Preferences…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), [this] {
         auto *dialog = new PreferencesDialog(mWindow);

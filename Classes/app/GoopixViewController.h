@@ -91,7 +91,7 @@ public:
     // The same, for another use of the picture: `done` is told how it went instead of the user,
     // and the progress dialog says `label`.
     void startExport(const QString &path, int quality, const QString &label,
-                     std::function<void(const PictureExport::Result &)> done);
+                     std::function<void(const PictureExport::Result &)> done, QSize fitInto = {});
     // The same export, waited for (scripts); nothing is shown.
     PictureExport::Result exportPictureTo(const QString &path, int quality);
     bool isExporting() const { return mExporting; }

@@ -76,7 +76,7 @@ void GoopixViewController::startExport(const QString &path, int quality)
 }
 
 void GoopixViewController::startExport(const QString &path, int quality, const QString &label,
-                                       std::function<void(const PictureExport::Result &)> done)
+                                       std::function<void(const PictureExport::Result &)> done, QSize fitInto)
 {
     const auto format = PictureExport::formatForPath(path);
     if (!mMelter || mExporting || !format) {
@@ -97,7 +97,7 @@ void GoopixViewController::startExport(const QString &path, int quality, const Q
 
     QPointer<GoopixViewController> self(this);
     QPointer<QProgressDialog> dialog(progress);
-    const PictureExport::Options options{path, *format, quality};
+    const PictureExport::Options options{path, *format, quality, fitInto};
     QThread *worker = QThread::create([=] {
         const PictureExport::Result result = PictureExport::run(mesh, options, [=](double done) {
             QMetaObject::invokeMethod(qApp, [dialog, done] {

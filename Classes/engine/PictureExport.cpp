@@ -135,7 +135,8 @@ PictureExport::Result PictureExport::run(const MeshSnapshot &mesh, const Options
     if (progress && !progress(0.05)) {
         return cancelled();
     }
-    const QSize size = renderer->pictureSize();
+    const QSize size = options.fitInto.isEmpty() ? renderer->pictureSize()
+                                                 : renderer->pictureSize().scaled(options.fitInto, Qt::KeepAspectRatio);
     auto drawn = [&](int done, int total) { return !progress || progress(0.05 + 0.9 * done / total); };
 
     QSaveFile file(options.path);

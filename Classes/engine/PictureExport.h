@@ -21,6 +21,9 @@ public:
         Format format = Format::Png;
         // 0–100, for JPEG and lossy WebP.
         int quality = 92;
+        // Drawn this large, in the picture's shape, to fill the box (a printed page's pixels);
+        // empty: at the picture's own size.
+        QSize fitInto;
     };
     struct Result {
         bool ok = false;

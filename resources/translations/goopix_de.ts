@@ -662,7 +662,7 @@
         <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+72"/>
+        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+73"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
@@ -672,7 +672,7 @@
         <translation>&amp;Exportieren …</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+6"/>
         <source>&amp;Preferences…</source>
         <translation>E&amp;instellungen …</translation>
     </message>
@@ -722,12 +722,12 @@
         <translation>Leisten aus- oder ein&amp;blenden</translation>
     </message>
     <message>
-        <location line="-20"/>
+        <location line="-22"/>
         <source>Export &amp;Animation…</source>
         <translation>&amp;Animation exportieren …</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+24"/>
         <source>&amp;View</source>
         <translation>&amp;Ansicht</translation>
     </message>
@@ -1446,6 +1446,39 @@
         <location filename="../../platform/foundation/PluginLoader.h" line="+32"/>
         <source>The plugin %1 is not the one this version of Goopix needs.</source>
         <translation>Der Baustein %1 ist nicht der, den diese Version von Goopix braucht.</translation>
+    </message>
+</context>
+<context>
+    <name>PrintController</name>
+    <message>
+        <location filename="../../Classes/app/PrintController.cpp" line="+27"/>
+        <source>Pri&amp;nt…</source>
+        <translation>&amp;Drucken …</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>Preparing the picture for the printer…</source>
+        <translation>Das Bild wird für den Drucker vorbereitet …</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>The picture could not be printed.</source>
+        <translation>Das Bild konnte nicht gedruckt werden.</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>The printer did not take the page.</source>
+        <translation>Der Drucker hat die Seite nicht angenommen.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The picture went to the printer.</source>
+        <translation>Das Bild ging an den Drucker.</translation>
     </message>
 </context>
 <context>
