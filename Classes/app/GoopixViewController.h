@@ -228,6 +228,8 @@ signals:
     void stepRedone();
     // The rotation lock or wave mode changed: what the turn controls show follows.
     void turnStateChanged();
+    // An export the user asked for (File → Export…) was written to this file.
+    void pictureExported(const QString &file);
 
 private:
     // Shows a named image on a control and remembers the name on it ("resourceName").

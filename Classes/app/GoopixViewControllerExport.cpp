@@ -107,7 +107,7 @@ void GoopixViewController::startExport(const QString &path, int quality, const Q
             }, Qt::QueuedConnection);
             return !*cancel;
         });
-        QMetaObject::invokeMethod(qApp, [self, dialog, result, done] {
+        QMetaObject::invokeMethod(qApp, [self, dialog, result, done, options] {
             if (dialog) {
                 dialog->deleteLater();
             }
@@ -121,6 +121,9 @@ void GoopixViewController::startExport(const QString &path, int quality, const Q
             }
             if (result.cancelled) {
                 return;
+            }
+            if (result.ok) {
+                emit self->pictureExported(options.path);
             }
             if (!result.ok || !result.message.isEmpty()) {
                 auto *box = new QMessageBox(result.ok ? QMessageBox::Information : QMessageBox::Warning,

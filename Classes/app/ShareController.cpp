@@ -2,6 +2,7 @@
 #include "Classes/app/ShareController.h"
 
 #include "Classes/app/AnimationExporter.h"
+#include "Classes/app/ExportNotice.h"
 #include "Classes/app/GoopixAppDelegate.h"
 #include "Classes/app/GoopixViewController.h"
 #include "Classes/app/MeltDragData.h"
@@ -49,6 +50,17 @@ ShareController::ShareController(GoopixAppDelegate *delegate, GoopixViewControll
                                  AnimationExporter *animations)
     : QObject(delegate), mDelegate(delegate), mController(controller), mStatus(status), mAnimations(animations)
 {
+    // A finished export says so, with a way to its folder and a copy.
+    connect(controller, &GoopixViewController::pictureExported, this, [this](const QString &file) {
+        if (!mController) {
+            return;
+        }
+        for (auto *old : mController->window()->findChildren<ExportNotice *>()) {
+            old->close();
+        }
+        auto *notice = new ExportNotice(file, mController->window());
+        connect(notice, &ExportNotice::copyRequested, this, [this](const QString &path) { offerFile(path, false); });
+    });
     // The save button is the handle a picture is dragged out by; a drag on the picture melts.
     if (QWidget *handle = controller->ui().downBar->widgetForAction(controller->ui().saveButton)) {
         handle->installEventFilter(this);
@@ -159,31 +171,43 @@ void ShareController::finishCopy(const QString &path, const PictureExport::Resul
         emit copyFinished(false);
         return;
     }
-    // The PNG is decoded for the clipboard's other formats away from the interface too.
+    offerFile(path, true);
+}
+
+void ShareController::offerFile(const QString &path, bool ownCopy)
+{
+    // The file is read and decoded for the clipboard's other formats away from the interface.
+    const QString type = QMimeDatabase().mimeTypeForFile(path).name();
     QPointer<ShareController> self(this);
-    QThread *worker = QThread::create([self, path] {
+    QThread *worker = QThread::create([self, path, type, ownCopy] {
         QFile file(path);
-        QByteArray png;
+        QByteArray bytes;
         if (file.open(QIODevice::ReadOnly)) {
-            png = file.readAll();
+            bytes = file.readAll();
         }
         QImage image;
-        image.loadFromData(png, "PNG");
-        QMetaObject::invokeMethod(qApp, [self, path, png, image] {
+        image.loadFromData(bytes);
+        QMetaObject::invokeMethod(qApp, [self, path, type, bytes, image, ownCopy] {
             if (!self) {
                 return;
             }
-            self->setCopying(false);
+            if (ownCopy) {
+                self->setCopying(false);
+            }
             if (image.isNull()) {
-                QFile::remove(path);
+                if (ownCopy) {
+                    QFile::remove(path);
+                }
                 if (self->mStatus) {
                     self->mStatus->showMessage(tr("The picture could not be copied: its file cannot be read back."));
                 }
                 emit self->copyFinished(false);
                 return;
             }
-            QApplication::clipboard()->setMimeData(mimeDataFor(path, png, image));
-            self->forgetCopy(path);
+            QApplication::clipboard()->setMimeData(mimeDataFor(path, type, bytes, image));
+            if (ownCopy) {
+                self->forgetCopy(path);
+            }
             if (self->mStatus) {
                 self->mStatus->showMessage(tr("Copied: the picture at %1 × %2 is on the clipboard.")
                                                .arg(image.width())
@@ -196,12 +220,13 @@ void ShareController::finishCopy(const QString &path, const PictureExport::Resul
     worker->start();
 }
 
-QMimeData *ShareController::mimeDataFor(const QString &path, const QByteArray &png, const QImage &image)
+QMimeData *ShareController::mimeDataFor(const QString &path, const QString &type, const QByteArray &bytes,
+                                        const QImage &image)
 {
     auto *data = new QMimeData;
-    // The PNG's own bytes, as written; Qt encodes the other image formats from the pixels.
+    // The file's own bytes, as written; Qt encodes the other image formats from the pixels.
     data->setImageData(image);
-    data->setData(QStringLiteral("image/png"), png);
+    data->setData(type, bytes);
     const QUrl url = QUrl::fromLocalFile(path);
     data->setUrls({url});
     data->setData(kGnomeFiles, gnomeFiles(url));

@@ -39,8 +39,12 @@ public:
     bool paste();
     bool copyAnimation();
 
-    // What a copy or a drag carries for the PNG file at `path`, holding `image`.
-    static QMimeData *mimeDataFor(const QString &path, const QByteArray &png, const QImage &image);
+    // What a copy carries for the picture file at `path`, of MIME type `type`, holding `image`.
+    static QMimeData *mimeDataFor(const QString &path, const QString &type, const QByteArray &bytes,
+                                  const QImage &image);
+    // Puts a picture file on the clipboard, as data and as the file; `ownCopy` for the files
+    // written for copies (the older ones go).
+    void offerFile(const QString &path, bool ownCopy);
     // What a drag out carries: the melt is drawn when a target first asks for it.
     QMimeData *dragData();
     // The folder the copied and pasted pictures are written to.

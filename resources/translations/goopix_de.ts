@@ -584,6 +584,29 @@
     </message>
 </context>
 <context>
+    <name>ExportNotice</name>
+    <message>
+        <location filename="../../Classes/app/ExportNotice.cpp" line="+22"/>
+        <source>Exported “%1”.</source>
+        <translation>„%1“ wurde exportiert.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Show in Folder</source>
+        <translation>Im Ordner zeigen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
     <name>GoopixAppDelegate</name>
     <message>
         <location filename="../../Classes/app/GoopixAppDelegate.cpp" line="+165"/>
@@ -1033,12 +1056,12 @@
         <location line="+2"/>
         <location line="+14"/>
         <location line="+27"/>
-        <location line="+36"/>
+        <location line="+39"/>
         <source>Export Picture</source>
         <translation>Bild exportieren</translation>
     </message>
     <message>
-        <location line="-76"/>
+        <location line="-79"/>
         <source>Melted photo</source>
         <translation>Geschmolzenes Foto</translation>
     </message>
@@ -1059,7 +1082,7 @@
         <translation>Das Bild wird in voller Auflösung exportiert …</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+56"/>
         <source>The picture was exported.</source>
         <translation>Das Bild wurde exportiert.</translation>
     </message>
@@ -1532,7 +1555,7 @@
 <context>
     <name>ShareController</name>
     <message>
-        <location filename="../../Classes/app/ShareController.cpp" line="+66"/>
+        <location filename="../../Classes/app/ShareController.cpp" line="+78"/>
         <location line="+45"/>
         <source>&amp;Copy</source>
         <translation>&amp;Kopieren</translation>
@@ -1583,17 +1606,17 @@
         <translation>Das Bild konnte nicht kopiert werden.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>The picture could not be copied: its file cannot be read back.</source>
         <translation>Das Bild konnte nicht kopiert werden: Seine Datei lässt sich nicht wieder lesen.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+10"/>
         <source>Copied: the picture at %1 × %2 is on the clipboard.</source>
         <translation>Kopiert: Das Bild mit %1 × %2 liegt in der Zwischenablage.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+29"/>
         <source>There is no exported animation to copy.</source>
         <translation>Es gibt keine exportierte Animation zum Kopieren.</translation>
     </message>

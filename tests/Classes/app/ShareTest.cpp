@@ -6,6 +6,10 @@
 #include "platform/ui/StatusBar.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -122,3 +126,48 @@ TEST_F(ShareTest, CopyAnimationNeedsAnExportedAnimation)
     EXPECT_FALSE(share()->copyAnimation());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
 }
+
+namespace {
+// Where "Show in Folder" sent the desktop, when no file manager is on the bus.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+} // namespace
+
+TEST_F(ShareTest, AnExportOffersShowInFolderAndCopy)
+{
+    ASSERT_TRUE(delegate->openFile(writePicture(QStringLiteral("photo.png"), QSize(900, 600))));
+    const QString target = QDir(documents.path()).filePath(QStringLiteral("out.jpg"));
+    controller()->startExport(target, 90);
+    ASSERT_TRUE(spinUntil([&] { return window()->findChild<QWidget *>(QStringLiteral("exportNotice")) != nullptr; }, 60000));
+    QWidget *notice = window()->findChild<QWidget *>(QStringLiteral("exportNotice"));
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->findChild<QLabel *>(QStringLiteral("exportNoticeText"))->text(), QStringLiteral("Exported “out.jpg”."));
+    EXPECT_FALSE(box("exportMessage")) << "a success still needs no message box";
+
+    // The bus is shut in the tests, so the folder is opened as a URL.
+    OpenedUrls opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    notice->findChild<QPushButton *>(QStringLiteral("showInFolderButton"))->click();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls.first().toLocalFile(), QFileInfo(target).absolutePath());
+
+    QSignalSpy done(share(), &ShareController::copyFinished);
+    notice->findChild<QPushButton *>(QStringLiteral("copyExportButton"))->click();
+    ASSERT_TRUE(done.wait(30000));
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_EQ(data->urls().size(), 1);
+    EXPECT_EQ(data->urls().first().toLocalFile(), target);
+    QFile exported(target);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_EQ(data->data(QStringLiteral("image/jpeg")), exported.readAll());
+    EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), QSize(900, 600));
+    EXPECT_TRUE(QFileInfo::exists(target)) << "the export is the user's: a copy never removes it";
+}
+
+#include "ShareTest.moc"
