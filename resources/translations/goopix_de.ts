@@ -1369,7 +1369,7 @@
         <translation>Das Foto ist größer, als der Renderer zeichnen kann, deshalb wurde es mit %1 × %2 Pixeln exportiert.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>the disk is full</source>
         <translation>der Datenträger ist voll</translation>
     </message>
@@ -1386,7 +1386,7 @@
         <translation>„%1“ konnte nicht geschrieben werden: %2.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+18"/>
         <source>No full-resolution photo is kept for this melt, so it was exported at %1 × %2 pixels. %3</source>
         <translation>Für diese Schmelze ist kein Foto in voller Auflösung aufbewahrt, deshalb wurde sie mit %1 × %2 Pixeln exportiert. %3</translation>
     </message>
@@ -1417,13 +1417,13 @@
         <translation>Es gibt keine Schmelze zum Zeichnen.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+9"/>
         <source>The renderer cannot draw offscreen.</source>
         <translation>Der Renderer kann nicht im Hintergrund zeichnen.</translation>
     </message>
     <message>
-        <location line="-26"/>
-        <location line="+34"/>
+        <location line="-30"/>
+        <location line="+38"/>
         <source>There is not enough memory for a picture of %1 × %2 pixels.</source>
         <translation>Für ein Bild mit %1 × %2 Pixeln reicht der Speicher nicht.</translation>
     </message>
@@ -1433,7 +1433,7 @@
         <translation>Der Renderer ist beim Zeichnen des Bildes gescheitert.</translation>
     </message>
     <message>
-        <location line="-148"/>
+        <location line="-152"/>
         <source>The picture&apos;s texture could not be read.</source>
         <translation>Die Textur des Bildes ließ sich nicht lesen.</translation>
     </message>
@@ -1443,7 +1443,7 @@
         <translation>Die Textur des Bildes ließ sich nicht anlegen.</translation>
     </message>
     <message>
-        <location line="+209"/>
+        <location line="+229"/>
         <source>%1 × %2 pixels is more than this system&apos;s OpenGL can draw</source>
         <translation>%1 × %2 Pixel sind mehr, als das OpenGL dieses Systems zeichnen kann</translation>
     </message>
