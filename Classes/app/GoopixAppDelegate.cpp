@@ -131,9 +131,11 @@ void GoopixAppDelegate::applicationDidFinishLaunching(QApplication *)
     Goopix::prefetchSavedState();
     buildWindow();
     buildMenus();
+    reachEverythingByKeyboard();
     layOut(false);
     placeWindow();
     mViewController->viewDidLoad();
+    followDocument();
     mWindow->show();
     mViewController->setFocus();
 

@@ -10,9 +10,11 @@
 #include <utility>
 
 class AnimationExporter;
+class DocumentTitle;
 class DeviceOrientation;
 class GoopixViewController;
 class InterfaceObserver;
+class KeyboardReach;
 class MemoryPressureMonitor;
 class QAction;
 class QApplication;
@@ -65,6 +67,8 @@ public:
     // File → Open… and File → Save Melt As…: their dialogs start in the last folder.
     void showOpenDialog();
     void showSaveMeltDialog();
+    // File → Save Melt: to the melt file opened or last saved, else through Save Melt As….
+    void saveMelt();
     bool saveMeltTo(const QString &path);
     static bool isMeltFile(const QString &path);
 
@@ -86,6 +90,10 @@ private:
     void showError(const QString &message, const QString &detail);
     void layOut(bool landscape);
     void keepWindowState();
+    void reachEverythingByKeyboard();
+    // The window's title follows the document: its file, and whether it changed since.
+    void followDocument();
+    void nameDocument(const QString &path, bool melt);
     void placeWindow();
     void rememberWindow();
     void showTurnState();
@@ -100,6 +108,9 @@ private:
     PrintController *mPrintController = nullptr;
     InterfaceObserver *mInterfaceObserver = nullptr;
     WindowStateKeeper *mWindowKeeper = nullptr;
+    DocumentTitle *mDocumentTitle = nullptr;
+    KeyboardReach *mKeyboardReach = nullptr;
+    const void *mTitledMelter = nullptr;
     bool mTerminated = false;
     WindowSizing mSizing = WindowSizing::Desktop;
     QSize mFixedContent;

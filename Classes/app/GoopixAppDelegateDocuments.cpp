@@ -3,6 +3,7 @@
 // Redo, and opening a picture or melt file named on the command line or dropped on the window.
 #include "Classes/app/GoopixAppDelegate.h"
 
+#include "Classes/app/DocumentTitle.h"
 #include "Classes/app/GoopixViewController.h"
 #include "Classes/app/ShareController.h"
 #include "Classes/engine/MeltFile.h"
@@ -61,6 +62,7 @@ bool GoopixAppDelegate::openFile(const QString &path)
         if (opened) {
             RecentFiles::add(absolute);
             refreshRecentMenu();
+            nameDocument(absolute, false);
         }
         return opened;
     }
@@ -71,6 +73,7 @@ bool GoopixAppDelegate::openFile(const QString &path)
     }
     RecentFiles::add(absolute);
     refreshRecentMenu();
+    nameDocument(absolute, true);
     return true;
 }
 
@@ -87,6 +90,9 @@ bool GoopixAppDelegate::saveMeltTo(const QString &path)
     }
     RecentFiles::add(target);
     refreshRecentMenu();
+    if (mDocumentTitle) {
+        mDocumentTitle->savedMelt(target);
+    }
     return true;
 }
 
@@ -108,6 +114,16 @@ void GoopixAppDelegate::showOpenDialog()
     dialog->open();
 }
 
+void GoopixAppDelegate::saveMelt()
+{
+    const QString target = mDocumentTitle ? mDocumentTitle->saveTarget() : QString();
+    if (target.isEmpty()) {
+        showSaveMeltDialog();
+        return;
+    }
+    saveMeltTo(target);
+}
+
 void GoopixAppDelegate::showSaveMeltDialog()
 {
     auto *dialog = new QFileDialog(mWindow, tr("Save Melt As"), RecentFiles::lastFolder());
@@ -126,12 +142,17 @@ void GoopixAppDelegate::addDocumentItems(QMenu *file)
 {
     QAction *open = file->addAction(tr("&Open…"));
     open->setObjectName(QStringLiteral("openAction"));
-    open->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    open->setShortcut(QKeySequence::Open);
     connect(open, &QAction::triggered, this, &GoopixAppDelegate::showOpenDialog);
 
     mRecentMenu = file->addMenu(tr("Open &Recent"));
     mRecentMenu->setObjectName(QStringLiteral("recentMenu"));
     refreshRecentMenu();
+
+    QAction *saveNow = file->addAction(tr("&Save Melt"));
+    saveNow->setObjectName(QStringLiteral("saveMeltNowAction"));
+    saveNow->setShortcut(QKeySequence::Save);
+    connect(saveNow, &QAction::triggered, this, &GoopixAppDelegate::saveMelt);
 
     QAction *save = file->addAction(tr("Save &Melt As…"));
     save->setObjectName(QStringLiteral("saveMeltAction"));

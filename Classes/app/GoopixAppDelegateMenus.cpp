@@ -71,17 +71,21 @@ void GoopixAppDelegate::buildMenus()
     // The screen's own controls go into the menus, so a menu entry, a shortcut and a tap on the
     // control are one and the same action (and a disabled source is disabled everywhere).
     QMenu *file = bar->addMenu(tr("&File"));
-    ui.libButton->setShortcut(QKeySequence::Open);
+    // Ctrl+O and Ctrl+S are the desktop's Open and Save (of a picture or melt file); the
+    // phone's sources and the album and service have keys of their own.
+    ui.libButton->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     ui.rollButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     ui.photoButton->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    ui.saveButton->setShortcut(QKeySequence::Save);
     addDocumentItems(file);
     file->addSeparator();
     file->addAction(ui.libButton);
     file->addAction(ui.rollButton);
     file->addAction(ui.photoButton);
     file->addSeparator();
-    file->addAction(ui.saveButton);
+    addItem(file, tr("Save to &Album"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), [c] { c->saveToAlbum(); })
+        ->setObjectName(QStringLiteral("saveToAlbumAction"));
+    addItem(file, tr("S&hare on Flickr…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), [c] { c->shareOnService(); })
+        ->setObjectName(QStringLiteral("shareAction"));
     addItem(file, tr("&Export…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [c] { c->exportPicture(); });
     mAnimationExporter = new AnimationExporter(c);
     addItem(file, tr("Export &Animation…"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] { mAnimationExporter->showDialog(); });

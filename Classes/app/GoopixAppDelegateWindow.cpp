@@ -4,10 +4,16 @@
 // the size, the picture's content frame stays the phone's and is shown scaled.
 #include "Classes/app/GoopixAppDelegate.h"
 
+#include "Classes/app/DocumentTitle.h"
 #include "Classes/app/GoopixViewController.h"
+#include "Classes/app/KeyboardReach.h"
+#include "Classes/engine/Goopix.h"
 #include "Classes/view/EAGLView.h"
+#include "platform/ui/FocusRing.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/WindowStateKeeper.h"
+#include "ui_GoopixViewController.h"
 
 #include <QMainWindow>
 #include <QScreen>
@@ -103,4 +109,54 @@ void GoopixAppDelegate::bringForward()
         mWindow->raise();
         mWindow->activateWindow();
     }
+}
+
+void GoopixAppDelegate::followDocument()
+{
+    if (mDocumentTitle || !mViewController) {
+        return;
+    }
+    mDocumentTitle = new DocumentTitle(mWindow, this);
+    mTitledMelter = mViewController->melter().get();
+    connect(mViewController.data(), &GoopixViewController::historyChanged, mDocumentTitle, [this] {
+        const void *now = mViewController->melter().get();
+        if (now != mTitledMelter) {
+            // A new picture that came without a file name (a source, the clipboard).
+            mTitledMelter = now;
+            mDocumentTitle->untitled();
+        }
+        mDocumentTitle->changed();
+    });
+    if (mSizing == WindowSizing::Desktop) {
+        // The desktop window's top bar names the document as its title bar does; the phone's
+        // screen keeps its own title.
+        NavigationBar *top = mViewController->ui().upBar;
+        auto show = [top](const QString &name, bool modified) { top->setRootTitle(modified ? name + QLatin1Char('*') : name); };
+        connect(mDocumentTitle, &DocumentTitle::titleChanged, top, show);
+        show(mDocumentTitle->name(), mDocumentTitle->isModified());
+    }
+}
+
+void GoopixAppDelegate::nameDocument(const QString &path, bool melt)
+{
+    if (!mDocumentTitle) {
+        return;
+    }
+    mTitledMelter = mViewController ? mViewController->melter().get() : nullptr;
+    if (melt) {
+        mDocumentTitle->openedMelt(path);
+    } else {
+        mDocumentTitle->openedPicture(path);
+    }
+}
+
+void GoopixAppDelegate::reachEverythingByKeyboard()
+{
+    if (!mViewController || mKeyboardReach) {
+        return;
+    }
+    Ui::GoopixViewController &ui = mViewController->ui();
+    mKeyboardReach = new KeyboardReach(mWindow, mViewController->renderView(),
+                                       {ui.accelerometerButton, ui.rotationProtectorButton, ui.downBar, ui.helpButton}, this);
+    new FocusRing(this);
 }

@@ -207,6 +207,9 @@ public slots:
     void pushedUndo(QAction *sender);
     void animationButtonPressed();
     void pushedSave();
+    // The save menu's two choices on their own, for the window's menu and keys.
+    void saveToAlbum();
+    void shareOnService();
     void helpButtonPressed();
     void accelerometerButtonPressed();
     void rotationProtectorButtonPressed();

@@ -62,6 +62,22 @@ void GoopixViewController::pushedSave()
     sheet->showFromToolbar(downBar);
 }
 
+void GoopixViewController::saveToAlbum()
+{
+    if (!invalidateTimer) {
+        stopWobbleForMenu();
+    }
+    actionSheetClickedButtonAtIndex(nullptr, 0);
+}
+
+void GoopixViewController::shareOnService()
+{
+    if (!invalidateTimer) {
+        stopWobbleForMenu();
+    }
+    actionSheetClickedButtonAtIndex(nullptr, 1);
+}
+
 void GoopixViewController::stopWobbleForMenu()
 {
     showAnimationSlider(false);

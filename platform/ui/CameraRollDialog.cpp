@@ -4,11 +4,14 @@
 #include "platform/ui/CameraRollModel.h"
 #include "platform/ui/LocalizedStrings.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 CameraRollDialog::CameraRollDialog(const QStringList &pictures, QWidget *parent)
     : QDialog(parent), mModel(new CameraRollModel(pictures, this)),
@@ -31,6 +34,7 @@ CameraRollDialog::CameraRollDialog(const QStringList &pictures, QWidget *parent)
     mList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mList->setModel(mModel);
     mList->setAccessibleName(windowTitle());
+    mList->viewport()->installEventFilter(this);
 
     mEmpty->setText(LocalizedStrings::text(QStringLiteral("No pictures yet. Pictures you save from Goopix appear here.")));
     mEmpty->setAlignment(Qt::AlignCenter);
@@ -74,4 +78,27 @@ void CameraRollDialog::choose(int row)
     if (!path.isEmpty()) {
         emit picked(path);
     }
+}
+
+int CameraRollDialog::cellSide(int listWidth)
+{
+    const int side = CameraRollModel::kThumbnailSide;
+    const int phoneCell = side + 2;
+    // Rows of at least four, each thumbnail at most the size it was decoded at.
+    const int columns = std::max(4, (listWidth + 2 * side - 1) / (2 * side + 2));
+    const int cell = listWidth / columns;
+    // Within a quarter of the phone's cell the phone's grid stays as it is.
+    return cell < phoneCell + side / 4 ? phoneCell : cell;
+}
+
+bool CameraRollDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mList->viewport() && event->type() == QEvent::Resize) {
+        const int cell = cellSide(mList->viewport()->width());
+        if (mList->gridSize().width() != cell) {
+            mList->setGridSize(QSize(cell, cell));
+            mList->setIconSize(QSize(cell - 2, cell - 2));
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

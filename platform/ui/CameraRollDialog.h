@@ -26,8 +26,15 @@ public:
     // Picks the picture in the given row, as a double click on it does.
     void choose(int row);
 
+    // The side of a grid cell for a list this wide: the phone's 72-point thumbnails four to a
+    // row in a narrow list, larger ones (up to the twice-sized decode) filling a wide one.
+    static int cellSide(int listWidth);
+
 signals:
     void picked(const QString &path);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     CameraRollModel *mModel;

@@ -30,8 +30,12 @@ namespace {
 constexpr int kFadeInMs = 200;
 constexpr int kFadeOutMs = 150;
 
-// A picker dialog covers the screen it was opened over, like the phone's picker; the file
-// dialog needs more room and is centred over it instead.
+// The most a picker takes of a large window: a dialog the size of a maximised window would
+// hold a few thumbnails in an empty field.
+constexpr QSize kLargestPicker(860, 640);
+
+// A picker dialog covers the screen it was opened over, like the phone's picker, up to a
+// sensible size; the file dialog needs more room and is centred over it instead.
 void placeOver(QWidget *dialog, QWidget *host)
 {
     if (!host) {
@@ -39,8 +43,8 @@ void placeOver(QWidget *dialog, QWidget *host)
     }
     const QRect area(host->mapToGlobal(QPoint(0, 0)), host->size());
     const QSize wanted = qobject_cast<QFileDialog *>(dialog)
-                             ? QSize(std::max(area.width(), 640), std::max(area.height(), 460))
-                             : area.size().expandedTo(dialog->minimumSizeHint());
+                             ? QSize(std::max(area.width(), 640), std::max(area.height(), 460)).boundedTo(kLargestPicker)
+                             : area.size().boundedTo(kLargestPicker).expandedTo(dialog->minimumSizeHint());
     dialog->resize(wanted);
     dialog->move(area.center() - QPoint(wanted.width() / 2, wanted.height() / 2));
 }

@@ -42,6 +42,14 @@ void NavigationBar::setTitle(const QString &title)
     mTitle->setText(title);
 }
 
+void NavigationBar::setRootTitle(const QString &title)
+{
+    mTitles.first() = title;
+    if (mTitles.size() == 1) {
+        mTitle->setText(title);
+    }
+}
+
 void NavigationBar::pushItem(const QString &title, const QString &backTitle)
 {
     if (mTitles.size() == 1) {

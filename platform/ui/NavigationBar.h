@@ -25,6 +25,8 @@ public:
 
     QString title() const;
     void setTitle(const QString &title);
+    // The first item's title, shown whenever no item is pushed over it.
+    void setRootTitle(const QString &title);
 
     // Pushes an item with its title; the back button shows backTitle.
     void pushItem(const QString &title, const QString &backTitle);

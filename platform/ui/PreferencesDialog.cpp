@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+#include <algorithm>
+
 namespace {
 const QString kShakeSensitivity = QStringLiteral("shake_sensitivity");
 const QString kMoveScale = QStringLiteral("move_scale");
@@ -60,8 +62,20 @@ QHBoxLayout *wrappedCheckBox(QCheckBox *box, const QString &text, QWidget *paren
 
 } // namespace
 
+QString PreferencesDialog::sensitivityWord(double g)
+{
+    if (g < 0.3) {
+        return LocalizedStrings::text(QStringLiteral("Sensitivity high"));
+    }
+    if (g <= 0.8) {
+        return LocalizedStrings::text(QStringLiteral("Sensitivity medium"));
+    }
+    return LocalizedStrings::text(QStringLiteral("Sensitivity low"));
+}
+
 PreferencesDialog::PreferencesDialog(QWidget *parent)
     : QDialog(parent), mSpin(new QDoubleSpinBox(this)), mSlider(new QSlider(Qt::Horizontal, this)),
+      mWord(new QLabel(this)),
       mMoveScale(new QCheckBox(this)), mStartImage(new QCheckBox(this)),
       mButtons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
@@ -83,10 +97,21 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
     });
     connect(mSpin, &QDoubleSpinBox::valueChanged, this, [this](double g) {
         mSlider->setValue(sliderPosition(g));
+        mWord->setText(sensitivityWord(g));
     });
+    mWord->setObjectName(QStringLiteral("sensitivityWord"));
+    // As wide as the longest word, so the row does not jump while the slider moves.
+    int widest = 0;
+    for (const double g : {kMinimumSensitivity, 0.5, kMaximumSensitivity}) {
+        widest = std::max(widest, mWord->fontMetrics().horizontalAdvance(sensitivityWord(g)));
+    }
+    mWord->setMinimumWidth(widest);
+    mWord->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    mWord->setText(sensitivityWord(mSpin->value()));
 
     auto *sensitivityRow = new QHBoxLayout;
     sensitivityRow->addWidget(mSlider, 1);
+    sensitivityRow->addWidget(mWord);
     sensitivityRow->addWidget(mSpin);
     auto *hint = new QLabel(LocalizedStrings::text(QStringLiteral("A smaller value needs gentler shakes to offer the undo.")), this);
     hint->setWordWrap(true);

@@ -6,6 +6,7 @@
 class QCheckBox;
 class QDialogButtonBox;
 class QDoubleSpinBox;
+class QLabel;
 class QSettings;
 class QSlider;
 
@@ -37,6 +38,10 @@ public:
     bool startImage() const;
     void setStartImage(bool on);
 
+    // The sensitivity in words: a small threshold answers gentle shakes ("high").
+    static QString sensitivityWord(double g);
+    QLabel *sensitivityWordLabel() const { return mWord; }
+
     QDoubleSpinBox *sensitivitySpinBox() const { return mSpin; }
     QSlider *sensitivitySlider() const { return mSlider; }
     QCheckBox *moveScaleCheckBox() const { return mMoveScale; }
@@ -48,6 +53,7 @@ public:
 private:
     QDoubleSpinBox *mSpin;
     QSlider *mSlider;
+    QLabel *mWord;
     QCheckBox *mMoveScale;
     QCheckBox *mStartImage;
     QDialogButtonBox *mButtons;

@@ -437,6 +437,14 @@
     </message>
 </context>
 <context>
+    <name>DocumentTitle</name>
+    <message>
+        <location filename="../../Classes/app/DocumentTitle.cpp" line="+51"/>
+        <source>%1 — Goopix</source>
+        <translation>%1 — Goopix</translation>
+    </message>
+</context>
+<context>
     <name>EAGLContext</name>
     <message>
         <location filename="../../platform/gl/EAGLContext.cpp" line="+49"/>
@@ -609,8 +617,8 @@
 <context>
     <name>GoopixAppDelegate</name>
     <message>
-        <location filename="../../Classes/app/GoopixAppDelegate.cpp" line="+165"/>
-        <location filename="../../Classes/app/GoopixAppDelegateDocuments.cpp" line="+44"/>
+        <location filename="../../Classes/app/GoopixAppDelegate.cpp" line="+167"/>
+        <location filename="../../Classes/app/GoopixAppDelegateDocuments.cpp" line="+45"/>
         <source>Goopix</source>
         <translation>Goopix</translation>
     </message>
@@ -625,17 +633,17 @@
         <translation>Goopix-Schmelzen (*.%1)</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+44"/>
         <source>This melt cannot be opened.</source>
         <translation>Diese Schmelze lässt sich nicht öffnen.</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>The melt could not be saved.</source>
         <translation>Die Schmelze konnte nicht gesichert werden.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+13"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -645,7 +653,7 @@
         <translation>Bilder und Schmelzen (%1 *.%2)</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+18"/>
         <source>Save Melt As</source>
         <translation>Schmelze sichern unter</translation>
     </message>
@@ -666,6 +674,11 @@
     </message>
     <message>
         <location line="+4"/>
+        <source>&amp;Save Melt</source>
+        <translation>Schmelze si&amp;chern</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Save &amp;Melt As…</source>
         <translation>Schmelze &amp;sichern unter …</translation>
     </message>
@@ -690,7 +703,7 @@
         <translation>&amp;Datei</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+16"/>
         <source>&amp;Export…</source>
         <translation>&amp;Exportieren …</translation>
     </message>
@@ -745,7 +758,17 @@
         <translation>Leisten aus- oder ein&amp;blenden</translation>
     </message>
     <message>
-        <location line="-22"/>
+        <location line="-28"/>
+        <source>Save to &amp;Album</source>
+        <translation>Im A&amp;lbum sichern</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>S&amp;hare on Flickr…</source>
+        <translation>Auf Flickr &amp;teilen …</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Export &amp;Animation…</source>
         <translation>&amp;Animation exportieren …</translation>
     </message>
@@ -1107,7 +1130,7 @@
         <translation>Gerät</translation>
     </message>
     <message>
-        <location line="+105"/>
+        <location line="+121"/>
         <source>Authorization</source>
         <translation>Anmeldung</translation>
     </message>

@@ -138,7 +138,8 @@ TEST_F(WindowControlsTest, TheModeControlsShowTheirStateAndTheirTipsNameTheKeys)
     EXPECT_TRUE(ui().rotationProtectorButton->isChecked());
     wave->click();
     EXPECT_FALSE(wave->isChecked());
-    EXPECT_EQ(wave->focusPolicy(), Qt::NoFocus) << "a click leaves no focus frame on the knob";
+    EXPECT_FALSE(wave->focusPolicy() & Qt::ClickFocus) << "a click leaves no focus frame on the knob";
+    EXPECT_TRUE(wave->focusPolicy() & Qt::TabFocus) << "the keyboard reaches the knob";
 
     struct Tip {
         QString tip;
@@ -147,7 +148,7 @@ TEST_F(WindowControlsTest, TheModeControlsShowTheirStateAndTheirTipsNameTheKeys)
     const Tip tips[] = {
         {ui().animationButton->toolTip(), "(A"},      {wave->toolTip(), "(W"},
         {ui().rotationProtectorButton->toolTip(), "(L)"}, {ui().undoButton->toolTip(), "(U)"},
-        {ui().helpButton->toolTip(), "(F1)"},          {ui().saveButton->toolTip(), "(Ctrl+S)"},
+        {ui().helpButton->toolTip(), "(F1)"},          {ui().saveButton->toolTip(), "(Ctrl+Alt+S)"},
     };
     for (const Tip &t : tips) {
         EXPECT_TRUE(t.tip.contains(QLatin1String(t.key))) << t.tip.toStdString();

@@ -426,3 +426,18 @@ TEST_F(ImagePickerTest, APhotoFromTheCameraIsEditedWithRetakeToGoBack)
     EXPECT_EQ(delegate.finished, 1);
     EXPECT_EQ(delegate.image.size(), (Size{60, 60}));
 }
+
+TEST(CameraRollGridTest, ThumbnailsFillAWideListAndKeepThePhonesGridInANarrowOne)
+{
+    const int side = CameraRollModel::kThumbnailSide;
+    EXPECT_EQ(CameraRollDialog::cellSide(300), side + 2) << "the phone's four to a row";
+    EXPECT_EQ(CameraRollDialog::cellSide(316), side + 2);
+    for (int width = 400; width <= 2000; width += 37) {
+        const int cell = CameraRollDialog::cellSide(width);
+        EXPECT_GE(width / cell, 4) << width;
+        EXPECT_LE(cell, 2 * side + 2) << width << ": never larger than the decoded thumbnail";
+        // The row is full: less than one cell is left over.
+        EXPECT_LT(width - (width / cell) * cell, cell) << width;
+        EXPECT_GT(cell * (width / cell), width * 9 / 10) << width;
+    }
+}

@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The desktop's keys and the keyboard's reach: Ctrl+O and Ctrl+S are Open and Save of picture
+// and melt files, the phone's sources, the album and the service have keys of their own, the
+// window names the document, Tab reaches every control with a ring around it, F10 opens the
+// menus and Esc from a menu gives the keys back to the picture.
+#include "WindowFixture.h"
+
+#include "Classes/app/KeyboardReach.h"
+#include "platform/ui/FocusRing.h"
+#include "platform/ui/PreferencesDialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+class DesktopKeysTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        launch();
+    }
+    void drag()
+    {
+        auto *view = controller()->renderView();
+        view->sendTouchesBegan({Touch{1, 160, 230, 160, 230}});
+        view->sendTouchesMoved({Touch{1, 175, 240, 160, 230}});
+        view->sendTouchesEnded({Touch{1, 175, 240, 175, 240}});
+        QCoreApplication::processEvents();
+    }
+    void closeDialogs()
+    {
+        for (QFileDialog *dialog : window()->findChildren<QFileDialog *>()) {
+            dialog->reject();
+        }
+        QCoreApplication::processEvents();
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    }
+};
+
+} // namespace
+
+TEST_F(DesktopKeysTest, EveryCommandHasItsOwnKey)
+{
+    struct Item {
+        QAction *action;
+        QKeySequence key;
+    };
+    const Item items[] = {
+        {menuItem("openAction"), QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {menuItem("saveMeltNowAction"), QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {menuItem("saveMeltAction"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {menuItem("saveToAlbumAction"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)},
+        {menuItem("shareAction"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)},
+        {ui().libButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
+        {ui().rollButton, QKeySequence(Qt::CTRL | Qt::Key_R)},
+    };
+    for (const Item &item : items) {
+        ASSERT_NE(item.action, nullptr);
+        EXPECT_EQ(item.action->shortcut(), item.key) << item.action->text().toStdString();
+    }
+    // No key does two things.
+    QHash<QString, QString> owners;
+    for (QAction *action : window()->findChildren<QAction *>()) {
+        for (const QKeySequence &key : action->shortcuts()) {
+            const QString name = key.toString();
+            EXPECT_FALSE(owners.contains(name)) << name.toStdString() << ": " << owners.value(name).toStdString()
+                                                << " and " << action->text().toStdString();
+            owners.insert(name, action->text());
+        }
+    }
+}
+
+TEST_F(DesktopKeysTest, OpenAndSaveAreTheDesktopsAndTheWindowNamesTheMelt)
+{
+    EXPECT_EQ(window()->windowTitle(), QStringLiteral("Goopix"));
+    press(Qt::Key_O, Qt::ControlModifier);
+    auto *open = window()->findChild<QFileDialog *>(QStringLiteral("openDialog"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(open->isVisible());
+    closeDialogs();
+
+    // Nothing to save to yet: Save asks where, as Save As does.
+    picture()->setFocus();
+    press(Qt::Key_S, Qt::ControlModifier);
+    auto *saveAs = window()->findChild<QFileDialog *>(QStringLiteral("saveMeltDialog"));
+    ASSERT_NE(saveAs, nullptr);
+    EXPECT_TRUE(saveAs->isVisible());
+    closeDialogs();
+
+    const QString path = QDir(documents.path()).filePath(QStringLiteral("mine.goopix"));
+    ASSERT_TRUE(delegate->saveMeltTo(path));
+    EXPECT_EQ(window()->windowTitle(), QStringLiteral("mine.goopix — Goopix"));
+    drag();
+    EXPECT_EQ(window()->windowTitle(), QStringLiteral("mine.goopix* — Goopix")) << "a changed melt is marked";
+
+    // Save writes the file it was saved to, without asking.
+    const QDateTime before = QFileInfo(path).lastModified();
+    const qint64 size = QFileInfo(path).size();
+    QFile(path).resize(0);
+    picture()->setFocus();
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(window()->findChildren<QFileDialog *>().size(), 0);
+    EXPECT_GT(QFileInfo(path).size(), 0);
+    EXPECT_GE(QFileInfo(path).lastModified(), before);
+    EXPECT_GT(size, 0);
+    EXPECT_EQ(window()->windowTitle(), QStringLiteral("mine.goopix — Goopix"));
+
+    // A picture opened is named, but never the target of Save.
+    const QString photo = QDir(documents.path()).filePath(QStringLiteral("photo.png"));
+    QImage(64, 48, QImage::Format_RGB32).save(photo);
+    ASSERT_TRUE(delegate->openFile(photo));
+    EXPECT_EQ(window()->windowTitle(), QStringLiteral("photo.png — Goopix"));
+    picture()->setFocus();
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_NE(window()->findChild<QFileDialog *>(QStringLiteral("saveMeltDialog")), nullptr);
+    closeDialogs();
+}
+
+TEST_F(DesktopKeysTest, TabReachesEveryControlWithARingAroundIt)
+{
+    auto *reach = delegate->findChild<KeyboardReach *>();
+    auto *ring = delegate->findChild<FocusRing *>();
+    ASSERT_NE(reach, nullptr);
+    ASSERT_NE(ring, nullptr);
+    const QList<QWidget *> order = reach->tabOrder();
+    ASSERT_GE(order.size(), 7);
+    EXPECT_EQ(order.first(), picture());
+    EXPECT_TRUE(order.contains(ui().accelerometerButton));
+    EXPECT_TRUE(order.contains(ui().rotationProtectorButton));
+    EXPECT_TRUE(order.contains(ui().downBar->widgetForAction(ui().saveButton)));
+    EXPECT_EQ(order.last(), ui().helpButton);
+
+    picture()->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(ring->target(), nullptr) << "no ring until the keyboard moves the focus";
+    // A source the machine lacks (the camera, here) is disabled and skipped.
+    QList<QWidget *> expected;
+    for (QWidget *widget : order.mid(1)) {
+        if (widget->isEnabled()) {
+            expected << widget;
+        }
+    }
+    expected << picture();
+    QList<QWidget *> visited;
+    for (int k = 0; k < expected.size(); ++k) {
+        press(Qt::Key_Tab);
+        visited << QApplication::focusWidget();
+        EXPECT_EQ(ring->target(), QApplication::focusWidget());
+        ASSERT_NE(ring->ring(), nullptr);
+        EXPECT_TRUE(ring->ring()->isVisible());
+        EXPECT_TRUE(ring->ring()->geometry().intersects(QRect(QApplication::focusWidget()->mapTo(window(), QPoint(0, 0)),
+                                                              QApplication::focusWidget()->size())));
+    }
+    EXPECT_EQ(visited, expected);
+
+    // A click hides the ring.
+    QTest::mouseClick(picture(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(ring->target(), nullptr);
+}
+
+TEST_F(DesktopKeysTest, F10OpensTheMenusAndEscGivesTheKeysBackToThePicture)
+{
+    picture()->setFocus();
+    press(Qt::Key_F10);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "F10 opened the first menu";
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), picture()) << "the next letter goes to the picture";
+}
+
+TEST_F(DesktopKeysTest, TheShakeSensitivityIsSaidInWords)
+{
+    const std::pair<double, const char *> words[] = {{0.1, "high"}, {0.25, "high"}, {0.4, "medium"}, {0.8, "medium"}, {0.85, "low"}, {2.0, "low"}};
+    PreferencesDialog dialog(window());
+    for (const auto &[g, word] : words) {
+        dialog.setShakeSensitivity(g);
+        EXPECT_EQ(dialog.sensitivityWordLabel()->text(), QLatin1String(word)) << g;
+    }
+}
