@@ -103,7 +103,12 @@ void GoopixAppDelegate::buildWindow()
     mStatusBar = new StatusBar(content);
     mViewController = new GoopixViewController(content);
     mViewController->setInterfaceObserver(mInterfaceObserver);
-    column->addWidget(mStatusBar);
+    if (mSizing == WindowSizing::Desktop) {
+        // A desktop window has its own title and clock: the strip only says short messages.
+        mStatusBar->setOnlyWhenNeeded(true);
+    } else {
+        column->addWidget(mStatusBar);
+    }
     column->addWidget(mViewController);
     window->setCentralWidget(content);
     mWindow = window;
@@ -134,6 +139,7 @@ void GoopixAppDelegate::applicationDidFinishLaunching(QApplication *)
     reachEverythingByKeyboard();
     layOut(false);
     placeWindow();
+    dressDesktopWindow();
     mViewController->viewDidLoad();
     followDocument();
     mWindow->show();

@@ -91,6 +91,7 @@ private:
     void layOut(bool landscape);
     void keepWindowState();
     void reachEverythingByKeyboard();
+    void dressDesktopWindow();
     // The window's title follows the document: its file, and whether it changed since.
     void followDocument();
     void nameDocument(const QString &path, bool melt);

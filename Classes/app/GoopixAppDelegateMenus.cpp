@@ -82,7 +82,7 @@ void GoopixAppDelegate::buildMenus()
     file->addAction(ui.rollButton);
     file->addAction(ui.photoButton);
     file->addSeparator();
-    addItem(file, tr("Save to &Album"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), [c] { c->saveToAlbum(); })
+    addItem(file, tr("Save to Al&bum"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), [c] { c->saveToAlbum(); })
         ->setObjectName(QStringLiteral("saveToAlbumAction"));
     addItem(file, tr("S&hare on Flickr…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), [c] { c->shareOnService(); })
         ->setObjectName(QStringLiteral("shareAction"));

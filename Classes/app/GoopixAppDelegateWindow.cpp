@@ -15,7 +15,10 @@
 #include "platform/ui/WindowStateKeeper.h"
 #include "ui_GoopixViewController.h"
 
+#include <QAction>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 
 namespace {
@@ -159,4 +162,37 @@ void GoopixAppDelegate::reachEverythingByKeyboard()
     mKeyboardReach = new KeyboardReach(mWindow, mViewController->renderView(),
                                        {ui.accelerometerButton, ui.rotationProtectorButton, ui.downBar, ui.helpButton}, this);
     new FocusRing(this);
+}
+
+void GoopixAppDelegate::dressDesktopWindow()
+{
+    if (mSizing != WindowSizing::Desktop || !mViewController || !mWindowKeeper) {
+        return;
+    }
+    mViewController->setDesktopChrome(true);
+    // The menus' keys stay while the menu bar is hidden in full screen.
+    QList<QMenu *> menus;
+    for (QAction *action : mWindow->menuBar()->actions()) {
+        if (action->menu()) {
+            menus << action->menu();
+        }
+    }
+    while (!menus.isEmpty()) {
+        QMenu *menu = menus.takeFirst();
+        for (QAction *action : menu->actions()) {
+            if (action->menu()) {
+                menus << action->menu();
+            } else if (!action->shortcuts().isEmpty()) {
+                mWindow->addAction(action);
+            }
+        }
+    }
+    auto follow = [this](bool on) {
+        mWindow->menuBar()->setVisible(!on);
+        mViewController->setFullScreenChrome(on);
+    };
+    connect(mWindowKeeper, &WindowStateKeeper::fullScreenChanged, this, follow);
+    if (mWindowKeeper->isFullScreen()) {
+        follow(true);
+    }
 }

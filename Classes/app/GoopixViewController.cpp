@@ -297,11 +297,10 @@ void GoopixViewController::setShakeSensitivity(double sensitivity)
 void GoopixViewController::hideBars(bool hide)
 {
     const QPixmap before = CrossFade::snapshot(this);
-    upBar->setHidden(hide);
-    downBar->setHidden(hide);
+    barsHidden = hide;
+    showChrome();
     accelerometerButton->setHidden(hide);
     rotationProtectorButton->setHidden(hide);
-    barsHidden = hide;
     QRect frame = animationSlider->geometry();
     frame.moveTop(hide ? 10 : 50);
     animationSlider->setGeometry(frame);
@@ -362,7 +361,7 @@ void GoopixViewController::resizeEvent(QResizeEvent *event)
     // The bars lie over the picture and follow the screen's shape when the interface turns.
     const int w = width();
     const int h = height();
-    glView->setGeometry(0, 0, w, h);
+    glView->setGeometry(pictureArea());
     upBar->setGeometry(0, 0, w, 44);
     mUi->helpButton->move(w - 38, 7);
     downBar->setGeometry(0, h - 44, w, 44);

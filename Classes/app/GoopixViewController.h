@@ -30,6 +30,7 @@
 class ActionSheet;
 class ActivityIndicator;
 class AlertView;
+class PointerNearEdge;
 class Accelerometer;
 class EAGLView;
 class FlickrTransmitter;
@@ -98,6 +99,12 @@ public:
     // Above 0.05 g the value is kept (as a float); anything else, a missing value too, is 0.4.
     void setShakeSensitivity(double sensitivity);
     void hideBars(bool hide);
+    // The desktop window: the picture between the bars while they show; in full screen no top
+    // bar, and the bottom bar only while the pointer is near it.
+    void setDesktopChrome(bool on);
+    void setFullScreenChrome(bool on);
+    bool isFullScreenChrome() const { return mFullScreenChrome; }
+    QRect pictureArea() const;
     void showAnimationSlider(bool show);
     bool shouldAutorotateToInterfaceOrientation(int orientation);
     // Why the screen would not turn to this orientation now, for the user; empty when it would.
@@ -235,6 +242,11 @@ signals:
     void pictureExported(const QString &file);
 
 private:
+    void showChrome();
+    void placePicture();
+    bool mDesktopChrome = false;
+    bool mFullScreenChrome = false;
+    PointerNearEdge *mPointerNearBottom = nullptr;
     // Shows a named image on a control and remembers the name on it ("resourceName").
     static void setResourceImage(QObject *control, const QString &name);
     QString undoItemImageName() const;

@@ -3,6 +3,7 @@
 
 #include "platform/ui/NetworkActivityIndicator.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QTime>
 #include <QTimer>
@@ -15,6 +16,7 @@ StatusBar::StatusBar(QWidget *parent) : QWidget(parent), mMessageTimer(new QTime
         mMessage.clear();
         setAccessibleDescription(QString());
         update();
+        showWhenNeeded();
     });
     setFixedHeight(kHeight);
     setAccessibleName(QStringLiteral("Status"));
@@ -36,6 +38,37 @@ void StatusBar::setNetworkActivityIndicatorVisible(bool visible)
     mTimer = startTimer(visible ? 90 : 1000);
     setToolTip(visible ? tr("Network activity") : QString());
     update();
+    showWhenNeeded();
+}
+
+void StatusBar::setOnlyWhenNeeded(bool on)
+{
+    mOnlyWhenNeeded = on;
+    if (parentWidget()) {
+        parentWidget()->installEventFilter(this);
+    }
+    showWhenNeeded();
+}
+
+void StatusBar::showWhenNeeded()
+{
+    if (!mOnlyWhenNeeded) {
+        return;
+    }
+    const bool needed = !mMessage.isEmpty() || mNetworkActivity;
+    if (needed && parentWidget()) {
+        setGeometry(0, 0, parentWidget()->width(), kHeight);
+        raise();
+    }
+    setVisible(needed);
+}
+
+bool StatusBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (mOnlyWhenNeeded && watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(0, 0, parentWidget()->width(), kHeight);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void StatusBar::showMessage(const QString &message, int milliseconds)
@@ -44,6 +77,7 @@ void StatusBar::showMessage(const QString &message, int milliseconds)
     setAccessibleDescription(message);
     mMessageTimer->start(milliseconds);
     update();
+    showWhenNeeded();
 }
 
 void StatusBar::timerEvent(QTimerEvent *event)
@@ -69,7 +103,7 @@ void StatusBar::paintEvent(QPaintEvent *)
         painter.setPen(QColor(255, 214, 102));
         painter.drawText(room, Qt::AlignVCenter | Qt::AlignLeft,
                          painter.fontMetrics().elidedText(mMessage, Qt::ElideRight, room.width()));
-    } else {
+    } else if (!mOnlyWhenNeeded) {
         painter.drawText(rect().adjusted(8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Goopix"));
         painter.drawText(rect(), Qt::AlignCenter, QTime::currentTime().toString(QStringLiteral("HH:mm")));
     }

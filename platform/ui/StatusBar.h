@@ -20,14 +20,22 @@ public:
     // The message on show, or empty.
     QString message() const { return mMessage; }
 
+    // In a desktop window: no name and no clock, and the strip lies over the top of its parent
+    // only while it has a message or the network sign to show.
+    void setOnlyWhenNeeded(bool on);
+    bool isOnlyWhenNeeded() const { return mOnlyWhenNeeded; }
+
     static constexpr int kHeight = 20;
     static constexpr int kMessageMs = 4000;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showWhenNeeded();
+    bool mOnlyWhenNeeded = false;
     bool mNetworkActivity = false;
     int mPhase = 0;
     int mTimer = 0;

@@ -149,7 +149,16 @@ bool TouchView::readFrameStraight(QPainter &painter, const QRegion &region)
         QSizeF(width() * ratio, height() * ratio) != QSizeF(mElsewhereSize) || !image->isDetached()) {
         return false;
     }
-    if (!readFrame(*image, pixel)) {
+    // While the window changes size (full screen on or off, the menu bar going) the backing
+    // store can still be the old, smaller one: the frame is written only where it fits.
+    if (!image->rect().contains(QRect(pixel, mElsewhereSize))) {
+        return false;
+    }
+    // Through a second image on the same pixels: at the window's corner (full screen, no menu
+    // bar) the read takes the origin for its own image and may make a new one, which must not
+    // replace the backing store's under the painter.
+    QImage pixels(image->bits(), image->width(), image->height(), image->bytesPerLine(), image->format());
+    if (!readFrame(pixels, pixel) || pixels.constBits() != image->constBits()) {
         return false;
     }
     ++mFramesReadStraight;

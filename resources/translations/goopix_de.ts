@@ -617,7 +617,7 @@
 <context>
     <name>GoopixAppDelegate</name>
     <message>
-        <location filename="../../Classes/app/GoopixAppDelegate.cpp" line="+167"/>
+        <location filename="../../Classes/app/GoopixAppDelegate.cpp" line="+173"/>
         <location filename="../../Classes/app/GoopixAppDelegateDocuments.cpp" line="+45"/>
         <source>Goopix</source>
         <translation>Goopix</translation>
@@ -703,7 +703,12 @@
         <translation>&amp;Datei</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+12"/>
+        <source>Save to Al&amp;bum</source>
+        <translation>Im A&amp;lbum sichern</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>&amp;Export…</source>
         <translation>&amp;Exportieren …</translation>
     </message>
@@ -758,12 +763,7 @@
         <translation>Leisten aus- oder ein&amp;blenden</translation>
     </message>
     <message>
-        <location line="-28"/>
-        <source>Save to &amp;Album</source>
-        <translation>Im A&amp;lbum sichern</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="-26"/>
         <source>S&amp;hare on Flickr…</source>
         <translation>Auf Flickr &amp;teilen …</translation>
     </message>
@@ -1690,7 +1690,7 @@
 <context>
     <name>StatusBar</name>
     <message>
-        <location filename="../../platform/ui/StatusBar.cpp" line="+37"/>
+        <location filename="../../platform/ui/StatusBar.cpp" line="+39"/>
         <source>Network activity</source>
         <translation>Netzwerkaktivität</translation>
     </message>

@@ -50,7 +50,7 @@ namespace {
 using Texts = std::map<QString, QString>;
 
 // Words that are the same in both languages, and names.
-const QStringList kSameInGerman = {QStringLiteral("Goopix"), QStringLiteral("Flickr"), QStringLiteral("OK"),
+const QStringList kSameInGerman = {QStringLiteral("Goopix"), QStringLiteral("Goopix*"), QStringLiteral("Flickr"), QStringLiteral("OK"),
                                    QStringLiteral("Name"), QStringLiteral("Ok"),
                                    QStringLiteral("GIF"), QStringLiteral("Format:")};
 

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The desktop window's chrome: the picture lies between the bars while they show, so none of it
+// hides under them; in full screen the top bar goes and the bottom bar comes while the pointer
+// is near it. The phone's screen keeps its bars over the picture.
+#include "Classes/app/GoopixViewController.h"
+
+#include "Classes/view/EAGLView.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/PointerNearEdge.h"
+#include "ui_GoopixViewController.h"
+
+#include <QToolBar>
+
+namespace {
+constexpr int kBarHeight = 44;
+// How near the bottom edge the pointer brings the bottom bar back in full screen.
+constexpr int kRevealDistance = 64;
+} // namespace
+
+void GoopixViewController::setDesktopChrome(bool on)
+{
+    mDesktopChrome = on;
+    placePicture();
+}
+
+void GoopixViewController::setFullScreenChrome(bool on)
+{
+    if (!mDesktopChrome || on == mFullScreenChrome) {
+        return;
+    }
+    mFullScreenChrome = on;
+    if (!mPointerNearBottom) {
+        mPointerNearBottom = new PointerNearEdge(this, kRevealDistance, this);
+        connect(mPointerNearBottom, &PointerNearEdge::nearChanged, this, [this](bool near) {
+            if (mFullScreenChrome && !barsHidden) {
+                downBar->setHidden(!near);
+                downBar->raise();
+            }
+        });
+    }
+    mPointerNearBottom->setEnabled(on);
+    showChrome();
+}
+
+void GoopixViewController::showChrome()
+{
+    if (mFullScreenChrome) {
+        upBar->setHidden(true);
+        downBar->setHidden(barsHidden || !(mPointerNearBottom && mPointerNearBottom->isNear()));
+    } else {
+        upBar->setHidden(barsHidden);
+        downBar->setHidden(barsHidden);
+    }
+    placePicture();
+}
+
+QRect GoopixViewController::pictureArea() const
+{
+    // A page over the picture (help, sign-in) keeps the bars where they are.
+    if (!mDesktopChrome || mFullScreenChrome || barsHidden) {
+        return rect();
+    }
+    return rect().adjusted(0, kBarHeight, 0, -kBarHeight);
+}
+
+void GoopixViewController::placePicture()
+{
+    if (glView->geometry() != pictureArea()) {
+        glView->setGeometry(pictureArea());
+    }
+}

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The desktop window's chrome: no phone status strip, the picture between the bars while they
+// show, and in full screen no menu bar and no top bar, with the bottom bar there while the
+// pointer is near it. The phone's screen keeps its bars over the picture.
+#include "WindowFixture.h"
+
+#include "platform/ui/StatusBar.h"
+
+#include <QCursor>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace {
+
+class DesktopChromeTest : public WindowFixture {
+protected:
+    void launchAs(GoopixAppDelegate::WindowSizing sizing)
+    {
+        delegate = std::make_unique<GoopixAppDelegate>();
+        delegate->setWindowSizing(sizing, QSize(320, 480));
+        delegate->applicationDidFinishLaunching(qApp);
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        QCoreApplication::processEvents();
+    }
+    QRect pictureFrame() const { return picture()->geometry(); }
+};
+
+} // namespace
+
+TEST_F(DesktopChromeTest, ThePictureLiesBetweenTheBarsWhileTheyShow)
+{
+    launchAs(GoopixAppDelegate::WindowSizing::Desktop);
+    window()->resize(700, 900);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(delegate->statusBar()->isVisible()) << "no phone status strip, no clock";
+    const QRect screen = controller()->rect();
+    EXPECT_EQ(pictureFrame(), screen.adjusted(0, 44, 0, -44));
+    EXPECT_FALSE(pictureFrame().intersects(ui().upBar->geometry()));
+    EXPECT_FALSE(pictureFrame().intersects(ui().downBar->geometry()));
+
+    controller()->hideBars(true);
+    EXPECT_EQ(pictureFrame(), controller()->rect()) << "with the bars hidden the picture has it all";
+    controller()->hideBars(false);
+    EXPECT_EQ(pictureFrame(), controller()->rect().adjusted(0, 44, 0, -44));
+
+    // A message still comes, over the top, and goes.
+    delegate->statusBar()->showMessage(QStringLiteral("a message"), 50);
+    EXPECT_TRUE(delegate->statusBar()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !delegate->statusBar()->isVisible(); }, 2000));
+}
+
+TEST_F(DesktopChromeTest, FullScreenHidesTheMenuAndTopBarsAndTheBottomBarComesNearTheEdge)
+{
+    launchAs(GoopixAppDelegate::WindowSizing::Desktop);
+    delegate->setFullScreen(true);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->isFullScreen(); }, 2000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window()->menuBar()->isVisible());
+    EXPECT_TRUE(ui().upBar->isHidden());
+    EXPECT_EQ(pictureFrame(), controller()->rect());
+    // The menus' keys still work: F11 leaves full screen.
+    QCursor::setPos(window()->mapToGlobal(window()->rect().center()));
+    QTest::qWait(250);
+    EXPECT_TRUE(ui().downBar->isHidden()) << "the pointer is away from the bottom";
+    QCursor::setPos(controller()->mapToGlobal(QPoint(controller()->width() / 2, controller()->height() - 10)));
+    if (QCursor::pos() == controller()->mapToGlobal(QPoint(controller()->width() / 2, controller()->height() - 10))) {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !ui().downBar->isHidden(); }, 2000)) << "near the bottom it comes";
+        EXPECT_EQ(pictureFrame(), controller()->rect()) << "over the picture, which stays";
+    }
+    picture()->setFocus();
+    QTest::keyClick(picture(), Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !delegate->isFullScreen(); }, 2000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window()->menuBar()->isVisible());
+    EXPECT_FALSE(ui().upBar->isHidden());
+    EXPECT_FALSE(ui().downBar->isHidden());
+    EXPECT_EQ(pictureFrame(), controller()->rect().adjusted(0, 44, 0, -44));
+}
+
+TEST_F(DesktopChromeTest, ThePhonesScreenKeepsItsBarsOverThePicture)
+{
+    for (const auto sizing : {GoopixAppDelegate::WindowSizing::Phone, GoopixAppDelegate::WindowSizing::Fixed}) {
+        launchAs(sizing);
+        EXPECT_TRUE(delegate->statusBar()->isVisible());
+        EXPECT_EQ(pictureFrame(), controller()->rect());
+        EXPECT_EQ(window()->windowTitle(), QStringLiteral("Goopix"));
+        EXPECT_EQ(ui().upBar->title(), QStringLiteral("Goopix"));
+        delegate.reset();
+    }
+}
