@@ -166,9 +166,20 @@ void GoopixAppDelegate::buildMenus()
     addItem(help, tr("Goopix &Help"), QKeySequence::HelpContents, [&ui] { ui.helpButton->click(); });
     addItem(help, tr("&About Goopix"), {}, [this] {
         // Opened, not run: the screen's timers and scripts go on while it shows.
+        // The licence's notices for an interactive program: the licence, no warranty, where to read more.
+        const QString address = QStringLiteral(GOOPIX_HOMEPAGE);
+        const QString licence = QStringLiteral("https://www.gnu.org/licenses/gpl-3.0.html");
         auto *about = new QMessageBox(QMessageBox::Information, tr("About Goopix"),
                                       tr("<b>Goopix</b> %1<br>Melt your photos with your fingers.").arg(QApplication::applicationVersion()),
                                       QMessageBox::Ok, mWindow);
+        about->setTextFormat(Qt::RichText);
+        about->setInformativeText(
+            tr("<p>Goopix is free software: you can redistribute it and/or modify it under the terms of the "
+               "<a href=\"%1\">GNU General Public License</a> as published by the Free Software Foundation, "
+               "either version 3 of the License, or (at your option) any later version.</p>"
+               "<p>Goopix comes with ABSOLUTELY NO WARRANTY, to the extent permitted by law.</p>"
+               "<p><a href=\"%2\">%2</a></p>")
+                .arg(licence, address));
         about->setObjectName(QStringLiteral("aboutBox"));
         about->setIconPixmap(mWindow->windowIcon().pixmap(64, 64));
         about->setAttribute(Qt::WA_DeleteOnClose);

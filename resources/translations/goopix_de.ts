@@ -858,7 +858,7 @@
         <translation>Über &amp;Goopix</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+5"/>
         <source>About Goopix</source>
         <translation>Über Goopix</translation>
     </message>
@@ -866,6 +866,11 @@
         <location line="+1"/>
         <source>&lt;b&gt;Goopix&lt;/b&gt; %1&lt;br&gt;Melt your photos with your fingers.</source>
         <translation>&lt;b&gt;Goopix&lt;/b&gt; %1&lt;br&gt;Schmelze deine Fotos mit den Fingern.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>&lt;p&gt;Goopix is free software: you can redistribute it and/or modify it under the terms of the &lt;a href=&quot;%1&quot;&gt;GNU General Public License&lt;/a&gt; as published by the Free Software Foundation, either version 3 of the License, or (at your option) any later version.&lt;/p&gt;&lt;p&gt;Goopix comes with ABSOLUTELY NO WARRANTY, to the extent permitted by law.&lt;/p&gt;&lt;p&gt;&lt;a href=&quot;%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Goopix ist freie Software: Du kannst es unter den Bedingungen der &lt;a href=&quot;%1&quot;&gt;GNU General Public License&lt;/a&gt;, wie von der Free Software Foundation veröffentlicht, weitergeben und/oder verändern, entweder nach Version 3 der Lizenz oder (nach deiner Wahl) jeder späteren Version.&lt;/p&gt;&lt;p&gt;Goopix wird OHNE JEDE GEWÄHRLEISTUNG bereitgestellt, soweit das Gesetz es zulässt.&lt;/p&gt;&lt;p&gt;&lt;a href=&quot;%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
 </context>
 <context>

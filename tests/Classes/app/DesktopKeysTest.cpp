@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -186,4 +187,19 @@ TEST_F(DesktopKeysTest, TheShakeSensitivityIsSaidInWords)
         dialog.setShakeSensitivity(g);
         EXPECT_EQ(dialog.sensitivityWordLabel()->text(), QLatin1String(word)) << g;
     }
+}
+
+TEST_F(DesktopKeysTest, TheAboutBoxHasTheLicenceTheWarrantyNoticeAndTheAddress)
+{
+    QAction *about = menuItemNamed(QStringLiteral("About Goopix"));
+    ASSERT_NE(about, nullptr);
+    about->trigger();
+    auto *box = window()->findChild<QMessageBox *>(QStringLiteral("aboutBox"));
+    ASSERT_NE(box, nullptr);
+    const QString text = box->informativeText();
+    for (const char *part : {"GNU General Public License", "version 3", "NO WARRANTY", "https://www.gnu.org/licenses/gpl-3.0.html",
+                             GOOPIX_HOMEPAGE}) {
+        EXPECT_TRUE(text.contains(QLatin1String(part))) << part;
+    }
+    box->close();
 }
