@@ -18,6 +18,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 double eventTime() { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
@@ -567,14 +568,19 @@ void TouchView::paintEvent(QPaintEvent *event)
     }
     if (mKeyboard->isCursorShown() && hasFocus()) {
         // The keyboard's fingers land here.
+        // Grows with the picture's scale, so it reads as clearly on a large window as on the
+        // phone's; a dark edge keeps it visible over light and dark pictures alike.
         const QPointF c = widgetPoint(mKeyboard->cursor());
+        const double scale = std::clamp(QLineF(widgetPoint(QPointF(0, 0)), widgetPoint(QPointF(1, 0))).length(), 1.0, 3.0);
+        const double r = 14.0 * scale;
+        const double arm = 6.0 * scale;
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(QPen(QColor(0, 0, 0, 160), 3.0));
-        painter.drawEllipse(c, 9.0, 9.0);
-        painter.setPen(QPen(QColor(255, 255, 255, 230), 1.5));
-        painter.drawEllipse(c, 9.0, 9.0);
-        painter.drawLine(c - QPointF(4, 0), c + QPointF(4, 0));
-        painter.drawLine(c - QPointF(0, 4), c + QPointF(0, 4));
+        for (const auto &[colour, width] : {std::pair{QColor(0, 0, 0, 190), 6.0}, std::pair{QColor(255, 196, 0), 3.0}}) {
+            painter.setPen(QPen(colour, width * std::sqrt(scale), Qt::SolidLine, Qt::RoundCap));
+            painter.drawEllipse(c, r, r);
+            painter.drawLine(c - QPointF(arm, 0), c + QPointF(arm, 0));
+            painter.drawLine(c - QPointF(0, arm), c + QPointF(0, arm));
+        }
     }
     mShownRing = reachRing();
     if (mShownRing.radius > 0.0f) {
