@@ -123,7 +123,27 @@ std::vector<QByteArray> decode(const QString &path)
     for (qsizetype at = 0; at + size <= all.size(); at += size) {
         frames.push_back(all.mid(at, size));
     }
-    return frames;
+    if (!path.endsWith(QLatin1String(".webp"))) {
+        return frames;
+    }
+    // libwebp merges a frame that repeats the one before into its duration: each decoded frame
+    // stands for as many of the loop's frames as its delay (in hundredths of a second) lasts.
+    QProcess identify;
+    identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%T "), path});
+    identify.waitForFinished(600000);
+    const QStringList delays = QString::fromLatin1(identify.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
+    if (delays.size() != static_cast<qsizetype>(frames.size())) {
+        return {};
+    }
+    std::vector<QByteArray> timed;
+    double end = 0.0;
+    for (size_t k = 0; k < frames.size(); ++k) {
+        end += delays[static_cast<qsizetype>(k)].toDouble() * kFps / 100.0;
+        while (static_cast<double>(timed.size()) < end - 0.5) {
+            timed.push_back(frames[k]);
+        }
+    }
+    return timed;
 }
 
 // The mean PSNR of the decoded frames against the drawn ones; 0 when the count differs.
