@@ -16,6 +16,13 @@
 
 namespace {
 
+// Qt keeps a registered device for the process's life; one for all tests, as the touch view's tests do.
+const QPointingDevice *touchpadDevice()
+{
+    static const QPointingDevice *device = QTest::createTouchDevice(QInputDevice::DeviceType::TouchPad);
+    return device;
+}
+
 // A touchpad's gestures as the window system hands them to Qt, against the mouse's equivalent
 // on the real screen: the melt and the history must come out the same.
 class TouchpadGesturesTest : public ControllerFixture {
@@ -25,7 +32,7 @@ protected:
         ControllerFixture::SetUp();
         launch();
         view()->setFocus();
-        touchpad = QTest::createTouchDevice(QInputDevice::DeviceType::TouchPad);
+        touchpad = touchpadDevice();
     }
 
     void gesture(Qt::NativeGestureType type, double value = 0.0)
