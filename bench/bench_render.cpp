@@ -12,6 +12,8 @@
 //   BM_BareStrips/W/H  in-process probe: the same 56 strips drawn from ready arrays and read back
 //   BM_DrawAndReadBack/W/H, BM_PaintWindow/W/H   probes: the frame's GL part, and its paint
 //   BM_TiltFlowStep    one step of wave mode's flow on the same screen's engine
+//   BM_FrameDetail/P   BM_Frame at 320x460 on the grid of P points a cell (Preferences → Detail)
+//   BM_WobbleDetail/P  one wobble frame (a new blend value) up to the painted frame, on that grid
 //   BM_NewPhoto        GOOPIX_BENCH_PHOTO opened up to its painted first frame
 //   BM_Capture         the picture as the screen shows it, cropped
 //   BM_MouseBurst      1,000 mouse moves queued at once (as a 1000 Hz mouse leaves them while a
@@ -25,6 +27,7 @@
 #include "Classes/engine/Goopix.h"
 #include "Classes/engine/MeshSnapshot.h"
 #include "Classes/engine/KeptPhoto.h"
+#include "Classes/engine/tools/ToolSettings.h"
 #include "Classes/engine/MeshStrips.h"
 #include "Classes/engine/RefinedMesh.h"
 #include "Classes/view/DisplayTexture.h"
@@ -242,6 +245,65 @@ void BM_Frame(benchmark::State &state)
     timeMoves(state, screen, "frame");
 }
 BENCHMARK(BM_Frame)->Args({320, 460})->Args({640, 920})->Args({1920, 1080})->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The finer grids: the screen's picture is made on the grid the detail asks for.
+void BM_FrameDetail(benchmark::State &state)
+{
+    Screen screen(320, 460);
+    // A new picture, so that its grid is the detail's (a restored melt keeps its own).
+    ToolSettings::shared().detail = static_cast<int>(state.range(0));
+    screen.controller.setNewImage(Image(*screen.view->getUIImage()));
+    ToolSettings::shared().detail = 8;
+    screen.settle();
+    const QPointF centre(160.0, 230.0);
+    screen.post(QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    screen.settle();
+    int k = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const double dx = 12.0 * std::sin(0.7 * ++k);
+        screen.post(QEvent::MouseMove, centre + QPointF(dx, 0.5 * dx), Qt::LeftButton);
+        screen.untilFramePainted();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
+    }
+    writeDrawnFrame(QStringLiteral("detail-%1").arg(state.range(0)), screen);
+    screen.post(QEvent::MouseButtonRelease, centre, Qt::NoButton);
+    screen.settle();
+    state.counters["columns"] = screen.controller.melter()->columns();
+    state.counters["rows"] = screen.controller.melter()->rows();
+}
+BENCHMARK(BM_FrameDetail)->Arg(8)->Arg(4)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_WobbleDetail(benchmark::State &state)
+{
+    Screen screen(320, 460);
+    // A new picture, so that its grid is the detail's (a restored melt keeps its own).
+    ToolSettings::shared().detail = static_cast<int>(state.range(0));
+    screen.controller.setNewImage(Image(*screen.view->getUIImage()));
+    ToolSettings::shared().detail = 8;
+    screen.settle();
+    const std::shared_ptr<Goopix> engine = screen.controller.melter();
+    Vertex *v = engine->vertices();
+    for (int k = 0; k < engine->columns() * engine->rows(); ++k) {
+        v[k].x += 4.0f * std::sin(0.37f * static_cast<float>(k));
+        v[k].y += 4.0f * std::cos(0.23f * static_cast<float>(k));
+    }
+    int k = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        // As the wobble's timer does: a new blend value between melted and rest.
+        engine->setAnimationValue(static_cast<float>(0.5 + 0.5 * std::sin(0.3 * ++k)));
+        screen.untilFramePainted();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
+    }
+    writeDrawnFrame(QStringLiteral("wobble-%1").arg(state.range(0)), screen);
+    state.counters["columns"] = engine->columns();
+    state.counters["rows"] = engine->rows();
+    engine->setAnimationValue(1.0f);
+}
+BENCHMARK(BM_WobbleDetail)->Arg(8)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same over GOOPIX_BENCH_PHOTO: a large window then shows it with a sharper texture.
 void BM_FramePhoto(benchmark::State &state)

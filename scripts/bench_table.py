@@ -104,6 +104,9 @@ FRAMES = [  # (what, bench_render filter, QT_SCALE_FACTOR, benchmark, drawn file
     ("a maximised 1920x1080 window, its 40x57 grid refined", "BM_FrameMaximised/", "1",
      "BM_FrameMaximised/1920/1080", "maximised-1920x1080"),
     ("the same at 3840x2160 (2x)", "BM_FrameMaximised/", "2", "BM_FrameMaximised/1920/1080", "maximised-1920x1080"),
+    # Preferences → Detail's finest grid: 160 x 230 vertices, 16 times the design's.
+    ("one touch move on the 2-point grid at 320x460", "BM_FrameDetail/2/", "1", "BM_FrameDetail/2", "detail-2"),
+    ("a wobble frame on the 2-point grid at 320x460", "BM_WobbleDetail/2/", "1", "BM_WobbleDetail/2", "wobble-2"),
 ]
 
 
