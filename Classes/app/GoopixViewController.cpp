@@ -5,6 +5,7 @@
 #include "Classes/view/EAGLView.h"
 #include "Classes/sharing/FlickrTransmitter.h"
 #include "Classes/engine/Goopix.h"
+#include "Classes/engine/MeltStateStore.h"
 #include "Classes/engine/WobbleLoop.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
@@ -110,28 +111,21 @@ GoopixViewController::GoopixViewController(QWidget *parent)
     glView->resetOrientation();
     // The speed bars rest invisible until the speed changes.
     FadeAnimator::setAlpha(speedView, 0.0);
-    setUpHistory();
+    setUpDocument();
 }
 
 GoopixViewController::~GoopixViewController()
 {
-    invalidateTimer = true;
+    mWobbleStopped = true;
     for (auto *timer : {animationTimer.get(), undoTimer.get(), speedViewTimer.get()}) {
         if (timer) {
             timer->invalidate();
         }
     }
-    if (mMelter) {
-        mMelter->setAccelerometerMode(false); // the flow timer would keep the engine alive
-        if (mSpeedObserver) {
-            mMelter->removeObserver(mSpeedObserver);
-        }
-    }
-    tearDownHistory();
+    tearDownDocument();
     undoDialog.reset();
     uploadCompleteDialog.reset();
     mFlickrTransmitter.reset();
-    mMelter.reset();
 }
 
 void GoopixViewController::setResourceImage(QObject *control, const QString &name)
@@ -154,16 +148,16 @@ void GoopixViewController::setResourceImage(QObject *control, const QString &nam
 
 QString GoopixViewController::undoItemImageName() const
 {
-    if (mMelter && mMelter->accelerometerMode()) {
+    if (melter() && melter()->accelerometerMode()) {
         return QStringLiteral("undo_c.png");
     }
-    return mMelter && mMelter->undo() ? QStringLiteral("undo_b.png") : QStringLiteral("undo_a.png");
+    return melter() && melter()->undo() ? QStringLiteral("undo_b.png") : QStringLiteral("undo_a.png");
 }
 
 void GoopixViewController::showKnobStates()
 {
-    animationButton->setChecked(mMelter && mMelter->animationMode());
-    accelerometerButton->setChecked(mMelter && mMelter->accelerometerMode());
+    animationButton->setChecked(melter() && melter()->animationMode());
+    accelerometerButton->setChecked(melter() && melter()->accelerometerMode());
     rotationProtectorButton->setChecked(rotationProtection);
 }
 
@@ -208,7 +202,7 @@ void GoopixViewController::viewDidLoad()
     showAnimationSlider(false);
     hideBars(false);
 
-    invalidateTimer = true;
+    mWobbleStopped = true;
     rotationProtection = true;
 
     // The tilt streams from the keyboard at once; a sensor is looked for after the first frame.
@@ -221,14 +215,14 @@ void GoopixViewController::viewDidLoad()
     allowEdit = defaults->value(QStringLiteral("move_scale"), false).toBool();
 
     showKnobStates();
-    if (mMelter) {
-        glView->setMelter(mMelter);
+    if (melter()) {
+        glView->setMelter(melter());
         return;
     }
     if (!defaults->value(QStringLiteral("tut_image"), false).toBool()) {
-        if (std::optional<PropertyList> saved = Goopix::readDataFromFile(QStringLiteral("mesh_data.dat"))) {
+        if (std::optional<PropertyList> saved = Goopix::readDataFromFile(MeltStateStore::meshFile())) {
             restoreFromSavedData(*saved);
-            if (mMelter) {
+            if (melter()) {
                 return;
             }
             // A saved melt that does not fit is ignored: the start picture is shown instead.
@@ -242,41 +236,17 @@ void GoopixViewController::setNewImage(const std::optional<Image> &image, KeptPh
     if (!image) {
         return;
     }
-    // The previous engine stays in the history, so the new picture can be undone.
-    std::shared_ptr<Goopix> engine = Goopix::initWithView(glView, *image);
-    engine->setKeptSource(std::move(kept));
-    installEngine(std::move(engine));
-    recordStep(UndoHistory::Step::NewPicture);
+    mDocument->newPicture(*image, std::move(kept));
 }
 
 void GoopixViewController::restoreFromSavedData(const PropertyList &savedData)
 {
-    if (mMelter) {
-        mMelter->removeObserver(mSpeedObserver);
-        mSpeedObserver = 0;
-        mMelter.reset();
-    }
-    mMelter = Goopix::initWithView(glView, savedData);
-    if (!mMelter) {
-        return;
-    }
-    mSpeedObserver = mMelter->addObserver("animationSpeed", [this](const char *keyPath, float) {
-        observeValueForKeyPath(keyPath, mMelter.get());
-    });
-    // The melt found at launch is where the history starts.
-    mHistory.reset(mMelter);
-    emit historyChanged();
+    mDocument->restoreAtLaunch(savedData);
 }
 
 bool GoopixViewController::saveTerminationData(QString *error)
 {
-    // A background write still on its way must not land after this one.
-    if (mAutosaveTimer) {
-        mAutosaveTimer->invalidate();
-        mAutosaveTimer.reset();
-    }
-    flushAutosave();
-    return !mMelter || mMelter->saveTerminationData(error);
+    return mDocument->saveTerminationData(error);
 }
 
 void GoopixViewController::showFailure(const QString &message, const QString &reason)
@@ -327,7 +297,7 @@ bool GoopixViewController::shouldAutorotateToInterfaceOrientation(int orientatio
     if (orientation == static_cast<int>(InterfaceOrientation::PortraitUpsideDown) || rotationProtection) {
         return false;
     }
-    return !(mMelter && mMelter->accelerometerMode());
+    return !(melter() && melter()->accelerometerMode());
 }
 
 QString GoopixViewController::turnRefusal(int orientation) const
@@ -335,7 +305,7 @@ QString GoopixViewController::turnRefusal(int orientation) const
     if (orientation == static_cast<int>(InterfaceOrientation::PortraitUpsideDown)) {
         return LocalizedStrings::text(QStringLiteral("NoUpsideDown"));
     }
-    if (mMelter && mMelter->accelerometerMode()) {
+    if (melter() && melter()->accelerometerMode()) {
         return LocalizedStrings::text(QStringLiteral("WaveModeHoldsTurn"));
     }
     if (rotationProtection) {

@@ -6,6 +6,7 @@
 #include "Classes/engine/KeptPhoto.h"
 #include "Classes/engine/PictureExport.h"
 #include "Classes/engine/UndoHistory.h"
+#include "Classes/document/MeltDocument.h"
 #include "Classes/view/TapReceiver.h"
 #include "Classes/sharing/WebPageLoader.h"
 #include "platform/foundation/Timer.h"
@@ -159,7 +160,8 @@ public:
     QString redoText() const;
     bool canUndo() const;
     bool canRedo() const;
-    const UndoHistory &history() const { return mHistory; }
+    const UndoHistory &history() const { return mDocument->history(); }
+    MeltDocument &document() const { return *mDocument; }
     static QString stepName(UndoHistory::Step step);
     // An engine rebuilt from a melt file takes over the screen, as a step of the history, with
     // the photo kept for it (set on the engine) or none.
@@ -175,7 +177,7 @@ public:
     quint64 autosavesFailed() const;
 
     // Read access for the delegate, scripted runs and tests.
-    const std::shared_ptr<Goopix> &melter() const { return mMelter; }
+    const std::shared_ptr<Goopix> &melter() const { return mDocument->engine(); }
     EAGLView *renderView() const { return glView; }
     Ui::GoopixViewController &ui() const { return *mUi; }
     bool rotationLocked() const { return rotationProtection; }
@@ -184,7 +186,7 @@ public:
     int shakes() const { return mShakeDetector.shakes(); }
     int shakeAxis() const { return mShakeDetector.axis(); }
     double wobbleStep() const { return animationStep; }
-    bool wobbleStopped() const { return invalidateTimer; }
+    bool wobbleStopped() const { return mWobbleStopped; }
     bool restoreRunning() const { return undoTimer != nullptr; }
     bool undoDialogShown() const { return undoDialog != nullptr; }
     bool editingAllowed() const { return allowEdit; }
@@ -272,27 +274,18 @@ private:
     void finishUpload(bool captured, const std::optional<QString> &address);
     void uploadCompleteDialogDidDismiss(int buttonIndex);
     void openMailLink();
-    // History and autosave.
-    void setUpHistory();
-    void tearDownHistory();
-    void installEngine(std::shared_ptr<Goopix> engine);
-    void gestureTouchesBegun();
-    void gestureTouchesEnded();
-    void recordStep(UndoHistory::Step step);
-    void flowStarted();
-    void flowEnded();
-    void showHistoryState(const UndoHistory::State &state);
-    void restoreKeptPhoto(const PropertyList &textureFile);
-    void autosaveSoon();
-    void autosaveNow();
-    void writeLater(const QString &name, PropertyList data);
-    void holdWritesUntilShown();
+    // The document: its signals wired to the screen, and its end.
+    void setUpDocument();
+    void tearDownDocument();
+    // Before a new engine takes over: the wobble, the restore glide and wave mode stop, as
+    // opening a picture source stops them.
+    void bringModesToRest();
 
     std::unique_ptr<Ui::GoopixViewController> mUi;
 
     // The fields, in declaration order.
     EAGLView *glView = nullptr;
-    std::shared_ptr<Goopix> mMelter;
+    std::unique_ptr<MeltDocument> mDocument;
     std::unique_ptr<ImagePickerController> imagePickerController;
     QSlider *animationSlider = nullptr;
     QAction *photoButton = nullptr;
@@ -308,7 +301,7 @@ private:
     WebView *flickrWebView = nullptr;
     ActivityIndicator *mActivity = nullptr;
     double animationStep = 0.13;
-    bool invalidateTimer = true;
+    bool mWobbleStopped = true;
     bool webViewActive = false;
     std::atomic<bool> uploadInProgress{false};
     std::shared_ptr<Timer> animationTimer;
@@ -329,19 +322,7 @@ private:
     QWidget *speedView = nullptr;
 
     InterfaceOrientation mInterfaceOrientation = InterfaceOrientation::Portrait;
-    int mSpeedObserver = 0;
     bool mExporting = false;
-    UndoHistory mHistory;
-    // How the autosave's writes went, told on the write queue's thread.
-    struct AutosaveTally;
-    std::shared_ptr<AutosaveTally> mAutosave;
-    std::shared_ptr<Timer> mAutosaveTimer;
-    std::shared_ptr<Timer> mFlowSaveTimer;
-    double mLastAutosave = -1.0e9;
-    bool mAutosaveFailureShown = false;
-    unsigned mGestureTools = 0;
-    bool mGestureActive = false;
-    bool mFlowActive = false;
 
     InterfaceObserver *mInterfaceObserver = nullptr;
     QPointer<AlertView> mSharingAlert;

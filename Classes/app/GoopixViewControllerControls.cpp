@@ -66,17 +66,17 @@ void setSliderValue(QSlider *slider, float value)
 void GoopixViewController::accelerometerDidAccelerate(Accelerometer *, const AccelerationSample &sample)
 {
     // Gravity filter: the weight of the old value is formed from the float factor in double.
-    if (mMelter) {
-        Vertex orientation = mMelter->orientation();
+    if (melter()) {
+        Vertex orientation = melter()->orientation();
         const double factor = static_cast<double>(kFilteringFactor);
         const double keep = 1.0 - factor;
         orientation.x = f32(static_cast<double>(orientation.x) * keep + sample.x * factor);
         orientation.y = f32(static_cast<double>(orientation.y) * keep + sample.y * factor);
-        mMelter->setOrientation(orientation);
+        melter()->setOrientation(orientation);
     }
 
     // In wave mode tilting is the point, and a picker or a page owns the screen.
-    if ((mMelter && mMelter->accelerometerMode()) || !isMainScreenShowing()) {
+    if ((melter() && melter()->accelerometerMode()) || !isMainScreenShowing()) {
         return;
     }
 
@@ -87,18 +87,18 @@ void GoopixViewController::accelerometerDidAccelerate(Accelerometer *, const Acc
 
 void GoopixViewController::setAccelerometerModus(bool on)
 {
-    if (mMelter) {
-        mMelter->setAccelerometerMode(on);
+    if (melter()) {
+        melter()->setAccelerometerMode(on);
     }
-    if (mMelter && mMelter->accelerometerMode()) {
+    if (melter() && melter()->accelerometerMode()) {
         setResourceImage(rotationProtectorButton, QStringLiteral("TurnKnob_on.png"));
         rotationProtection = true;
         setResourceImage(undoButton, QStringLiteral("undo_c.png"));
         setResourceImage(accelerometerButton, QStringLiteral("WaveKnob_on.png"));
-        flowStarted();
+        mDocument->flowStarted();
     } else {
-        flowEnded();
-        setResourceImage(undoButton, mMelter && mMelter->undo() ? QStringLiteral("undo_b.png")
+        mDocument->flowEnded();
+        setResourceImage(undoButton, melter() && melter()->undo() ? QStringLiteral("undo_b.png")
                                                                 : QStringLiteral("undo_a.png"));
         setResourceImage(accelerometerButton, QStringLiteral("WaveKnob_off.png"));
     }
@@ -112,14 +112,14 @@ void GoopixViewController::accelerometerButtonPressed()
         showKnobStates(); // the click toggled the look; the mode stays
         return;
     }
-    setAccelerometerModus(!(mMelter && mMelter->accelerometerMode()));
+    setAccelerometerModus(!(melter() && melter()->accelerometerMode()));
 }
 
 void GoopixViewController::rotationProtectorButtonPressed() { rotationProtectorButtonPressed(rotationProtectorButton); }
 
 void GoopixViewController::rotationProtectorButtonPressed(QAbstractButton *sender)
 {
-    if (mMelter && mMelter->accelerometerMode()) {
+    if (melter() && melter()->accelerometerMode()) {
         showKnobStates(); // the click toggled the look; wave mode keeps the lock on
         return;
     }
@@ -134,15 +134,15 @@ void GoopixViewController::rotationProtectorButtonPressed(QAbstractButton *sende
 
 void GoopixViewController::animationButtonPressed()
 {
-    if (animationSlider->isHidden() && invalidateTimer) {
-        if (mMelter) {
-            mMelter->setAnimationValue(1.0f);
+    if (animationSlider->isHidden() && mWobbleStopped) {
+        if (melter()) {
+            melter()->setAnimationValue(1.0f);
         }
         setSliderValue(animationSlider, 1.0f);
-        if (mMelter) {
-            mMelter->setAnimationMode(true);
+        if (melter()) {
+            melter()->setAnimationMode(true);
         }
-        invalidateTimer = false;
+        mWobbleStopped = false;
         // A timer stopped less than a tick ago has not cancelled itself yet; it must not run on
         // beside the new one.
         if (animationTimer) {
@@ -161,16 +161,16 @@ void GoopixViewController::animationButtonPressed()
     }
 
     showAnimationSlider(false);
-    invalidateTimer = true; // the timer cancels itself at its next tick
+    mWobbleStopped = true; // the timer cancels itself at its next tick
     animationSlider->hide();
-    if (mMelter) {
-        mMelter->setAnimationValue(1.0f);
-        mMelter->setAnimationMode(false);
+    if (melter()) {
+        melter()->setAnimationValue(1.0f);
+        melter()->setAnimationMode(false);
     }
-    if (mMelter && mMelter->accelerometerMode()) {
+    if (melter() && melter()->accelerometerMode()) {
         setResourceImage(undoButton, QStringLiteral("undo_c.png"));
     } else {
-        setResourceImage(undoButton, mMelter && mMelter->undo() ? QStringLiteral("undo_b.png")
+        setResourceImage(undoButton, melter() && melter()->undo() ? QStringLiteral("undo_b.png")
                                                                 : QStringLiteral("undo_a.png"));
     }
     showKnobStates();
@@ -180,25 +180,25 @@ void GoopixViewController::pushedUndo() { pushedUndo(undoButton); }
 
 void GoopixViewController::pushedUndo(QAction *sender)
 {
-    if (!(invalidateTimer && animationSlider->isHidden())) {
+    if (!(mWobbleStopped && animationSlider->isHidden())) {
         animationButtonPressed();
         return;
     }
-    if (mMelter && mMelter->accelerometerMode()) {
+    if (melter() && melter()->accelerometerMode()) {
         return;
     }
-    if (mMelter) {
-        mMelter->setUndo(!mMelter->undo());
+    if (melter()) {
+        melter()->setUndo(!melter()->undo());
     }
     if (sender) {
-        setResourceImage(sender, mMelter && mMelter->undo() ? QStringLiteral("undo_b.png")
+        setResourceImage(sender, melter() && melter()->undo() ? QStringLiteral("undo_b.png")
                                                             : QStringLiteral("undo_a.png"));
     }
 }
 
 void GoopixViewController::animationTimerFired(Timer *timer)
 {
-    if (invalidateTimer) {
+    if (mWobbleStopped) {
         timer->invalidate();
         if (animationTimer.get() == timer) {
             animationTimer.reset();
@@ -206,7 +206,7 @@ void GoopixViewController::animationTimerFired(Timer *timer)
         return;
     }
 
-    const float speed = mMelter ? mMelter->animationSpeed() : 0.0f;
+    const float speed = melter() ? melter()->animationSpeed() : 0.0f;
     const float s = f32(animationStep * static_cast<double>(speed));
     const float c = sliderValue(animationSlider);
     float p = s + c;
@@ -242,18 +242,18 @@ void GoopixViewController::animationTimerFired(Timer *timer)
     }
 
     setSliderValue(animationSlider, p);
-    if (mMelter) {
-        mMelter->setAnimationValue(sliderValue(animationSlider));
+    if (melter()) {
+        melter()->setAnimationValue(sliderValue(animationSlider));
     }
 }
 
 void GoopixViewController::animationSliderMoved()
 {
-    invalidateTimer = true;
+    mWobbleStopped = true;
     FadeAnimator::setAlpha(animationSlider, 1.0);
     animationSlider->setAttribute(Qt::WA_OpaquePaintEvent, true);
-    if (mMelter) {
-        mMelter->setAnimationValue(sliderValue(animationSlider));
+    if (melter()) {
+        melter()->setAnimationValue(sliderValue(animationSlider));
     }
 }
 
@@ -280,7 +280,7 @@ void GoopixViewController::showSpeedBars()
         FadeAnimator::animateAlpha(speedView, kSpeedBarsAlpha, kSpeedBarsFade);
     }
 
-    const float x = (mMelter ? mMelter->animationSpeed() : 0.0f) * 7.6f;
+    const float x = (melter() ? melter()->animationSpeed() : 0.0f) * 7.6f;
     const int k = static_cast<int>(x);
     const float f = x - static_cast<float>(k);
     const int count = static_cast<int>(mSpeedbars.size());

@@ -40,7 +40,7 @@ QString startFolder()
 
 void GoopixViewController::exportPicture()
 {
-    if (!mMelter || mExporting) {
+    if (!melter() || mExporting) {
         return;
     }
     const QString png = tr("PNG picture (*.png)");
@@ -79,11 +79,11 @@ void GoopixViewController::startExport(const QString &path, int quality, const Q
                                        std::function<void(const PictureExport::Result &)> done, QSize fitInto)
 {
     const auto format = PictureExport::formatForPath(path);
-    if (!mMelter || mExporting || !format) {
+    if (!melter() || mExporting || !format) {
         return;
     }
     mExporting = true;
-    const MeshSnapshot mesh = MeshSnapshot::of(*mMelter);
+    const MeshSnapshot mesh = MeshSnapshot::of(*melter());
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto *progress = new QProgressDialog(label, tr("Cancel"), 0,
                                          kProgressSteps, window());
@@ -149,12 +149,12 @@ PictureExport::Result GoopixViewController::exportPictureTo(const QString &path,
         result.message = tr("“%1” does not name a PNG, JPEG or WebP file.").arg(QFileInfo(path).fileName());
         return result;
     }
-    if (!mMelter) {
+    if (!melter()) {
         PictureExport::Result result;
         result.message = tr("There is no melt to export.");
         return result;
     }
-    const MeshSnapshot mesh = MeshSnapshot::of(*mMelter);
+    const MeshSnapshot mesh = MeshSnapshot::of(*melter());
     PictureExport::Result result;
     // Its own thread all the same: the export makes a GL context of its own.
     std::unique_ptr<QThread> worker(QThread::create([&] { result = PictureExport::run(mesh, {path, *format, quality}); }));

@@ -42,8 +42,8 @@ void GoopixViewController::helpButtonPressed()
     }
     helpDisplayed = true;
     webViewActive = true;
-    if (mMelter) {
-        mMelter->resetTouches();
+    if (melter()) {
+        melter()->resetTouches();
     }
     flickrWebView->loadRequest(pageUrl(QStringLiteral("HelpScreen")));
     presentWebView(tr("Help"));

@@ -50,7 +50,7 @@ constexpr const char *kPhotoAddressProperty = "photoAddress";
 
 void GoopixViewController::pushedSave()
 {
-    if (!invalidateTimer) {
+    if (!mWobbleStopped) {
         stopWobbleForMenu();
     }
     auto *sheet = new ActionSheet(tr("Save to..."), this, tr("Cancel"), QString(),
@@ -64,7 +64,7 @@ void GoopixViewController::pushedSave()
 
 void GoopixViewController::saveToAlbum()
 {
-    if (!invalidateTimer) {
+    if (!mWobbleStopped) {
         stopWobbleForMenu();
     }
     actionSheetClickedButtonAtIndex(nullptr, 0);
@@ -72,7 +72,7 @@ void GoopixViewController::saveToAlbum()
 
 void GoopixViewController::shareOnService()
 {
-    if (!invalidateTimer) {
+    if (!mWobbleStopped) {
         stopWobbleForMenu();
     }
     actionSheetClickedButtonAtIndex(nullptr, 1);
@@ -81,11 +81,11 @@ void GoopixViewController::shareOnService()
 void GoopixViewController::stopWobbleForMenu()
 {
     showAnimationSlider(false);
-    invalidateTimer = true; // the wobble timer cancels itself at its next tick
+    mWobbleStopped = true; // the wobble timer cancels itself at its next tick
     animationSlider->hide();
-    if (mMelter) {
-        mMelter->setAnimationValue(1.0f);
-        mMelter->setAnimationMode(false);
+    if (melter()) {
+        melter()->setAnimationValue(1.0f);
+        melter()->setAnimationMode(false);
     }
     setResourceImage(undoButton, undoItemImageName());
     showKnobStates();
@@ -101,8 +101,8 @@ void GoopixViewController::actionSheetClickedButtonAtIndex(ActionSheet *, int bu
         } else {
             showAlert(QStringLiteral("SaveFailedMessage"), QStringLiteral("Ok"));
         }
-        if (mMelter) {
-            mMelter->resetTouches();
+        if (melter()) {
+            melter()->resetTouches();
         }
         return;
     }
@@ -172,8 +172,8 @@ void GoopixViewController::authorisationChecked(bool authorised)
                              webViewActive = true;
                              mFlickrTransmitter->authenticateWithFrob(*mFlickrTransmitter->frob());
                              showAlert(QStringLiteral("FlickrAuthentication"), QStringLiteral("Ok"));
-                             if (mMelter) {
-                                 mMelter->resetTouches();
+                             if (melter()) {
+                                 melter()->resetTouches();
                              }
                              presentWebView(tr("Authorization"));
                          });
@@ -183,8 +183,8 @@ void GoopixViewController::returnedFromAuthorisation()
 {
     const auto failed = [this] {
         showAlert(QStringLiteral("AuthorizationFailed"), QStringLiteral("Ok"));
-        if (mMelter) {
-            mMelter->resetTouches();
+        if (melter()) {
+            melter()->resetTouches();
         }
         setNetworkActivity(false);
     };
@@ -277,8 +277,8 @@ void GoopixViewController::finishUpload(bool captured, const std::optional<QStri
         } else {
             showAlert(QStringLiteral("FlickrUploadFailed"), QStringLiteral("Oh"));
         }
-        if (mMelter) {
-            mMelter->resetTouches();
+        if (melter()) {
+            melter()->resetTouches();
         }
     }
     setNetworkActivity(false);

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSlider>
 
 KeptPhoto::Source GoopixViewController::keptSourceFor(const Image &picked, const QVariantMap &editingInfo)
 {
@@ -55,20 +56,7 @@ void GoopixViewController::openImagePicker(int sourceType)
     }
 
     hideBars(false);
-    setAccelerometerModus(false);
-    showAnimationSlider(false);
-    if (mMelter) {
-        mMelter->setAnimationValue(1.0f);
-        mMelter->setAnimationMode(false);
-    }
-    // A running wobble stops itself at its next tick.
-    invalidateTimer = true;
-    showKnobStates();
-    if (undoTimer) {
-        // The restore is abandoned where it is; the mesh keeps its melted positions.
-        undoTimer->invalidate();
-        undoTimer.reset();
-    }
+    bringModesToRest();
 
     imagePickerController = std::make_unique<ImagePickerController>();
     imagePickerController->setDelegate(this);
@@ -77,6 +65,27 @@ void GoopixViewController::openImagePicker(int sourceType)
     imagePickerController->setAllowsImageEditing(allowEdit);
     blockUndo = true;
     imagePickerController->presentOver(this);
+}
+
+void GoopixViewController::bringModesToRest()
+{
+    setAccelerometerModus(false);
+    // A hidden slider has nothing to fade (and a window not shown yet nothing to snapshot).
+    if (!animationSlider->isHidden()) {
+        showAnimationSlider(false);
+    }
+    if (melter()) {
+        melter()->setAnimationValue(1.0f);
+        melter()->setAnimationMode(false);
+    }
+    // A running wobble stops itself at its next tick.
+    mWobbleStopped = true;
+    showKnobStates();
+    if (undoTimer) {
+        // The restore is abandoned where it is; the mesh keeps its melted positions.
+        undoTimer->invalidate();
+        undoTimer.reset();
+    }
 }
 
 void GoopixViewController::imagePickerControllerDidFinishPickingImage(ImagePickerController *, const Image &image,

@@ -42,8 +42,8 @@ void GoopixViewController::presentUndoDialog()
     undoDialog->setObserver(mInterfaceObserver);
     undoDialog->show();
     // The dialog takes over the touches in progress.
-    if (mMelter) {
-        mMelter->resetTouches();
+    if (melter()) {
+        melter()->resetTouches();
     }
 }
 
@@ -74,24 +74,24 @@ void GoopixViewController::acceptedUndo(bool accepted)
     });
     setResourceImage(undoButton, QStringLiteral("undo_a.png"));
     showAnimationSlider(false);
-    invalidateTimer = true; // a running wobble stops at its next tick; the glide starts where it is
+    mWobbleStopped = true; // a running wobble stops at its next tick; the glide starts where it is
 }
 
 void GoopixViewController::undoTimerFired(Timer *timer)
 {
-    const float v = mMelter ? mMelter->animationValue() : 0.0f;
+    const float v = melter() ? melter()->animationValue() : 0.0f;
     const float t = (1.0f - v) + 1.0f;
     const float w = f32(static_cast<double>(v) + static_cast<double>(t) * kRestoreStep);
     if (static_cast<double>(w) < kRestoreEnd) {
-        if (mMelter) {
-            mMelter->undoImage();
+        if (melter()) {
+            melter()->undoImage();
         }
-        recordStep(UndoHistory::Step::Restore);
+        mDocument->recordStep(UndoHistory::Step::Restore);
         setResourceImage(undoButton, QStringLiteral("undo_a.png"));
         showAnimationSlider(false);
-        if (mMelter) {
-            mMelter->setAnimationValue(1.0f);
-            mMelter->setAnimationMode(false);
+        if (melter()) {
+            melter()->setAnimationValue(1.0f);
+            melter()->setAnimationMode(false);
         }
         showKnobStates();
         if (timer) {
@@ -100,7 +100,7 @@ void GoopixViewController::undoTimerFired(Timer *timer)
         undoTimer.reset();
         return;
     }
-    if (mMelter) {
-        mMelter->setAnimationValue(w);
+    if (melter()) {
+        melter()->setAnimationValue(w);
     }
 }

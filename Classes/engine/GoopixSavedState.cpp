@@ -4,6 +4,7 @@
 #include "Classes/engine/Goopix.h"
 
 #include "Classes/engine/EngineView.h"
+#include "Classes/engine/MeltStateStore.h"
 #include "platform/foundation/DocumentPrefetch.h"
 #include "platform/foundation/DocumentStore.h"
 #include "platform/foundation/PropertyList.h"
@@ -35,8 +36,8 @@ bool allOpaque(const QByteArray &rgba)
     return bytes[3] == 0xFF;
 }
 
-const QString kMeshFile = QStringLiteral("mesh_data.dat");
-const QString kTextureFile = QStringLiteral("temp_meltingData.dat");
+const QString kMeshFile = MeltStateStore::meshFile();
+const QString kTextureFile = MeltStateStore::textureFile();
 constexpr qsizetype kTextureSide = 1024;
 constexpr qsizetype kTextureBytes = kTextureSide * kTextureSide * 4;
 constexpr std::uint32_t kNoTexture = 0xFFFFFFFFu;

@@ -3,6 +3,7 @@
 #include "Classes/engine/Goopix.h"
 
 #include "Classes/engine/EngineView.h"
+#include "Classes/engine/MeltStateStore.h"
 #include "Classes/engine/ScaleAndRotateImage.h"
 #include "Classes/engine/tools/ToolSettings.h"
 #include "platform/foundation/DocumentStore.h"

@@ -28,9 +28,6 @@
 
 namespace {
 
-const QString kTextureFile = QStringLiteral("temp_meltingData.dat");
-constexpr const char *kTextureFileName = "temp_meltingData.dat";
-constexpr const char *kMeshFile = "mesh_data.dat";
 constexpr int kMaxSide = 65535;
 
 
@@ -123,7 +120,7 @@ struct PictureFiles {
 
 bool installFiles(const QString &directory, const PictureFiles &files, QString *error)
 {
-    const QString meshPath = pathIn(directory, kMeshFile);
+    const QString meshPath = pathIn(directory, MeltStateStore::kMeshFile);
     std::vector<std::unique_ptr<StagedFile>> staged;
     const QString dataPath = QFileInfo(pathIn(directory, KeptPhoto::kDataFile)).absoluteFilePath();
     auto dataStaged = [&] {
@@ -139,7 +136,7 @@ bool installFiles(const QString &directory, const PictureFiles &files, QString *
         staged.push_back(std::make_unique<StagedFile>(path));
         return staged.back()->stage(bytes, error);
     };
-    const bool ready = (files.texture.isEmpty() || stage(pathIn(directory, kTextureFileName), files.texture))
+    const bool ready = (files.texture.isEmpty() || stage(pathIn(directory, MeltStateStore::kTextureFile), files.texture))
         && (files.data.isEmpty()
             || (stage(pathIn(directory, KeptPhoto::kDataFile), files.data)
                 // New data gets its recipe written again: the old one is removed before it.
@@ -422,7 +419,7 @@ namespace {
 // The kept data, checked against its recipe and the texture in the melt-state files.
 std::optional<QByteArray> verifiedData(const Recipe &recipe, QString *error)
 {
-    const auto texture = DocumentStore::readDataFromFile(kTextureFile);
+    const auto texture = DocumentStore::readDataFromFile(MeltStateStore::textureFile());
     const PropertyList *textureData = texture ? texture->value(QStringLiteral("TextureData")) : nullptr;
     if (!textureData || KeptPhoto::textureDigest(textureData->toData()) != recipe.textureDigest) {
         fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept here belongs to another picture."));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/foundation/DocumentWriteQueue.h"
+#include "Classes/engine/MeltStateStore.h"
 #include "platform/foundation/PropertyList.h"
 
 #include <QByteArray>
@@ -24,8 +25,8 @@
 // with the texture it was kept for.
 class KeptPhoto {
 public:
-    static constexpr const char *kDataFile = "kept_photo.dat";
-    static constexpr const char *kRecipeFile = "kept_photo.plist";
+    static constexpr const char *kDataFile = MeltStateStore::kKeptPhotoData;
+    static constexpr const char *kRecipeFile = MeltStateStore::kKeptPhotoRecipe;
     static constexpr int kVersion = 1;
     // The source file's bytes are never read past this.
     static constexpr qint64 kMaxDataSize = qint64(512) << 20;

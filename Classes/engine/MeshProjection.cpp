@@ -29,6 +29,18 @@ MeshProjection MeshProjection::turned(Size frame, Size picture) const
     return p;
 }
 
+MeshProjection MeshProjection::forGrid(int columns, int rows, Size frame, Size picture)
+{
+    const bool gridLandscape = columns > rows;
+    const bool frameLandscape = frame.width > frame.height;
+    if (columns <= 0 || rows <= 0 || gridLandscape == frameLandscape) {
+        return direct(frame);
+    }
+    MeshProjection before = direct(Size{frame.height, frame.width});
+    before.mRotated = true;
+    return before.turned(frame, picture);
+}
+
 void MeshProjection::convertToMesh(Vertex &p, Size frame, Size picture) const
 {
     const float W = frame.width;

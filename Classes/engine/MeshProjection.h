@@ -17,6 +17,10 @@ public:
     // The turned projection, from this one, for a view now of `frame` points and a picture
     // that covers `picture` mesh units.
     MeshProjection turned(Size frame, Size picture) const;
+    // The projection a grid of columns × rows needs in a view now of `frame` points: direct
+    // when the grid was laid over a frame of this orientation, else turned from the other
+    // orientation's frame, exactly as a turn of the interface turns it.
+    static MeshProjection forGrid(int columns, int rows, Size frame, Size picture);
 
     bool rotated() const { return mRotated; }
     void setRotated(bool rotated) { mRotated = rotated; }

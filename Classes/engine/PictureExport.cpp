@@ -3,6 +3,7 @@
 
 #include "Classes/engine/Goopix.h"
 #include "Classes/engine/KeptPhoto.h"
+#include "Classes/engine/MeltStateStore.h"
 #include "Classes/engine/PictureRenderer.h"
 #include "platform/foundation/DocumentStore.h"
 #include "platform/foundation/StagedFile.h"
@@ -20,7 +21,7 @@ QString tr(const char *text) { return QCoreApplication::translate("PictureExport
 // The picture the melt's own texture holds, when no full-resolution photo is kept.
 std::optional<QImage> texturePicture(const MeshSnapshot &mesh, QString *error)
 {
-    const auto texture = DocumentStore::readDataFromFile(QStringLiteral("temp_meltingData.dat"));
+    const auto texture = DocumentStore::readDataFromFile(MeltStateStore::textureFile());
     const PropertyList *data = texture ? texture->value(QStringLiteral("TextureData")) : nullptr;
     const QByteArray bytes = data ? data->toData() : QByteArray();
     if (bytes.size() != Goopix::kTextureBytes) {

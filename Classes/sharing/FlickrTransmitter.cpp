@@ -68,7 +68,6 @@ void FlickrTransmitter::storeToken(const QString &token)
 
 bool FlickrTransmitter::authenticate()
 {
-    mFrob.reset();
     getFrob();
     if (!mFrob)
         return false;
@@ -77,6 +76,9 @@ bool FlickrTransmitter::authenticate()
 
 std::optional<QString> FlickrTransmitter::getFrob()
 {
+    // Every authorisation starts here: a reply that fails or holds no frob leaves none, never
+    // the one an earlier, abandoned authorisation was given.
+    mFrob.reset();
     sendRestRequest(QStringLiteral("flickr.auth.getFrob"), {});
     return mFrob;
 }

@@ -311,6 +311,31 @@ void EAGLView::orientationChanged()
     }
 }
 
+void EAGLView::showEngine(std::shared_ptr<Goopix> engine)
+{
+    if (!engine) {
+        return;
+    }
+    const int columns = engine->columns();
+    const int rows = engine->rows();
+    const Size picture{static_cast<float>(engine->imgRenderWidth()), static_cast<float>(engine->imgRenderHeight())};
+    setMelter(std::move(engine));
+    mProjection = MeshProjection::forGrid(columns, rows, frameSize(), picture);
+    drawView();
+}
+
+void EAGLView::makeContextCurrent()
+{
+    if (mContext) {
+        EAGLContext::setCurrentContext(mContext.get());
+    }
+}
+
+void EAGLView::afterNextFrame(std::function<void()> work)
+{
+    connect(this, &EAGLView::framePresented, this, std::move(work), Qt::SingleShotConnection);
+}
+
 Size EAGLView::pictureSize() const
 {
     if (!mMelter) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Classes/document/DocumentView.h"
 #include "Classes/engine/EngineView.h"
 #include "Classes/engine/MeshProjection.h"
 #include "Classes/view/FramePlacement.h"
@@ -27,7 +28,7 @@ class TapReceiver;
 // after the interface has turned, fitted to the turned view, converts touches into mesh space
 // and reports taps to its parent controller. Requests are gathered: however many touches, ticks
 // and resizes arrive in one turn of the event loop, one frame is drawn when the loop is idle.
-class EAGLView : public TouchView, public EngineView {
+class EAGLView : public TouchView, public EngineView, public DocumentView {
     Q_OBJECT
 public:
     // Created by the layout; check context() — without one the view cannot draw.
@@ -62,6 +63,12 @@ public:
 
     void resetOrientation();
     void resetToLandscape();
+    // DocumentView.
+    EngineView *engineView() override { return this; }
+    void showEngine(std::shared_ptr<Goopix> engine) override;
+    void makeContextCurrent() override;
+    void drawNow() override { displayIfNeeded(); }
+    void afterNextFrame(std::function<void()> work) override;
 
     // The content frame, shown scaled to fill the widget as far as the picture's aspect allows;
     // unset, it follows the widget's own size (and nothing is scaled).

@@ -876,7 +876,7 @@
 <context>
     <name>GoopixSavedState</name>
     <message>
-        <location filename="../../Classes/engine/GoopixSavedState.cpp" line="+246"/>
+        <location filename="../../Classes/engine/GoopixSavedState.cpp" line="+247"/>
         <source>the grid holds a number that is not finite (vertex %1)</source>
         <translation>das Gitter enthält eine Zahl, die nicht endlich ist (Punkt %1)</translation>
     </message>
@@ -976,7 +976,7 @@
         <translation>Sichern oder teilen (Strg+S)</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/GoopixViewControllerHistory.cpp" line="+88"/>
+        <location filename="../../Classes/app/GoopixViewControllerHistory.cpp" line="+15"/>
         <source>Drag</source>
         <translation>Ziehen</translation>
     </message>
@@ -1044,21 +1044,6 @@
         <location line="+0"/>
         <source>&amp;Redo</source>
         <translation>&amp;Wiederholen</translation>
-    </message>
-    <message>
-        <location filename="../../Classes/app/GoopixViewControllerMeltFiles.cpp" line="+15"/>
-        <source>There is no melt to save.</source>
-        <translation>Es gibt keine Schmelze zum Sichern.</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>The picture is not ready yet.</source>
-        <translation>Das Bild ist noch nicht fertig.</translation>
-    </message>
-    <message>
-        <location line="+27"/>
-        <source>The melt in this file is damaged.</source>
-        <translation>Die Schmelze in dieser Datei ist beschädigt.</translation>
     </message>
     <message>
         <location filename="../../Classes/app/GoopixViewControllerSharing.cpp" line="+56"/>
@@ -1207,7 +1192,7 @@
 <context>
     <name>KeptPhoto</name>
     <message>
-        <location filename="../../Classes/engine/KeptPhoto.cpp" line="+73"/>
+        <location filename="../../Classes/engine/KeptPhoto.cpp" line="+70"/>
         <source>The full-resolution photo could not be read: %1.</source>
         <translation>Das Foto in voller Auflösung ließ sich nicht lesen: %1.</translation>
     </message>
@@ -1288,6 +1273,24 @@
         <location filename="../../platform/foundation/KeychainJobs.cpp" line="+36"/>
         <source>the keyring did not answer in time</source>
         <translation>der Schlüsselbund hat nicht rechtzeitig geantwortet</translation>
+    </message>
+</context>
+<context>
+    <name>MeltDocument</name>
+    <message>
+        <location filename="../../Classes/document/MeltDocument.cpp" line="+132"/>
+        <source>There is no melt to save.</source>
+        <translation>Es gibt keine Schmelze zum Sichern.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>The picture is not ready yet.</source>
+        <translation>Das Bild ist noch nicht fertig.</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>The melt in this file is damaged.</source>
+        <translation>Die Schmelze in dieser Datei ist beschädigt.</translation>
     </message>
 </context>
 <context>
@@ -1377,7 +1380,7 @@
 <context>
     <name>PictureExport</name>
     <message>
-        <location filename="../../Classes/engine/PictureExport.cpp" line="+27"/>
+        <location filename="../../Classes/engine/PictureExport.cpp" line="+28"/>
         <source>The melt&apos;s picture could not be read.</source>
         <translation>Das Bild der Schmelze ließ sich nicht lesen.</translation>
     </message>

@@ -10,6 +10,7 @@ class MeltingProtectTool final : public MeltingTool {
 public:
     MeltingProtectTool(Vertex **vertexArray, std::int32_t size, Goopix *melter, bool freeing);
     void touchesMovedTo(Vertex &first, Vertex &second, Vertex &third) override;
+    std::optional<UndoHistory::Step> undoStep() const override { return UndoHistory::Step::Protect; }
     bool freeing() const { return mFreeing; }
 
 private:

@@ -8,6 +8,7 @@
 class MeltingSwirlTool final : public MeltingTool {
 public:
     using MeltingTool::MeltingTool;
+    std::optional<UndoHistory::Step> undoStep() const override { return UndoHistory::Step::Swirl; }
 
     // Signed angle (radians, counter-clockwise positive) through which a finger moved about
     // the centre since the previous event.

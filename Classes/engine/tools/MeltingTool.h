@@ -2,11 +2,13 @@
 #pragma once
 
 #include "Classes/engine/tools/MeltingToolContext.h"
+#include "Classes/engine/UndoHistory.h"
 #include "Classes/engine/tools/MeltingToolProtocol.h"
 #include "platform/foundation/Touch.h"
 
 #include <cstdint>
 #include <vector>
+#include <optional>
 
 class EngineView;
 class Goopix;
@@ -27,6 +29,9 @@ public:
     MeltingTool &operator=(const MeltingTool &) = delete;
 
     void touchesMovedTo(Vertex &first, Vertex &second, Vertex &third) override;
+    // The undo step a gesture of this tool alone is named after; none for a tool that moves
+    // nothing.
+    virtual std::optional<UndoHistory::Step> undoStep() const { return std::nullopt; }
 
     // The engine never sends these; the tools ignore them.
     virtual void touchesBegan(const TouchSet &touches, const TouchEvent *event);

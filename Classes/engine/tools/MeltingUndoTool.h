@@ -8,6 +8,7 @@
 class MeltingUndoTool final : public MeltingTool {
 public:
     using MeltingTool::MeltingTool;
+    std::optional<UndoHistory::Step> undoStep() const override { return UndoHistory::Step::Brush; }
 
 protected:
     void beginStep(const Vertex &first, const Vertex &second, const Vertex &third) override;

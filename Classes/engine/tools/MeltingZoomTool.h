@@ -8,6 +8,7 @@
 class MeltingZoomTool final : public MeltingTool {
 public:
     MeltingZoomTool(Vertex **vertexArray, std::int32_t size, Goopix *melter);
+    std::optional<UndoHistory::Step> undoStep() const override { return UndoHistory::Step::Bulge; }
 
     float getLastZoom() const { return lastZoom; }
     // The fingers' reach at landing, that the spread is measured against; the radius of

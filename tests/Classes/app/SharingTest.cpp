@@ -429,6 +429,26 @@ TEST_F(SharingTest, WithoutTheServiceTheUploadStartsAndFails)
     EXPECT_FALSE(activity->isAnimating());
 }
 
+TEST_F(SharingTest, AnAuthorisationAfterAnAbandonedOneNeverUsesTheOldFrob)
+{
+    choose(1);
+    ASSERT_TRUE(waitForPage("/services/auth/"));
+    dismissAll();
+    bar->pressBack(); // without approving
+    ASSERT_TRUE(waitForAlert("AuthorizationFailed"));
+    dismissAll();
+    ASSERT_TRUE(spinUntil([&] { return !signVisible(); }));
+
+    // The service is down now: no new frob comes, and the one from before is not used again.
+    service->stop();
+    const qsizetype before = shown.messages.size();
+    choose(1);
+    ASSERT_TRUE(waitForAlert("FlickrUploadFailed"));
+    EXPECT_TRUE(web->isHidden());
+    EXPECT_EQ(shown.messages.mid(before), (QStringList{text("ReadyForFlickrUpload"), text("FlickrUploadFailed")}));
+    EXPECT_FALSE(controller->flickrTransmitter()->frob().has_value());
+}
+
 TEST_F(SharingTest, TheMailLinkSurvivesAMemoryWarningAndANewClientReadsTheToken)
 {
     storeGrantedToken();
