@@ -7,12 +7,15 @@
 #include "Classes/engine/PictureRenderer.h"
 #include "platform/foundation/DocumentStore.h"
 #include "platform/foundation/StagedFile.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/ExifFilter.h"
 #include "platform/graphics/StreamingImageWriter.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QSettings>
 
 namespace {
 
@@ -165,7 +168,10 @@ PictureExport::Result PictureExport::run(const MeshSnapshot &mesh, const Options
         settings.size = size;
         settings.quality = options.quality;
         settings.colorSpace = kept.colorSpace;
-        settings.exif = kept.exif;
+        // The camera, the date and the colour profile go along; the original's thumbnail never
+        // does, nor its position unless the user asked for that.
+        settings.exif = ExifFilter::forExport(
+            kept.exif, UserDefaults::open()->value(QLatin1String(ExifFilter::kKeepLocationKey), false).toBool());
         settings.dotsPerMeterX = probe.dotsPerMeterX();
         settings.dotsPerMeterY = probe.dotsPerMeterY();
         QString encodeError;
