@@ -117,11 +117,18 @@ int main(int argc, char **argv)
             std::fflush(stdout);
             std::fflush(stderr);
             std::_Exit(0);
-        case InstanceHandoff::Handoff::NoneRunning: handoff->listen(); break;
+        case InstanceHandoff::Handoff::NoneRunning:
+            if (handoff->listen()) {
+                break;
+            }
+            // Without the socket a later start could not find this one: two windows would write
+            // the same melt. Nothing is started.
+            CommandLine::complain(CommandLine::text(QT_TRANSLATE_NOOP("CommandLine", "the hand-off socket %1 cannot be made (is something else at its path?); not starting, so that no second window writes this melt")).arg(handoff->serverName()));
+            return 1;
         case InstanceHandoff::Handoff::NoAnswer:
-            // One is there but stuck: this one runs on its own rather than take its socket.
-            CommandLine::complain(CommandLine::text(QT_TRANSLATE_NOOP("CommandLine", "a running Goopix did not answer; starting another one")));
-            break;
+            // One is there but stuck: a second window on the same melt would overwrite its files.
+            CommandLine::complain(CommandLine::text(QT_TRANSLATE_NOOP("CommandLine", "a running Goopix on this melt did not answer; not starting a second window on it")));
+            return 1;
         }
     }
 

@@ -10,6 +10,9 @@
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <optional>
 
 #include <cerrno>
 #include <cstring>
@@ -22,14 +25,61 @@
 
 namespace {
 
-// "file\nfile\n\n": absolute paths, one a line, an empty line at the end.
+// Each file as its length (four bytes, big-endian) and its name's own bytes, then a length of
+// zero: a name may hold any byte, a newline too, and need not be UTF-8.
 QByteArray message(const QStringList &files)
 {
     QByteArray bytes;
+    auto length = [&bytes](quint32 n) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            bytes += char((n >> shift) & 0xff);
+        }
+    };
     for (const QString &file : files) {
-        bytes += QFileInfo(file).absoluteFilePath().toUtf8() + '\n';
+        const QByteArray name = QFile::encodeName(QFileInfo(file).absoluteFilePath());
+        length(quint32(name.size()));
+        bytes += name;
     }
-    return bytes + '\n';
+    length(0);
+    return bytes;
+}
+
+// The names of a whole message; none while it is still incomplete (`complete` false), or when it
+// is malformed (`complete` true, none).
+std::optional<QStringList> filesIn(const QByteArray &bytes, bool *complete)
+{
+    QStringList files;
+    qsizetype at = 0;
+    for (;;) {
+        if (bytes.size() - at < 4) {
+            *complete = false;
+            return std::nullopt;
+        }
+        const quint32 n = (quint32(quint8(bytes[at])) << 24) | (quint32(quint8(bytes[at + 1])) << 16)
+                          | (quint32(quint8(bytes[at + 2])) << 8) | quint8(bytes[at + 3]);
+        at += 4;
+        if (n == 0) {
+            *complete = true;
+            if (at != bytes.size()) {
+                return std::nullopt; // more after the end
+            }
+            return files;
+        }
+        if (n > quint32(InstanceHandoff::kMaxMessage)) {
+            *complete = true;
+            return std::nullopt;
+        }
+        if (bytes.size() - at < qsizetype(n)) {
+            *complete = false;
+            return std::nullopt;
+        }
+        const QByteArray name = bytes.mid(at, n);
+        at += n;
+        const QString path = QFile::decodeName(name);
+        if (!name.contains('\0') && QDir::isAbsolutePath(path) && files.size() < InstanceHandoff::kMaxFiles) {
+            files << path;
+        }
+    }
 }
 
 bool socketAddress(const QString &name, sockaddr_un *address)
@@ -68,6 +118,7 @@ bool waitFor(int fd, short events, const QElapsedTimer &timer, int timeoutMs)
 struct InstanceHandoff::Client {
     int fd = -1;
     QSocketNotifier *notifier = nullptr;
+    QTimer *deadline = nullptr;
     QByteArray bytes;
 };
 
@@ -100,17 +151,38 @@ InstanceHandoff::Handoff InstanceHandoff::handToRunning(const QStringList &files
     if (!socketAddress(mName, &address)) {
         return Handoff::NoneRunning;
     }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         return Handoff::NoneRunning;
     }
     auto closing = qScopeGuard([fd] { ::close(fd); });
-    // A Unix socket connects at once or not at all: nobody listening is nobody running.
-    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0) {
-        return Handoff::NoneRunning;
-    }
     QElapsedTimer timer;
     timer.start();
+    // Nobody listening is nobody running. A listener whose queue is full refuses for now
+    // (EAGAIN): that is tried again, but never past the time limit.
+    for (;;) {
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0) {
+            break;
+        }
+        if (errno == EINPROGRESS) {
+            int failure = 0;
+            socklen_t size = sizeof(failure);
+            if (!waitFor(fd, POLLOUT, timer, timeoutMs)) {
+                return Handoff::NoAnswer;
+            }
+            if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &size) != 0 || failure != 0) {
+                return Handoff::NoAnswer;
+            }
+            break;
+        }
+        if (errno != EAGAIN && errno != EINTR) {
+            return Handoff::NoneRunning;
+        }
+        if (timer.elapsed() >= timeoutMs) {
+            return Handoff::NoAnswer;
+        }
+        ::usleep(10000);
+    }
     const QByteArray bytes = message(files.mid(0, kMaxFiles));
     qsizetype sent = 0;
     while (sent < bytes.size()) {
@@ -152,8 +224,10 @@ bool InstanceHandoff::listen()
     // The socket is made the user's alone from the start, not after.
     const mode_t mask = ::umask(0177);
     int bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address));
-    if (bound != 0 && errno == EADDRINUSE) {
+    struct stat existing {};
+    if (bound != 0 && errno == EADDRINUSE && ::lstat(address.sun_path, &existing) == 0 && S_ISSOCK(existing.st_mode)) {
         // Left by an instance that was killed: nobody answered handToRunning, so it is stale.
+        // Anything else in its place (a folder, a file) is not ours to remove.
         ::unlink(address.sun_path);
         bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address));
     }
@@ -173,6 +247,11 @@ void InstanceHandoff::acceptClients()
     for (;;) {
         const int fd = ::accept4(mListener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // The waiting one stays queued: listening again at once would spin. A moment later.
+                mAccepting->setEnabled(false);
+                QTimer::singleShot(kRetryAcceptMs, this, [this] { mAccepting->setEnabled(true); });
+            }
             return; // none left waiting (EAGAIN), or a failed one that is simply not served
         }
         ucred peer{};
@@ -181,10 +260,19 @@ void InstanceHandoff::acceptClients()
             ::close(fd);
             continue;
         }
+        // Only so many at a time: the one that has waited longest makes room (an idle peer holds
+        // nothing for long), and each has a little while to say all it has to say.
+        if (mClients.size() >= kMaxClients) {
+            dropClient(mClients.first());
+        }
         auto *client = new Client;
         client->fd = fd;
         client->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        client->deadline = new QTimer(this);
+        client->deadline->setSingleShot(true);
         connect(client->notifier, &QSocketNotifier::activated, this, [this, client] { readClient(client); });
+        connect(client->deadline, &QTimer::timeout, this, [this, client] { dropClient(client); });
+        client->deadline->start(kClientTimeoutMs);
         mClients.append(client);
     }
 }
@@ -207,28 +295,28 @@ void InstanceHandoff::readClient(Client *client)
             return;
         }
     }
-    const QByteArray &bytes = client->bytes;
-    if (!bytes.endsWith("\n\n") && bytes != "\n") {
+    bool complete = false;
+    const std::optional<QStringList> files = filesIn(client->bytes, &complete);
+    if (!complete) {
         return; // not all there yet
     }
-    QStringList files;
-    for (const QByteArray &line : bytes.split('\n')) {
-        const QString path = QString::fromUtf8(line);
-        if (!path.isEmpty() && QDir::isAbsolutePath(path) && files.size() < kMaxFiles) {
-            files << path;
-        }
+    if (files) {
+        ::send(client->fd, "ok\n", 3, MSG_NOSIGNAL | MSG_DONTWAIT);
     }
-    ::send(client->fd, "ok\n", 3, MSG_NOSIGNAL | MSG_DONTWAIT);
     dropClient(client);
-    emit filesReceived(files);
+    if (files) {
+        emit filesReceived(*files);
+    }
 }
 
 void InstanceHandoff::dropClient(Client *client)
 {
     mClients.removeOne(client);
-    // Called from the notifier's own signal: it goes once that is over.
+    // Called from the notifier's or the timer's own signal: they go once that is over.
     client->notifier->setEnabled(false);
     client->notifier->deleteLater();
+    client->deadline->stop();
+    client->deadline->deleteLater();
     ::close(client->fd);
     delete client;
 }

@@ -16,6 +16,11 @@ class InstanceHandoff : public QObject {
 public:
     static constexpr int kMaxFiles = 64;
     static constexpr qint64 kMaxMessage = 64 * 1024;
+    // Peers served at a time, how long each may take to say all, and the pause after the process
+    // ran out of descriptors.
+    static constexpr int kMaxClients = 16;
+    static constexpr int kClientTimeoutMs = 2000;
+    static constexpr int kRetryAcceptMs = 200;
 
     explicit InstanceHandoff(const QString &documentsDirectory, QObject *parent = nullptr);
     ~InstanceHandoff() override;
@@ -26,7 +31,9 @@ public:
     // Taken when a running Goopix took the files (an empty list just brings it to the front);
     // NoAnswer when one is there but did not answer in time (its socket is then left alone).
     Handoff handToRunning(const QStringList &files, int timeoutMs = 3000) const;
-    // Listens for later instances, replacing a socket left by one that was killed.
+    // Listens for later instances, replacing a socket left by one that was killed; false when
+    // the socket cannot be made (something else stands at its path, say): the caller must then
+    // not run beside another instance on the same melt.
     bool listen();
 
     QString serverName() const { return mName; }

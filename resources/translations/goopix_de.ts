@@ -379,9 +379,14 @@
         <translation>keine Anzeige für das Fenster (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt); goopix --play SKRIPT läuft auch ohne</translation>
     </message>
     <message>
-        <location filename="../../Classes/main.cpp" line="+123"/>
-        <source>a running Goopix did not answer; starting another one</source>
-        <translation>ein laufendes Goopix hat nicht geantwortet; ein weiteres wird gestartet</translation>
+        <location filename="../../Classes/main.cpp" line="+126"/>
+        <source>the hand-off socket %1 cannot be made (is something else at its path?); not starting, so that no second window writes this melt</source>
+        <translation>der Übergabe-Socket %1 lässt sich nicht anlegen (steht dort etwas anderes?); Goopix startet nicht, damit kein zweites Fenster diese Schmelze schreibt</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>a running Goopix on this melt did not answer; not starting a second window on it</source>
+        <translation>ein laufendes Goopix mit dieser Schmelze hat nicht geantwortet; es wird kein zweites Fenster darauf geöffnet</translation>
     </message>
 </context>
 <context>
@@ -1405,14 +1410,14 @@
         <translation>der Datenträger ist voll</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+69"/>
         <source>The picture could not be encoded: %1.</source>
         <translation>Das Bild ließ sich nicht kodieren: %1.</translation>
     </message>
     <message>
-        <location line="-70"/>
+        <location line="-73"/>
         <location line="+9"/>
-        <location line="+62"/>
+        <location line="+65"/>
         <source>“%1” could not be written: %2.</source>
         <translation>„%1“ konnte nicht geschrieben werden: %2.</translation>
     </message>

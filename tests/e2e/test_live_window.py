@@ -2,6 +2,7 @@
 """The live window under Xvfb: a melt made with the mouse through xdotool survives kill -9 one
 second after the gesture, and a second `goopix FILE` hands the file to the running window."""
 
+import hashlib
 import os
 import pathlib
 import plistlib
@@ -128,6 +129,20 @@ class LiveWindowTest(unittest.TestCase):
         self.assertIsNone(app.poll(), "and keeps running")
         app.terminate()
         self.assertEqual(app.wait(timeout=20), 0)
+
+    def test_a_folder_at_the_hand_off_socket_stops_the_start_instead_of_a_second_window(self):
+        runtime = self.root / "runtime"
+        runtime.mkdir(mode=0o700)
+        digest = hashlib.sha256(os.path.abspath(self.documents).encode()).hexdigest()[:16]
+        planted = runtime / ("goopix-%d-%s" % (os.getuid(), digest))
+        planted.mkdir()
+        env = dict(self.environment(), XDG_RUNTIME_DIR=str(runtime))
+        start = subprocess.run(self.command(), env=env, capture_output=True, text=True, timeout=60)
+        self.assertEqual(start.returncode, 1, start.stderr)
+        self.assertIn("not starting", start.stderr)
+        self.assertTrue(planted.is_dir(), "what was planted is left alone")
+        windows = self.display.run("xdotool", "search", "--onlyvisible", "--name", "Goopix").stdout.split()
+        self.assertEqual(windows, [], "no window")
 
 
 if __name__ == "__main__":
