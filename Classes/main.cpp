@@ -12,6 +12,7 @@
 #include "platform/input/DeviceOrientation.h"
 #include "platform/foundation/ConsoleFilter.h"
 #include "platform/foundation/DocumentsDirectory.h"
+#include "platform/foundation/LegacyFolders.h"
 #include "platform/foundation/TerminationSignals.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AppTranslations.h"
@@ -87,6 +88,8 @@ int main(int argc, char **argv)
     if (!line.settings.isEmpty()) {
         UserDefaults::setFile(line.settings);
     }
+    // A user of 0.1.0 finds the melt and the preferences where they now belong.
+    LegacyFolders::moveAtStart();
 
     std::optional<InputScript> script;
     if (!line.play.isEmpty()) {

@@ -1,11 +1,20 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Plugins: the parts that pull in large libraries (the web engine, the camera, the animation
 # encoders) are shared modules loaded when first used, so a start loads none of them. They go to
-# <build>/plugins and are installed in <libdir>/goopix; PluginLoader looks for them there.
+# <build>/plugins and are installed in the program's private folder, <libdir>/<triplet>/goopix on a
+# multiarch system; PluginLoader looks for them there. Outside the linker's folders, so no
+# ldconfig is needed for them.
 include(GNUInstallDirs)
 
 set(GOOPIX_PLUGIN_BUILD_DIR ${PROJECT_BINARY_DIR}/plugins)
-set(GOOPIX_PLUGIN_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/goopix)
+set(goopix_plugin_libdir ${CMAKE_INSTALL_LIBDIR})
+if(CMAKE_LIBRARY_ARCHITECTURE AND NOT CMAKE_INSTALL_LIBDIR MATCHES "${CMAKE_LIBRARY_ARCHITECTURE}$")
+  # GNUInstallDirs gives the multiarch folder for /usr only; the .deb installs to /usr whatever the
+  # build's own prefix, so the folder is the same for both.
+  set(goopix_plugin_libdir ${CMAKE_INSTALL_LIBDIR}/${CMAKE_LIBRARY_ARCHITECTURE})
+endif()
+set(GOOPIX_PLUGIN_INSTALL_DIR ${goopix_plugin_libdir}/goopix CACHE STRING
+  "Where the plugins are installed, relative to the prefix")
 file(RELATIVE_PATH GOOPIX_PLUGIN_DIR_FROM_BINARY
   ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${GOOPIX_PLUGIN_INSTALL_DIR})
 

@@ -29,7 +29,7 @@ constexpr int kProgressSteps = 1000;
 
 QString startFolder()
 {
-    const QString remembered = UserDefaults::open()->value(kFolderKey).toString();
+    const QString remembered = UserDefaults::openState()->value(kFolderKey).toString();
     if (!remembered.isEmpty() && QDir(remembered).exists()) {
         return remembered;
     }
@@ -57,7 +57,7 @@ void GoopixViewController::exportPicture()
         // No known extension: the chosen format's.
         path += filter == jpeg ? QStringLiteral(".jpg") : filter == webp ? QStringLiteral(".webp") : QStringLiteral(".png");
     }
-    UserDefaults::open()->setValue(kFolderKey, QFileInfo(path).absolutePath());
+    UserDefaults::openState()->setValue(kFolderKey, QFileInfo(path).absolutePath());
     int quality = UserDefaults::open()->value(kQualityKey, 92).toInt();
     if (*PictureExport::formatForPath(path) != PictureExport::Format::Png) {
         bool ok = false;

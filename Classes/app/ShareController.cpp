@@ -7,6 +7,7 @@
 #include "Classes/app/GoopixViewController.h"
 #include "Classes/app/MeltDragData.h"
 #include "Classes/engine/KeptPhoto.h"
+#include "platform/foundation/AppFolders.h"
 #include "platform/ui/InterfaceObserver.h"
 #include "platform/ui/StatusBar.h"
 
@@ -27,7 +28,6 @@
 #include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QThread>
 #include <QToolBar>
 #include <QUrl>
@@ -69,7 +69,7 @@ ShareController::ShareController(GoopixAppDelegate *delegate, GoopixViewControll
 
 QString ShareController::cacheFolder()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("shared"));
+    return QDir(AppFolders::cache()).filePath(QStringLiteral("shared"));
 }
 
 void ShareController::addEditItems(QMenu *edit)

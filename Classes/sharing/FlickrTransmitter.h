@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Classes/sharing/ServiceSettings.h"
+#include "platform/foundation/HttpClient.h"
 #include "platform/foundation/XmlParser.h"
 
 #include <QByteArray>
@@ -79,10 +80,9 @@ public:
     static QString queryValue(const QString &value);
     // The description of an uploaded photo, an HTML link to the product's site.
     static QString uploadDescription(const QString &productSiteAddress);
-    // The multipart body of an upload: the text fields in order, then the photo. Values are
-    // written as they are.
-    static QByteArray uploadBody(const Parameters &fields, const QByteArray &jpeg);
-    static const QByteArray kBoundary;
+    // The form of an upload: the text fields in order, then the photo, a JPEG file. libcurl
+    // frames it as multipart/form-data with a boundary of its own.
+    static std::vector<HttpFormPart> uploadForm(const Parameters &fields, const QByteArray &jpeg);
     // The photo as JPEG at the encoder's highest quality, upright.
     static QByteArray jpegData(const Image &picture);
 

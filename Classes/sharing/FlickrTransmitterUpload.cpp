@@ -8,8 +8,6 @@
 #include <QImageWriter>
 #include <QTransform>
 
-const QByteArray FlickrTransmitter::kBoundary = QByteArrayLiteral("--------------0xKhTmLbOuNdArY");
-
 namespace {
 
 // The pixels turned so that they stand upright; the encoded file carries no orientation tag.
@@ -59,24 +57,14 @@ QByteArray FlickrTransmitter::jpegData(const Image &picture)
     return jpeg;
 }
 
-QByteArray FlickrTransmitter::uploadBody(const Parameters &fields, const QByteArray &jpeg)
+std::vector<HttpFormPart> FlickrTransmitter::uploadForm(const Parameters &fields, const QByteArray &jpeg)
 {
-    const QByteArray separator = "--" + kBoundary;
-    QByteArray body;
-    body.reserve(jpeg.size() + 2048);
-    for (const auto &[name, value] : fields) {
-        body += separator + "\r\n";
-        body += "Content-Disposition: form-data; name=\"" + name.toUtf8() + "\"\r\n";
-        body += "\r\n";
-        body += value.toUtf8() + "\r\n";
-    }
-    body += separator + "\r\n";
-    body += "Content-Disposition: form-data; name=\"photo\"; filename=\"goopix_img.jpg\"\r\n";
-    body += "Content-Type: image/jpeg\r\n";
-    body += "\r\n";
-    body += jpeg + "\r\n";
-    body += separator + "--\r\n";
-    return body;
+    std::vector<HttpFormPart> form;
+    form.reserve(fields.size() + 1);
+    for (const auto &[name, value] : fields)
+        form.push_back({name.toUtf8(), value.toUtf8(), {}, {}});
+    form.push_back({"photo", jpeg, "goopix_img.jpg", "image/jpeg"});
+    return form;
 }
 
 std::optional<QString> FlickrTransmitter::uploadImage(const Image &picture)
@@ -97,19 +85,10 @@ std::optional<QString> FlickrTransmitter::uploadImage(const Image &picture)
     const Parameters fields{{"api_key", mKey},           {"auth_token", *mToken}, {"tags", tags},
                             {"description", description}, {"content_type", contentType},
                             {"title", title},             {"api_sig", sig}};
-    // Values go into the body unescaped; one that holds the boundary could end its part and add
-    // fields of its own, so such an upload is not sent.
-    for (const auto &field : fields) {
-        if (field.second.toUtf8().contains(kBoundary))
-            return std::nullopt;
-    }
-
     HttpRequest request;
     request.url = QUrl::fromEncoded((mSettings.apiAddress + QStringLiteral("/services/upload/")).toUtf8());
     request.method = "POST";
-    request.headerName = "Content-Type";
-    request.headerValue = "multipart/form-data; boundary=" + kBoundary;
-    request.body = uploadBody(fields, jpegData(picture));
+    request.form = uploadForm(fields, jpegData(picture));
     const HttpResponse response = HttpClient::send(request);
 
     mPhotoID = 0;

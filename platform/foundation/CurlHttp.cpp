@@ -40,6 +40,9 @@ struct EasyDeleter {
 struct ListDeleter {
     void operator()(curl_slist *list) const { curl_slist_free_all(list); }
 };
+struct MimeDeleter {
+    void operator()(curl_mime *mime) const { curl_mime_free(mime); }
+};
 
 } // namespace
 
@@ -59,6 +62,11 @@ HttpResponse CurlHttp::send(const HttpRequest &request)
     }
     if (request.headerName.contains(':') || request.headerName.contains('\r') || request.headerName.contains('\n')
         || request.headerValue.contains('\r') || request.headerValue.contains('\n')) {
+        response.error = QCoreApplication::translate("CurlHttp", "invalid header field");
+        return response;
+    }
+    const bool isForm = !request.form.empty();
+    if (isForm && (request.method != "POST" || request.headerName.compare("Content-Type", Qt::CaseInsensitive) == 0)) {
         response.error = QCoreApplication::translate("CurlHttp", "invalid header field");
         return response;
     }
@@ -83,7 +91,8 @@ HttpResponse CurlHttp::send(const HttpRequest &request)
         rawHeaders = curl_slist_append(rawHeaders, (request.headerName + ": " + request.headerValue).constData());
         ownContentType = request.headerName.compare("Content-Type", Qt::CaseInsensitive) == 0;
     }
-    if (!ownContentType)
+    // A form's content type, with its boundary, is libcurl's own.
+    if (!ownContentType && !isForm)
         rawHeaders = curl_slist_append(rawHeaders, "Content-Type:");
     rawHeaders = curl_slist_append(rawHeaders, "Expect:");
     std::unique_ptr<curl_slist, ListDeleter> headers(rawHeaders);
@@ -108,7 +117,21 @@ HttpResponse CurlHttp::send(const HttpRequest &request)
     if (host == QLatin1String("localhost") || host.startsWith(QLatin1String("127.")) || host == QLatin1String("::1"))
         curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
 
-    if (request.method == "GET") {
+    std::unique_ptr<curl_mime, MimeDeleter> mime;
+    if (isForm) {
+        mime.reset(curl_mime_init(h));
+        for (const HttpFormPart &field : request.form) {
+            curl_mimepart *part = curl_mime_addpart(mime.get());
+            if (!part || curl_mime_name(part, field.name.constData()) != CURLE_OK
+                || curl_mime_data(part, field.data.constData(), size_t(field.data.size())) != CURLE_OK
+                || (!field.fileName.isEmpty() && curl_mime_filename(part, field.fileName.constData()) != CURLE_OK)
+                || (!field.contentType.isEmpty() && curl_mime_type(part, field.contentType.constData()) != CURLE_OK)) {
+                response.error = QCoreApplication::translate("CurlHttp", "could not create an HTTP handle");
+                return response;
+            }
+        }
+        curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.get());
+    } else if (request.method == "GET") {
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     } else if (request.method == "HEAD") {
         curl_easy_setopt(h, CURLOPT_NOBODY, 1L);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/foundation/DocumentsDirectory.h"
 
+#include "platform/foundation/AppFolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,7 +48,7 @@ QString DocumentsDirectory::path()
     if (!fromEnvironment.isEmpty()) {
         return normalised(fromEnvironment);
     }
-    return normalised(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    return normalised(AppFolders::data());
 }
 
 QString DocumentsDirectory::create()

@@ -6,7 +6,7 @@
 // The application's Documents directory: a per-user folder for the files that must outlive a
 // run. In order of precedence it is the folder given with setOverride (the command line's
 // `--documents DIR`), the folder named by the environment variable GOOPIX_DOCUMENTS, or the
-// application's data folder (QStandardPaths::AppDataLocation, under $XDG_DATA_HOME).
+// application's data folder (AppFolders::data(), $XDG_DATA_HOME/goopix).
 class DocumentsDirectory {
 public:
     static constexpr const char *kEnvironmentVariable = "GOOPIX_DOCUMENTS";

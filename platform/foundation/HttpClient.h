@@ -5,6 +5,17 @@
 #include <QString>
 #include <QUrl>
 
+#include <vector>
+
+// One part of a multipart/form-data body: a field, or a file when it has a file name. libcurl
+// frames the parts and chooses the boundary.
+struct HttpFormPart {
+    QByteArray name;
+    QByteArray data;
+    QByteArray fileName;    // empty: a plain field
+    QByteArray contentType; // empty: none of its own
+};
+
 // One HTTP request: a method, at most one header field of its own, a body and a time-out.
 struct HttpRequest {
     QUrl url;
@@ -13,6 +24,9 @@ struct HttpRequest {
     QByteArray headerName;
     QByteArray headerValue;
     QByteArray body;
+    // When not empty, the body is this form instead (method POST, multipart/form-data with a
+    // boundary of libcurl's; no Content-Type of the caller's own then).
+    std::vector<HttpFormPart> form;
     // Whole exchange, connection included.
     int timeoutSeconds = 30;
     // A longer reply is cut off and reported as an error.

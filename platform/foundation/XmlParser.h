@@ -30,9 +30,10 @@ public:
     }
 };
 
-// Event-driven XML reader on expat for documents from the network: no external entities or
-// external DTD are loaded, the input size is bounded, and entity expansion that grows the
-// document far beyond its own size stops the parse.
+// Event-driven XML reader for documents from the network, on QXmlStreamReader (the one XML
+// reader of the program, the property lists' too): no external entities or external DTD are
+// loaded, the input size is bounded, and entity expansion beyond a fixed number of characters
+// stops the parse.
 class XmlParser {
 public:
     explicit XmlParser(QByteArray data, qint64 maxBytes = 1024 * 1024);
@@ -46,18 +47,12 @@ public:
     bool parse();
     QString errorString() const { return mError; }
 
-    // Called from the expat callbacks.
-    void handleStart(const char *name, const char **attributes);
-    void handleEnd(const char *name);
-    void handleCharacters(const char *text, int length);
-    void handleMarkup();
-
 private:
     void flushCharacters();
 
     QByteArray mData;
     qint64 mMaxBytes;
     XmlParserDelegate *mDelegate = nullptr;
-    QByteArray mPendingText;
+    QString mPendingText;
     QString mError;
 };

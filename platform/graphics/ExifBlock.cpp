@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/graphics/ExifBlock.h"
 
-#include <array>
 #include <cstdint>
 
 namespace {
@@ -9,7 +8,6 @@ namespace {
 const QByteArray kExifPrefix("Exif\0\0", 6);
 const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
 constexpr quint16 kOrientationTag = 0x0112;
-constexpr int kMaxJpegSegment = 65535 - 2 - 6;
 
 quint32 be16(const QByteArray &b, qsizetype at)
 {
@@ -19,39 +17,6 @@ quint32 be16(const QByteArray &b, qsizetype at)
 quint32 be32(const QByteArray &b, qsizetype at)
 {
     return (be16(b, at) << 16) | be16(b, at + 2);
-}
-
-QByteArray bytesBe16(quint32 v)
-{
-    QByteArray out(2, '\0');
-    out[0] = char((v >> 8) & 0xFF);
-    out[1] = char(v & 0xFF);
-    return out;
-}
-
-QByteArray bytesBe32(quint32 v)
-{
-    return bytesBe16(v >> 16) + bytesBe16(v & 0xFFFF);
-}
-
-quint32 crc32(const QByteArray &data)
-{
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k) {
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            }
-            t[n] = c;
-        }
-        return t;
-    }();
-    quint32 c = 0xFFFFFFFFu;
-    for (char byte : data) {
-        c = table[(c ^ quint8(byte)) & 0xFF] ^ (c >> 8);
-    }
-    return c ^ 0xFFFFFFFFu;
 }
 
 bool isJpeg(const QByteArray &f) { return f.size() >= 4 && quint8(f[0]) == 0xFF && quint8(f[1]) == 0xD8; }
@@ -167,16 +132,6 @@ QByteArray ExifBlock::fromFile(const QByteArray &file)
     return orientationValueAt(found, &le) == -1 ? QByteArray() : found;
 }
 
-int ExifBlock::orientation(const QByteArray &exif)
-{
-    bool le = false;
-    const qsizetype at = orientationValueAt(exif, &le);
-    if (at < 0) {
-        return 0;
-    }
-    return le ? (quint8(exif[at + 1]) << 8) | quint8(exif[at]) : int(be16(exif, at));
-}
-
 QByteArray ExifBlock::withUprightOrientation(const QByteArray &exif)
 {
     bool le = false;
@@ -190,39 +145,4 @@ QByteArray ExifBlock::withUprightOrientation(const QByteArray &exif)
         out[at + 1] = char(le ? 0 : 1);
     }
     return out;
-}
-
-QByteArray ExifBlock::insertIntoFile(const QByteArray &file, const QByteArray &exif)
-{
-    if (exif.isEmpty()) {
-        return file;
-    }
-    if (isJpeg(file)) {
-        if (exif.size() > kMaxJpegSegment) {
-            return file;
-        }
-        const qsizetype at = walkJpeg(file, [](quint8, qsizetype, qsizetype) { return true; });
-        if (at < 0) {
-            return file;
-        }
-        const QByteArray segment = QByteArray("\xFF\xE1", 2) + bytesBe16(quint32(2 + kExifPrefix.size() + exif.size()))
-                                   + kExifPrefix + exif;
-        return file.left(at) + segment + file.mid(at);
-    }
-    if (isPng(file)) {
-        qsizetype pos = kPngSignature.size();
-        while (pos + 12 <= file.size()) {
-            const qsizetype length = be32(file, pos);
-            if (pos + 12 + length > file.size()) {
-                return file;
-            }
-            if (file.mid(pos + 4, 4) == "IDAT") {
-                const QByteArray body = QByteArray("eXIf") + exif;
-                const QByteArray chunk = bytesBe32(quint32(exif.size())) + body + bytesBe32(crc32(body));
-                return file.left(pos) + chunk + file.mid(pos);
-            }
-            pos += 12 + length;
-        }
-    }
-    return file;
 }

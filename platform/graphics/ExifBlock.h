@@ -13,9 +13,4 @@ public:
     // The block with its orientation tag (0x0112) set to 1, upright: the pixels it goes with
     // are already turned. A block without the tag is returned as it is; a malformed one empty.
     static QByteArray withUprightOrientation(const QByteArray &exif);
-    // The orientation tag's value, or 0 when absent or malformed.
-    static int orientation(const QByteArray &exif);
-    // A JPEG or PNG file with the block inserted (after the JFIF header, before the first IDAT);
-    // the file unchanged when the block is empty, too large, or the file is neither.
-    static QByteArray insertIntoFile(const QByteArray &file, const QByteArray &exif);
 };

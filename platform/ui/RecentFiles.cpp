@@ -14,7 +14,7 @@ const QString kFolderKey = QStringLiteral("last_folder");
 
 QStringList RecentFiles::files()
 {
-    QStringList list = UserDefaults::open()->value(kFilesKey).toStringList();
+    QStringList list = UserDefaults::openState()->value(kFilesKey).toStringList();
     list.removeAll(QString());
     return list.mid(0, kMaxFiles);
 }
@@ -25,7 +25,7 @@ void RecentFiles::add(const QString &path)
     QStringList list = files();
     list.removeAll(absolute);
     list.prepend(absolute);
-    auto defaults = UserDefaults::open();
+    auto defaults = UserDefaults::openState();
     defaults->setValue(kFilesKey, list.mid(0, kMaxFiles));
     defaults->setValue(kFolderKey, QFileInfo(absolute).absolutePath());
 }
@@ -34,21 +34,21 @@ void RecentFiles::remove(const QString &path)
 {
     QStringList list = files();
     list.removeAll(QFileInfo(path).absoluteFilePath());
-    UserDefaults::open()->setValue(kFilesKey, list);
+    UserDefaults::openState()->setValue(kFilesKey, list);
 }
 
-void RecentFiles::clear() { UserDefaults::open()->remove(kFilesKey); }
+void RecentFiles::clear() { UserDefaults::openState()->remove(kFilesKey); }
 
 QString RecentFiles::lastFolder()
 {
-    const QString folder = UserDefaults::open()->value(kFolderKey).toString();
+    const QString folder = UserDefaults::openState()->value(kFolderKey).toString();
     if (!folder.isEmpty() && QDir(folder).exists()) {
         return folder;
     }
     return picturesFolder();
 }
 
-void RecentFiles::setLastFolder(const QString &folder) { UserDefaults::open()->setValue(kFolderKey, folder); }
+void RecentFiles::setLastFolder(const QString &folder) { UserDefaults::openState()->setValue(kFolderKey, folder); }
 
 QString RecentFiles::picturesFolder()
 {

@@ -5,8 +5,8 @@
 #include <QStringList>
 
 // The files opened or saved lately, newest first, and the folder a file dialog starts in: the
-// Pictures folder at first, then the folder of the last file chosen. Both live in the user
-// defaults ("recent_files", "last_folder").
+// Pictures folder at first, then the folder of the last file chosen. Both are remembered state
+// (UserDefaults::openState: "recent_files", "last_folder").
 class RecentFiles {
 public:
     static constexpr int kMaxFiles = 10;

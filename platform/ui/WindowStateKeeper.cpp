@@ -25,7 +25,7 @@ bool WindowStateKeeper::restore()
     if (!mWindow) {
         return false;
     }
-    const bool restored = mWindow->restoreGeometry(UserDefaults::open()->value(mKey).toByteArray());
+    const bool restored = mWindow->restoreGeometry(UserDefaults::openState()->value(mKey).toByteArray());
     mWasFullScreen = mWindow->windowState().testFlag(Qt::WindowFullScreen);
     return restored;
 }
@@ -37,7 +37,7 @@ void WindowStateKeeper::save()
     if (!mWindow || !mWindow->isVisible() || mWindow->isMinimized()) {
         return;
     }
-    UserDefaults::open()->setValue(mKey, mWindow->saveGeometry());
+    UserDefaults::openState()->setValue(mKey, mWindow->saveGeometry());
 }
 
 bool WindowStateKeeper::isFullScreen() const { return mWindow && mWindow->isFullScreen(); }

@@ -14,7 +14,7 @@
 class WindowStateKeeper : public QObject {
     Q_OBJECT
 public:
-    // Saves `window`'s geometry under `key` of the user defaults.
+    // Saves `window`'s geometry under `key` of the remembered state (UserDefaults::openState).
     WindowStateKeeper(QWidget *window, QString key, QObject *parent = nullptr);
 
     // Restores the saved geometry; false when there is none (a first start).

@@ -1,14 +1,20 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The install and the .deb: the installed tree passes the desktop's own validators, and the
-package holds what it should, depends on what it needs and runs once unpacked."""
+"""The install and the .deb: the installed tree passes the desktop's own validators, the MIME
+database knows a melt by its content, the manual page names every option the program takes, and
+the package holds what it should, depends on what it needs once each, passes lintian and runs
+once unpacked."""
 
+import gzip
 import os
 import pathlib
+import plistlib
+import re
 import shutil
 import struct
 import subprocess
 import tempfile
 import unittest
+import xml.etree.ElementTree as ElementTree
 
 SOURCE_DIR = pathlib.Path(os.environ.get("GOOPIX_SOURCE_DIR", pathlib.Path(__file__).resolve().parents[2]))
 BINARY_DIR = pathlib.Path(os.environ.get("GOOPIX_BINARY_DIR", SOURCE_DIR / "build"))
@@ -19,6 +25,11 @@ ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 
 def run(*command, **options):
     return subprocess.run([str(part) for part in command], capture_output=True, text=True, timeout=600, **options)
+
+
+def project_version():
+    text = (SOURCE_DIR / "CMakeLists.txt").read_text()
+    return re.search(r"project\(Goopix VERSION ([0-9.]+)", text).group(1)
 
 
 def png_size(path):
@@ -60,6 +71,55 @@ class InstalledTree:
         compiled = mime / "application" / "x-goopix-melt.xml"
         test.assertTrue(compiled.is_file(), done.stdout)
         test.assertIn("*.goopix", (mime / "globs2").read_text())
+        test.assertIn("application/x-goopix-melt", (mime / "magic").read_bytes().decode("latin-1"))
+        InstalledTree.check_detection(test, share)
+        InstalledTree.check_manual(test, share)
+
+    @staticmethod
+    def check_detection(test, share):
+        """A melt is known by its content, without its suffix; another binary property list is not
+        taken for one."""
+        if not shutil.which("gio"):
+            return
+        with tempfile.TemporaryDirectory(prefix="goopix-mime-") as folder:
+            folder = pathlib.Path(folder)
+            melt = folder / "renamed-melt"
+            shutil.copyfile(SOURCE_DIR / "tests/fuzz/corpus/fuzz_melt_file/photo.goopix", melt)
+            other = folder / "other-list"
+            other.write_bytes(plistlib.dumps({"Format": "Something else", "Version": 1}, fmt=plistlib.FMT_BINARY))
+            # The suffix alone names it too, whatever the bytes (a melt still being written).
+            suffixed = folder / "named.goopix"
+            suffixed.write_bytes(b"\x00" * 64)
+            env = dict(os.environ, XDG_DATA_HOME=str(folder / "nothing"), XDG_DATA_DIRS=str(share))
+            for path, expected in ((melt, "application/x-goopix-melt"), (suffixed, "application/x-goopix-melt"),
+                                   (other, "application/octet-stream")):
+                done = run("gio", "info", "-a", "standard::content-type", path, env=env)
+                test.assertEqual(done.returncode, 0, done.stderr)
+                test.assertIn("standard::content-type: " + expected, done.stdout, path.name)
+
+    @staticmethod
+    def check_manual(test, share):
+        """The manual page is installed, renders, has the sections a reader looks for and names
+        every option that goopix --help lists."""
+        page = share / "man/man1/goopix.1.gz"
+        test.assertTrue(page.is_file())
+        source = gzip.decompress(page.read_bytes()).decode()
+        for section in ("NAME", "SYNOPSIS", "OPTIONS", "FILES", "ENVIRONMENT", "EXIT STATUS"):
+            test.assertIn(".SH " + section + "\n", source)
+        if shutil.which("man"):
+            done = run("man", "--warnings", "-l", "-Tutf8", page, env=dict(os.environ, MANWIDTH="80"))
+            test.assertEqual(done.returncode, 0, done.stderr)
+            test.assertEqual(done.stderr.strip(), "", "no warnings")
+            test.assertIn("goopix - melt photos with your fingers", done.stdout)
+        program = BINARY_DIR / "Classes" / "goopix"
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+        done = run(program, "--help", env=env)
+        test.assertEqual(done.returncode, 0, done.stderr)
+        options = set(re.findall(r"^\s+(?:-\w, )?(--[\w-]+)", done.stdout, re.M))
+        test.assertIn("--play", options)
+        written = set(re.findall(r"\\-\\-([\w\\-]+)", source))
+        written = {"--" + name.replace("\\-", "-") for name in written}
+        test.assertEqual(options - written, set(), "options missing from the manual page")
 
 
 @unittest.skipUnless(all(shutil.which(tool) for tool in ("desktop-file-validate", "appstreamcli", "update-mime-database")),
@@ -90,13 +150,29 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(len(debs), 1, list(out.iterdir()))
         deb = debs[0]
 
-        fields = {name: run("dpkg-deb", "-f", deb, name).stdout.strip() for name in ("Package", "Version", "Depends", "Section")}
+        fields = {name: run("dpkg-deb", "-f", deb, name).stdout.strip()
+                  for name in ("Package", "Version", "Depends", "Recommends", "Section")}
         self.assertEqual(fields["Package"], "goopix")
+        self.assertEqual(fields["Version"], project_version())
         self.assertEqual(fields["Section"], "graphics")
         depends = [part.strip().split(" ")[0] for part in fields["Depends"].split(",")]
         for needed in ("libqt6widgets6", "libqt6webenginewidgets6", "libcurl4", "qt6-qpa-plugins", "libegl-mesa0",
-                       "libgl1-mesa-dri", "qt6-translations-l10n"):
+                       "libgl1-mesa-dri", "qt6-translations-l10n", "qt6-image-formats-plugins", "libgles1",
+                       "libqt6svg6"):
             self.assertIn(needed, depends, fields["Depends"])
+        self.assertEqual(sorted(set(depends)), sorted(depends), "each dependency once: " + fields["Depends"])
+        self.assertEqual(fields["Recommends"], "gnome-keyring")
+
+        self.check_documents(deb)
+        if shutil.which("lintian"):
+            # Informational tags are left to judgement; errors and warnings fail.
+            done = run("lintian", "-I", "--fail-on", "error,warning", deb)
+            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+            self.assertNotRegex(done.stdout, r"(?m)^[EW]: ", done.stdout)
+            # What the hardening and the strip are for: fortified, full RELRO, no unneeded sections.
+            for tag in ("binary-has-unneeded-section", "hardening-no-bindnow", "hardening-no-fortify-functions",
+                        "hardening-no-relro"):
+                self.assertNotIn(tag, done.stdout)
 
         listing = run("dpkg-deb", "-c", deb).stdout
         for path in ("./usr/bin/goopix", "./usr/share/applications/%s.desktop" % APP_ID,
@@ -113,6 +189,11 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual(done.stdout.strip(), "Goopix %s" % fields["Version"])
 
+        self.assertEqual(list(unpacked.glob("usr/lib/*.so")) + list(unpacked.glob("usr/lib/goopix")), [],
+                         "the plugins are in the multiarch private folder")
+        control = run("dpkg-deb", "-I", deb).stdout
+        self.assertNotIn("postinst", control, "no maintainer scripts: nothing for ldconfig to do")
+
         # The unpacked program finds its own plugins (not the build's): an animation needs the
         # encoders' plugin.
         for plugin in PLUGINS:
@@ -126,6 +207,62 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertIn("animation:", done.stdout)
         self.assertTrue(animation.is_file(), done.stdout + done.stderr)
+
+    def check_documents(self, deb):
+        """The copyright file is machine-readable and names the holder and the licence by reference;
+        the changelog is Debian's, gzipped, and its newest entry is this version."""
+        unpacked = self.root / "documents"
+        run("dpkg-deb", "-x", deb, unpacked)
+        doc = unpacked / "usr/share/doc/goopix"
+        copyright_text = (doc / "copyright").read_text()
+        self.assertTrue(copyright_text.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"))
+        self.assertRegex(copyright_text, r"(?m)^Copyright: [0-9-]+ The Goopix developers$")
+        self.assertRegex(copyright_text, r"(?m)^License: GPL-3\+$")
+        self.assertIn("/usr/share/common-licenses/GPL-3", copyright_text)
+        self.assertNotIn("TERMS AND CONDITIONS", copyright_text)
+        changelog = doc / "changelog.gz"
+        self.assertTrue(changelog.is_file())
+        if shutil.which("dpkg-parsechangelog"):
+            plain = self.root / "changelog"
+            plain.write_bytes(gzip.decompress(changelog.read_bytes()))
+            done = run("dpkg-parsechangelog", "-l", plain, "-S", "Version")
+            self.assertEqual(done.stdout.strip(), project_version(), done.stderr)
+
+
+class ReleaseTest(unittest.TestCase):
+    """The version is one: the build's, the metainfo's newest release, the user's changelog's and
+    the package changelog's; the metainfo's addresses are real and its screenshot is the file's size."""
+
+    def test_every_place_names_this_release(self):
+        version = project_version()
+        metainfo = ElementTree.parse(SOURCE_DIR / "packaging" / (APP_ID + ".metainfo.xml")).getroot()
+        newest = metainfo.find("releases/release")
+        self.assertEqual(newest.get("version"), version)
+        changelog_md = (SOURCE_DIR / "CHANGELOG.md").read_text()
+        self.assertRegex(changelog_md, r"(?m)^## %s — %s$" % (re.escape(version), newest.get("date")))
+        self.assertRegex(changelog_md, r"(?m)^## 0\.1\.0 — 2026-12-18$")
+        debian = (SOURCE_DIR / "packaging" / "changelog").read_text()
+        self.assertTrue(debian.startswith("goopix (%s) " % version), debian[:40])
+
+    def test_the_metainfo_points_at_real_places(self):
+        metainfo = ElementTree.parse(SOURCE_DIR / "packaging" / (APP_ID + ".metainfo.xml")).getroot()
+        homepage = metainfo.find("url[@type='homepage']").text
+        self.assertTrue(homepage.startswith("https://"), homepage)
+        self.assertNotIn("example.", homepage)
+        image = metainfo.find("screenshots/screenshot/image")
+        self.assertNotIn("example.", image.text)
+        self.assertTrue(image.text.endswith("/docs/screenshot.png"), image.text)
+        self.assertEqual((int(image.get("width")), int(image.get("height"))),
+                         png_size(SOURCE_DIR / "docs" / "screenshot.png"))
+        # About and the package name the same address.
+        cmake = (SOURCE_DIR / "CMakeLists.txt").read_text()
+        self.assertIn('HOMEPAGE_URL "%s"' % homepage, cmake)
+
+    @unittest.skipUnless(shutil.which("appstreamcli"), "needs appstream")
+    def test_the_metainfo_passes_the_strict_validation(self):
+        done = run("appstreamcli", "validate", "--no-net", "--strict", "--explain",
+                   SOURCE_DIR / "packaging" / (APP_ID + ".metainfo.xml"))
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
 
 
 if __name__ == "__main__":

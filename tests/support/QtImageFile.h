@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/graphics/ExifBlock.h"
+#include "ExifTestFile.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -25,5 +25,5 @@ inline QByteArray qtImageFile(QImage image, const char *format, int quality, con
         writer.setQuality(quality);
     }
     EXPECT_TRUE(writer.write(image));
-    return ExifBlock::insertIntoFile(bytes, exif);
+    return ExifTestFile::insertIntoFile(bytes, exif);
 }

@@ -5,6 +5,7 @@
 #include "platform/foundation/DocumentWriteQueue.h"
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/graphics/ExifBlock.h"
+#include "ExifTestFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -109,12 +110,12 @@ TEST_F(KeptPhotoTest, KeepsEachKindOfSourceAtFullResolution)
 TEST_F(KeptPhotoTest, AnUprightPhotoCarriesItsExifUpright)
 {
     const QByteArray turned = TestPictures::jpegWithOrientation(TestPictures::quadrants(64, 32), 6);
-    ASSERT_EQ(ExifBlock::orientation(ExifBlock::fromFile(turned)), 6);
+    ASSERT_EQ(ExifTestFile::orientation(ExifBlock::fromFile(turned)), 6);
     KeptPhoto::keep({file(QStringLiteral("t.jpg"), turned), {}, {}, {}}, writeTexture('a'));
     const auto photo = KeptPhoto::load();
     ASSERT_TRUE(photo);
     EXPECT_EQ(photo->pixels.size(), QSize(32, 64));
-    EXPECT_EQ(ExifBlock::orientation(photo->exif), 1);
+    EXPECT_EQ(ExifTestFile::orientation(photo->exif), 1);
 }
 
 TEST_F(KeptPhotoTest, IsUsedOnlyWhenWholeAndWithItsOwnTexture)

@@ -10,6 +10,7 @@
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/graphics/ExifBlock.h"
+#include "ExifTestFile.h"
 #include "platform/graphics/ImageLoader.h"
 
 #include <QBuffer>
@@ -61,7 +62,7 @@ protected:
         const QByteArray exif = QByteArray::fromHex("49492a0008000000" "0200" "0f01020004000000" "41424300"
                                                     "1201030001000000" "06000000" "00000000");
         source = dir.filePath(QStringLiteral("photo.jpg"));
-        ASSERT_TRUE(TestPictures::writeFile(source, ExifBlock::insertIntoFile(jpeg, exif)));
+        ASSERT_TRUE(TestPictures::writeFile(source, ExifTestFile::insertIntoFile(jpeg, exif)));
 
         auto picture = ImageLoader::load(source);
         ASSERT_TRUE(picture);

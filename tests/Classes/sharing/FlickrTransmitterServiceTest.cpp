@@ -237,23 +237,34 @@ TEST_F(FlickrTransmitterService, ReplyCannotInjectParameters)
     EXPECT_EQ(loader.lastStatus, 400) << "signature accepted, frob unknown";
 }
 
-TEST_F(FlickrTransmitterService, TokenHoldingTheBoundaryIsNotUploaded)
+TEST_F(FlickrTransmitterService, AValueHoldingAPartBoundaryStaysOneValue)
 {
     FetchingPageLoader loader;
     auto transmitter = client(service->settings(), &loader);
     authorise(*transmitter, loader);
     ASSERT_TRUE(transmitter->checkAuthentication());
-    // A later check reply that hands over a token with a part boundary in it.
+    // A later check reply that hands over a token with a part boundary and a field of its own in it.
     transmitter->readResponse("<rsp stat=\"ok\"><auth><token>x\r\n----------------0xKhTmLbOuNdArY\r\nContent-Disposition: "
                               "form-data; name=\"title\"\r\n\r\nevil</token></auth></rsp>");
-    ASSERT_TRUE(transmitter->token()->contains("0xKhTmLbOuNdArY"));
+    const QString evil = transmitter->token().value_or(QString());
+    ASSERT_TRUE(evil.contains("0xKhTmLbOuNdArY") && evil.contains("name=\"title\"")) << evil.toStdString();
     const qsizetype before = requestCount();
-    // The token check cannot replace it (the service does not know it) and the permission stands
-    // from before, so only the boundary guard keeps the upload from going out.
+    // libcurl's boundary is its own, so the text cannot end a part: the service reads the whole
+    // token as the token, and the title as the client wrote it (and refuses the unknown token).
     EXPECT_EQ(transmitter->uploadImage(picture()), std::nullopt);
     const QJsonArray log = service->log();
-    for (qsizetype i = before; i < log.size(); ++i)
-        EXPECT_NE(log.at(i).toObject().value("path").toString(), "/services/upload/");
+    qsizetype uploads = 0;
+    for (qsizetype i = before; i < log.size(); ++i) {
+        const QJsonObject entry = log.at(i).toObject();
+        if (entry.value("path").toString() != "/services/upload/")
+            continue;
+        ++uploads;
+        const QJsonObject fields = entry.value("params").toObject();
+        EXPECT_EQ(fields.value("auth_token").toString(), evil);
+        EXPECT_EQ(fields.value("title").toString(), "Goopix Image");
+        EXPECT_EQ(entry.value("error").toInt(), 98) << "invalid auth token";
+    }
+    EXPECT_EQ(uploads, 1);
 }
 
 } // namespace
@@ -282,7 +293,8 @@ TEST_F(FlickrTransmitterService, RequestsGoOutInTheirExactFormWithNoHeaderOfThei
         {rest + "flickr.auth.getToken&api_key=" + key + "&frob=" + frob + "&api_sig=", {}},
         {rest + "flickr.auth.checkToken&api_key=" + key + "&auth_token=" + token + "&api_sig=", {}},
         {rest + "flickr.auth.checkToken&api_key=" + key + "&auth_token=" + token + "&api_sig=", {}}, // the upload's own
-        {"POST /services/upload/ HTTP/1.1", {"Content-Type: multipart/form-data; boundary=" + QString::fromLatin1(FlickrTransmitter::kBoundary)}},
+        // The boundary is libcurl's own choice; the form is framed by it.
+        {"POST /services/upload/ HTTP/1.1", {"Content-Type: multipart/form-data; boundary="}},
         {rest + "flickr.photos.getSizes&api_key=" + key + "&photo_id=" + id + "&api_sig=", {}},
     };
     // Host and Content-Length belong to the protocol and Accept to the HTTP library.
@@ -310,6 +322,15 @@ TEST_F(FlickrTransmitterService, RequestsGoOutInTheirExactFormWithNoHeaderOfThei
                 own << name + ": " + header.toArray().at(1).toString();
             }
         }
-        EXPECT_EQ(own, expected[i].ownHeaders);
+        ASSERT_EQ(own.size(), expected[i].ownHeaders.size()) << own.join(" | ").toStdString();
+        for (qsizetype k = 0; k < own.size(); ++k) {
+            const QString &wanted = expected[i].ownHeaders[k];
+            if (wanted.endsWith("boundary=")) {
+                EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(wanted) + "[-0-9A-Za-z]{16,70}$").match(own[k]).hasMatch())
+                    << own[k].toStdString();
+            } else {
+                EXPECT_EQ(own[k], wanted);
+            }
+        }
     }
 }

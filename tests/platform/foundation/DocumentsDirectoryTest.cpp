@@ -41,12 +41,12 @@ private:
     QString mSavedOverride;
 };
 
-TEST_F(DocumentsDirectoryTest, OverrideBeatsEnvironmentBeatsApplicationDataFolder)
+TEST_F(DocumentsDirectoryTest, OverrideBeatsEnvironmentBeatsTheDataFolder)
 {
     QStandardPaths::setTestModeEnabled(true);
-    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    ASSERT_FALSE(appData.isEmpty());
-    EXPECT_EQ(DocumentsDirectory::path(), QDir::cleanPath(appData));
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    ASSERT_FALSE(data.isEmpty());
+    EXPECT_EQ(DocumentsDirectory::path(), QDir::cleanPath(data + QStringLiteral("/goopix")));
 
     qputenv(DocumentsDirectory::kEnvironmentVariable, mTemp.filePath("from-env").toUtf8());
     EXPECT_EQ(DocumentsDirectory::path(), mTemp.filePath("from-env"));

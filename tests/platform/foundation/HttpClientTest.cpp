@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,75 @@ TEST_F(HttpClientTest, PostWithoutHeaderAddsNoContentTypeOfItsOwn)
     const auto fields = headers(echo);
     EXPECT_FALSE(fields.contains("content-type"));
     EXPECT_EQ(fields.value("content-length"), "0");
+}
+
+// A form goes out as multipart/form-data framed by libcurl; Python's multipart reader, an
+// independent parser, reads the same fields and file back from the bytes that arrived.
+TEST_F(HttpClientTest, AFormIsSentAsMultipartThatAnIndependentParserReadsBack)
+{
+    QByteArray file;
+    for (int i = 0; i < 70000; ++i)
+        file += char(i * 7 % 256);
+    file += "\r\n--------------------------\r\n";
+    HttpRequest r = request("/echo");
+    r.method = "POST";
+    r.form = {{"api_key", "k", {}, {}},
+              {"description", QString::fromUtf8("<a href=\"http://h/?a=1&b=\xc3\xa9\">x\r\ny</a>").toUtf8(), {}, {}},
+              {"empty", {}, {}, {}},
+              {"photo", file, "goopix_img.jpg", "image/jpeg"}};
+    const HttpResponse response = HttpClient::send(r);
+    ASSERT_TRUE(response.succeeded()) << response.error.toStdString();
+    const QJsonObject echo = QJsonDocument::fromJson(response.body).object();
+    const auto fields = headers(echo);
+    const QString type = fields.value("content-type");
+    ASSERT_TRUE(type.startsWith("multipart/form-data; boundary=")) << type.toStdString();
+    EXPECT_FALSE(fields.contains("expect"));
+    const QByteArray body = echo.value("body").toString().toLatin1();
+    EXPECT_EQ(fields.value("content-length"), QString::number(body.size()));
+
+    QProcess python;
+    python.start("python3", {"-c", R"(
+import email.parser, email.policy, json, sys
+body = sys.stdin.buffer.read()
+header = b"Content-Type: " + sys.argv[1].encode() + b"\r\nMIME-Version: 1.0\r\n\r\n"
+message = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(header + body)
+assert message.is_multipart() and not message.defects, message.defects
+parts = []
+for part in message.iter_parts():
+    assert not part.defects, part.defects
+    parts.append({"name": part.get_param("name", header="content-disposition"),
+                  "filename": part.get_filename(), "type": part.get_content_type(),
+                  "value": (part.get_payload(decode=True) or b"").hex()})
+print(json.dumps(parts))
+)",
+                             type});
+    python.write(body);
+    python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonArray parts = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    ASSERT_EQ(parts.size(), qsizetype(r.form.size()));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QJsonObject part = parts.at(i).toObject();
+        const HttpFormPart &sent = r.form[size_t(i)];
+        SCOPED_TRACE(sent.name.toStdString());
+        EXPECT_EQ(part.value("name").toString().toUtf8(), sent.name);
+        EXPECT_EQ(QByteArray::fromHex(part.value("value").toString().toLatin1()), sent.data);
+        EXPECT_EQ(part.value("filename").toString().toUtf8(), sent.fileName);
+    }
+    EXPECT_EQ(parts.at(3).toObject().value("type").toString(), "image/jpeg");
+}
+
+TEST_F(HttpClientTest, AFormGoesOnlyAsAPostWithItsOwnContentType)
+{
+    HttpRequest r = request("/echo");
+    r.form = {{"a", "b", {}, {}}};
+    r.method = "PUT";
+    EXPECT_FALSE(HttpClient::send(r).completed());
+    r.method = "POST";
+    r.headerName = "Content-Type";
+    r.headerValue = "text/plain";
+    EXPECT_FALSE(HttpClient::send(r).completed());
 }
 
 TEST_F(HttpClientTest, LargeBodyGoesOutWholeWithoutWaitingForContinue)

@@ -60,7 +60,7 @@ TEST(XmlParser, ReportsElementsAttributesAndCharactersInOrder)
 
 TEST(XmlParser, CharacterRunIsDeliveredWhole)
 {
-    // Expat splits text at line ends and references; the delegate sees one run between markup.
+    // The reader splits text at references and CDATA sections; the delegate sees one run between markup.
     const QStringList events = parse("<a>72157&#45;one&amp;two\nthree<![CDATA[<x>]]>four</a>");
     EXPECT_EQ(events, (QStringList{"<a", "'72157-one&two\nthree<x>four'", ">a"}));
 

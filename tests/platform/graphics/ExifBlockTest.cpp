@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/graphics/ExifBlock.h"
+#include "ExifTestFile.h"
 #include "TestPictures.h"
 
 #include <QBuffer>
@@ -50,10 +51,10 @@ TEST(ExifBlockTest, ReadsAndUprightsTheOrientationInBothByteOrders)
     const QByteArray little = littleEndianBlock(6);
     for (const QByteArray &block : {big, little}) {
         ASSERT_FALSE(block.isEmpty());
-        EXPECT_NE(ExifBlock::orientation(block), 1);
+        EXPECT_NE(ExifTestFile::orientation(block), 1);
         const QByteArray upright = ExifBlock::withUprightOrientation(block);
         EXPECT_EQ(upright.size(), block.size());
-        EXPECT_EQ(ExifBlock::orientation(upright), 1);
+        EXPECT_EQ(ExifTestFile::orientation(upright), 1);
     }
 }
 
@@ -64,7 +65,7 @@ TEST(ExifBlockTest, InsertedBlocksAreReadByExifToolAndTheFileStillDecodes)
     for (const char *format : {"jpg", "png"}) {
         SCOPED_TRACE(format);
         const QByteArray plain = encoded(picture, format);
-        const QByteArray tagged = ExifBlock::insertIntoFile(plain, block);
+        const QByteArray tagged = ExifTestFile::insertIntoFile(plain, block);
         ASSERT_GT(tagged.size(), plain.size());
         EXPECT_EQ(ExifBlock::fromFile(tagged), block);
         EXPECT_EQ(exiftool(tagged, format), QStringLiteral("1 ABC"));
@@ -87,11 +88,11 @@ TEST(ExifBlockTest, MalformedInputIsLeftAlone)
                           {"offset past the end", badOffset}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ExifBlock::orientation(c.block), 0);
+        EXPECT_EQ(ExifTestFile::orientation(c.block), 0);
         EXPECT_TRUE(ExifBlock::withUprightOrientation(c.block).isEmpty());
     }
-    EXPECT_EQ(ExifBlock::insertIntoFile(jpeg, {}), jpeg);
-    EXPECT_EQ(ExifBlock::insertIntoFile("GIF89a...", littleEndianBlock(1)), QByteArray("GIF89a..."));
+    EXPECT_EQ(ExifTestFile::insertIntoFile(jpeg, {}), jpeg);
+    EXPECT_EQ(ExifTestFile::insertIntoFile("GIF89a...", littleEndianBlock(1)), QByteArray("GIF89a..."));
     EXPECT_TRUE(ExifBlock::fromFile(jpeg.left(10)).isEmpty());
     EXPECT_TRUE(ExifBlock::fromFile(QByteArray(jpeg.left(4)) + QByteArray(3, '\xff')).isEmpty());
 }

@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override { UserDefaults::setFile(QString()); }
 
-    static QByteArray saved() { return UserDefaults::open()->value(kKey).toByteArray(); }
+    static QByteArray saved() { return UserDefaults::openState()->value(kKey).toByteArray(); }
 
     QTemporaryDir folder;
 };

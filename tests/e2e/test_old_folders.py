@@ -1,0 +1,72 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""A user of 0.1.0 starts this version: the melt, the kept photo and the preferences of the old
+folders are in the new ones, the melt shows as it was, and the old folders are gone."""
+
+import configparser
+import os
+import pathlib
+import subprocess
+import tempfile
+import unittest
+
+from goopix_run import GOOPIX, read_png
+
+
+def play(script, root, env, args=()):
+    path = root / "script.goopixscript"
+    path.write_text(script)
+    done = subprocess.run([str(GOOPIX), "--play", str(path), *map(str, args)], cwd=root, env=env,
+                          capture_output=True, text=True, timeout=120)
+    return done
+
+
+class OldFoldersTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="goopix-folders-")
+        self.root = pathlib.Path(self.tmp.name)
+        self.home = self.root / "home"
+        self.home.mkdir()
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME",
+                                 "GOOPIX_DOCUMENTS")}
+        self.env.update({"HOME": str(self.home), "QT_QPA_PLATFORM": "offscreen", "DBUS_SESSION_BUS_ADDRESS": "disabled:",
+                         "GOOPIX_ALBUM": str(self.root / "album"), "XDG_RUNTIME_DIR": str(self.root)})
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def test_the_melt_and_the_preferences_of_yesterdays_folders_move_once(self):
+        old_data = self.home / ".local/share/Goopix/Goopix"
+        old_settings = self.home / ".config/Goopix/Goopix.conf"
+        old_settings.parent.mkdir(parents=True)
+        old_settings.write_text("[General]\nshake_sensitivity=0.3\nrecent_files=/photos/a.jpg\nlast_folder=/photos\n")
+        # Yesterday's program wrote its melt to the old folders.
+        done = play("begin 1:120,190\nmove 1:160,214\nend 1:160,214\ncapture before.png\nquit\n", self.root, self.env,
+                    ("--documents", old_data, "--settings", old_settings))
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        old_files = {path.name: path.read_bytes() for path in old_data.iterdir()}
+        self.assertIn("mesh_data.dat", old_files)
+
+        done = play("capture after.png\nquit\n", self.root, self.env)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertEqual(done.stderr.count("moving to the new folders"), 0, done.stderr)
+        self.assertEqual(read_png(self.root / "after.png"), read_png(self.root / "before.png"), "the melt as it was")
+
+        data = self.home / ".local/share/goopix"
+        for name in old_files:
+            self.assertTrue((data / name).is_file(), name)
+        self.assertEqual((data / "temp_meltingData.dat").read_bytes(), old_files["temp_meltingData.dat"])
+        self.assertFalse((self.home / ".local/share/Goopix").exists())
+        self.assertFalse((self.home / ".config/Goopix").exists())
+        settings = configparser.ConfigParser()
+        settings.read(self.home / ".config/goopix/goopix.conf")
+        self.assertEqual(settings["General"]["shake_sensitivity"], "0.3")
+        self.assertNotIn("recent_files", settings["General"])
+        state = configparser.ConfigParser()
+        state.read(self.home / ".local/state/goopix/state.conf")
+        self.assertEqual(state["General"]["recent_files"], "/photos/a.jpg")
+        self.assertEqual(state["General"]["last_folder"], "/photos")
+
+
+if __name__ == "__main__":
+    unittest.main()
