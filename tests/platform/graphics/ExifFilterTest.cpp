@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/graphics/ExifBlock.h"
 #include "platform/graphics/ExifFilter.h"
+#include "ExifTestFile.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -130,7 +131,7 @@ TEST(ExifFilterTest, AnExportKeepsTheCameraAndDateAndLosesTheThumbnailAndThePosi
 {
     const QByteArray thumbnail = smallJpeg(Qt::red) + QByteArray("UNMELTED-THUMBNAIL");
     const QByteArray block = cameraBlock(thumbnail);
-    const QJsonObject original = exiftool(ExifBlock::insertIntoFile(smallJpeg(Qt::blue), block));
+    const QJsonObject original = exiftool(ExifTestFile::insertIntoFile(smallJpeg(Qt::blue), block));
     ASSERT_EQ(original.value("IFD0:Make").toString(), QStringLiteral("Maker X")) << "exiftool reads the test's block";
     ASSERT_TRUE(original.contains("IFD1:ThumbnailImage"));
     ASSERT_TRUE(original.contains("GPS:GPSLatitude"));
@@ -141,7 +142,7 @@ TEST(ExifFilterTest, AnExportKeepsTheCameraAndDateAndLosesTheThumbnailAndThePosi
         ASSERT_FALSE(filtered.isEmpty());
         EXPECT_FALSE(filtered.contains("UNMELTED-THUMBNAIL")) << "no byte of the thumbnail is left";
         EXPECT_FALSE(filtered.contains("MAKER-NOTE-PREVIEW")) << "nor of the maker's note";
-        const QJsonObject read = exiftool(ExifBlock::insertIntoFile(smallJpeg(Qt::blue), filtered));
+        const QJsonObject read = exiftool(ExifTestFile::insertIntoFile(smallJpeg(Qt::blue), filtered));
         EXPECT_EQ(read.value("IFD0:Make").toString(), QStringLiteral("Maker X"));
         EXPECT_EQ(read.value("IFD0:Model").toString(), QStringLiteral("Model 9Z"));
         EXPECT_EQ(read.value("ExifIFD:DateTimeOriginal").toString(), QStringLiteral("2020:01:02 03:04:05"));
