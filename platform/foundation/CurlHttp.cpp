@@ -58,7 +58,8 @@ HttpResponse CurlHttp::send(const HttpRequest &request)
         return response;
     }
     if (request.headerName.contains(':') || request.headerName.contains('\r') || request.headerName.contains('\n')
-        || request.headerValue.contains('\r') || request.headerValue.contains('\n')) {
+        || request.headerValue.contains('\r') || request.headerValue.contains('\n')
+        || request.authorization.contains('\r') || request.authorization.contains('\n')) {
         response.error = QCoreApplication::translate("CurlHttp", "invalid header field");
         return response;
     }
@@ -83,6 +84,8 @@ HttpResponse CurlHttp::send(const HttpRequest &request)
         rawHeaders = curl_slist_append(rawHeaders, (request.headerName + ": " + request.headerValue).constData());
         ownContentType = request.headerName.compare("Content-Type", Qt::CaseInsensitive) == 0;
     }
+    if (!request.authorization.isEmpty())
+        rawHeaders = curl_slist_append(rawHeaders, ("Authorization: " + request.authorization).constData());
     if (!ownContentType)
         rawHeaders = curl_slist_append(rawHeaders, "Content-Type:");
     rawHeaders = curl_slist_append(rawHeaders, "Expect:");

@@ -5,13 +5,16 @@
 #include <QString>
 #include <QUrl>
 
-// One HTTP request: a method, at most one header field of its own, a body and a time-out.
+// One HTTP request: a method, at most one header field of its own and an Authorization field, a
+// body and a time-out.
 struct HttpRequest {
     QUrl url;
     QByteArray method = "GET";
     // Empty name: no header field of the caller's own.
     QByteArray headerName;
     QByteArray headerValue;
+    // The Authorization field's value, beside the field above; empty: none.
+    QByteArray authorization;
     QByteArray body;
     // Whole exchange, connection included.
     int timeoutSeconds = 30;
