@@ -159,6 +159,36 @@ void GoopixViewController::authorisationChecked(bool authorised)
         startUpload();
         return;
     }
+    if (mFlickrTransmitter && mFlickrTransmitter->settings().usesOAuth1()) {
+        // The current sign-in: the service's page in the system browser, which comes back to a
+        // loopback listener on the authorisation thread; at most five minutes are waited.
+        setNetworkActivity(true);
+        mAuthorisation = std::make_unique<FlickrUploadThread>(this, mFlickrTransmitter);
+        mAuthorisation->start([this](FlickrUploadThread &job) {
+            const auto open = [&job](const QUrl &url) { job.runOnMainThread([url] { QDesktopServices::openUrl(url); }); };
+            const int outcome = job.client()
+                ? job.client()->authenticateWithOAuth1(open, 5 * 60 * 1000, [&job] { return job.isCancelled(); })
+                : 1;
+            job.runOnMainThread([this, outcome] {
+                mAuthorisation.reset();
+                if (outcome == 0 && mFlickrTransmitter) {
+                    mFlickrTransmitter->storeCurrentToken();
+                    startUpload();
+                } else if (outcome == 1) {
+                    // No temporary credentials, as with no frob: the upload reports the failure.
+                    setNetworkActivity(false);
+                    startUpload();
+                } else {
+                    showAlert(QStringLiteral("AuthorizationFailed"), QStringLiteral("Ok"));
+                    if (melter()) {
+                        melter()->resetTouches();
+                    }
+                    setNetworkActivity(false);
+                }
+            });
+        });
+        return;
+    }
     runAuthorisationStep([](FlickrTransmitter &client) { return client.getFrob().has_value(); },
                          [this](bool gotFrob) {
                              if (!gotFrob || !mFlickrTransmitter || !mFlickrTransmitter->frob()) {

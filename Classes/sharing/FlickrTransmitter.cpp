@@ -2,15 +2,18 @@
 #include "Classes/sharing/FlickrTransmitter.h"
 
 #include "Classes/engine/FileUtils.h"
+#include "Classes/sharing/OAuth1Authorisation.h"
 #include "Classes/sharing/WebPageLoader.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/PropertyList.h"
 
 #include <QFile>
+#include <QUrlQuery>
 
 const QString FlickrTransmitter::kTokenKey = QStringLiteral("tokenData");
 const QString FlickrTransmitter::kOldTokenFile = QStringLiteral("flickrData.dat");
+const QString FlickrTransmitter::kOAuthTokenKey = QStringLiteral("oauthTokenData");
 
 FlickrTransmitter::FlickrTransmitter(WebPageLoader *webView)
     : FlickrTransmitter(webView, ServiceSettings::load(), std::make_shared<CredentialStore>())
@@ -32,6 +35,17 @@ FlickrTransmitter::~FlickrTransmitter() = default;
 
 void FlickrTransmitter::loadStoredToken()
 {
+    if (mSettings.usesOAuth1()) {
+        // The token and its secret, form-encoded in one entry.
+        const std::optional<QString> stored = mStore ? mStore->read(kOAuthTokenKey) : std::nullopt;
+        const auto fields = stored ? OAuth1Authorisation::formFields(stored->toUtf8(), {"oauth_token", "oauth_token_secret"})
+                                   : std::nullopt;
+        if (fields) {
+            mToken = fields->at("oauth_token");
+            mTokenSecret = fields->at("oauth_token_secret");
+        }
+        return;
+    }
     if (mStore) {
         if (std::optional<QString> stored = mStore->read(kTokenKey); stored && !stored->isEmpty()) {
             mToken = std::move(stored);
@@ -109,14 +123,40 @@ std::optional<QString> FlickrTransmitter::fetchTokenWithCurrentFrob()
 
 void FlickrTransmitter::storeCurrentToken()
 {
-    if (mToken)
+    if (!mToken)
+        return;
+    if (!mSettings.usesOAuth1()) {
         storeToken(*mToken);
+        return;
+    }
+    QUrlQuery pair;
+    pair.addQueryItem(QStringLiteral("oauth_token"), QString::fromLatin1(QUrl::toPercentEncoding(*mToken)));
+    pair.addQueryItem(QStringLiteral("oauth_token_secret"), QString::fromLatin1(QUrl::toPercentEncoding(mTokenSecret)));
+    if (mStore)
+        mStore->write(kOAuthTokenKey, pair.toString(QUrl::FullyEncoded));
+}
+
+int FlickrTransmitter::authenticateWithOAuth1(std::function<void(const QUrl &)> openInBrowser, int waitMs,
+                                              const std::function<bool()> &cancelled)
+{
+    OAuth1Authorisation authorisation(mSettings, std::move(openInBrowser));
+    const OAuth1Authorisation::Outcome outcome = authorisation.run(waitMs, cancelled);
+    if (outcome == OAuth1Authorisation::Outcome::Authorised) {
+        mToken = authorisation.credentials()->token;
+        mTokenSecret = authorisation.credentials()->secret;
+        mWritePermission = false;
+    }
+    return int(outcome);
 }
 
 bool FlickrTransmitter::checkAuthentication()
 {
     if (!mToken)
         return false;
+    if (mSettings.usesOAuth1()) {
+        sendOAuthRestRequest(QStringLiteral("flickr.auth.oauth.checkToken"), {});
+        return mWritePermission;
+    }
     sendRestRequest(QStringLiteral("flickr.auth.checkToken"), {{"auth_token", *mToken}});
     return mWritePermission;
 }

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -44,6 +45,8 @@ public:
     // The credential-store key of the token, and the older plain file that may still hold one.
     static const QString kTokenKey;
     static const QString kOldTokenFile;
+    // The credential-store key of the current sign-in's access token and its secret.
+    static const QString kOAuthTokenKey;
 
     // initWithWebView: with the settings of ServiceSettings::load() and the application's
     // credential store. The web view is not owned.
@@ -66,6 +69,11 @@ public:
     std::optional<QString> fetchTokenWithCurrentFrob();
     void storeCurrentToken();
     void readFlickrData(const PropertyList &data);
+    // The current sign-in, when the settings name it (usesOAuth1): the whole exchange with the
+    // approval in the browser, on the calling thread. The token is kept for storeCurrentToken.
+    // 0 authorised, 1 no temporary credentials, 2 not authorised (OAuth1Authorisation::Outcome).
+    int authenticateWithOAuth1(std::function<void(const QUrl &)> openInBrowser, int waitMs,
+                               const std::function<bool()> &cancelled = {});
 
     // --- Upload and photo link ---
     std::optional<QString> uploadImage(const Image &picture);
@@ -111,6 +119,10 @@ private:
     // Sends a signed REST call ("method", "api_key", then `further` in this order in the address)
     // and reads the reply. False, with nothing read, when no 2xx reply came.
     bool sendRestRequest(const QString &method, const Parameters &further);
+    // The same signed with the current sign-in: the parameters in the address, the signature in
+    // the Authorization field.
+    bool sendOAuthRestRequest(const QString &method, const Parameters &further);
+    std::optional<QString> uploadWithOAuth(const Image &picture);
     // The element whose text the current state takes, or none.
     static const char *elementOfState(std::int32_t state);
     // Takes the whole text of the current state's element.
@@ -125,6 +137,8 @@ private:
     std::int64_t mPhotoID = 0;
     WebPageLoader *mWebView = nullptr;
     std::optional<QString> mToken;
+    // The access token's secret, with the current sign-in only.
+    QString mTokenSecret;
     std::optional<QString> mFrob;
     std::optional<QString> mPhotoURL;
     std::int32_t mCurrentElement = TokenElement;

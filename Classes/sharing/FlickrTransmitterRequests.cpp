@@ -2,6 +2,7 @@
 #include "Classes/sharing/FlickrTransmitter.h"
 
 #include "Classes/engine/FileUtils.h"
+#include "Classes/sharing/OAuth1Signer.h"
 #include "platform/foundation/HttpClient.h"
 
 #include <algorithm>
@@ -56,8 +57,28 @@ QString FlickrTransmitter::queryValue(const QString &value)
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
+bool FlickrTransmitter::sendOAuthRestRequest(const QString &method, const Parameters &further)
+{
+    QString address = mSettings.apiAddress + QStringLiteral("/services/rest/?method=") + queryValue(method);
+    for (const auto &[name, value] : further)
+        address += QLatin1Char('&') + name + QLatin1Char('=') + queryValue(value);
+    OAuth1Signer signer(mKey, mSecretKey);
+    signer.setToken(mToken.value_or(QString()), mTokenSecret);
+    HttpRequest request;
+    request.url = QUrl::fromEncoded(address.toUtf8());
+    request.method = "POST";
+    request.authorization = signer.authorizationHeader("POST", request.url, signer.protocolParameters());
+    const HttpResponse response = HttpClient::send(request);
+    if (!response.succeeded())
+        return false;
+    readResponse(response.body);
+    return true;
+}
+
 bool FlickrTransmitter::sendRestRequest(const QString &method, const Parameters &further)
 {
+    if (mSettings.usesOAuth1())
+        return sendOAuthRestRequest(method, further);
     Parameters signedParameters{{"api_key", mKey}, {"method", method}};
     signedParameters.insert(signedParameters.end(), further.begin(), further.end());
     QString address = mSettings.apiAddress + QStringLiteral("/services/rest/?method=") + queryValue(method)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/sharing/FlickrTransmitter.h"
 
+#include "Classes/sharing/OAuth1Signer.h"
 #include "platform/foundation/HttpClient.h"
 #include "platform/graphics/Image.h"
 
@@ -71,6 +72,8 @@ std::optional<QString> FlickrTransmitter::uploadImage(const Image &picture)
 {
     if (!mToken || !checkAuthentication() || !mToken)
         return std::nullopt;
+    if (mSettings.usesOAuth1())
+        return uploadWithOAuth(picture);
 
     const QString description = uploadDescription(mSettings.productSiteAddress);
     const QString tags = QStringLiteral("Goopix iPhone");
@@ -94,6 +97,33 @@ std::optional<QString> FlickrTransmitter::uploadImage(const Image &picture)
     mPhotoID = 0;
     mPhotoURL.reset();
     // A refused or failed upload has no photo to ask about: nothing more is sent.
+    if (!response.succeeded())
+        return std::nullopt;
+    readResponse(response.body);
+    if (mPhotoID == 0)
+        return std::nullopt;
+    getPhotoURL();
+    return mPhotoURL;
+}
+
+std::optional<QString> FlickrTransmitter::uploadWithOAuth(const Image &picture)
+{
+    // The text fields are signed with the protocol's parameters; the photo is not.
+    const Parameters fields{{"tags", QStringLiteral("Goopix iPhone")},
+                            {"description", uploadDescription(mSettings.productSiteAddress)},
+                            {"content_type", QStringLiteral("1")},
+                            {"title", QStringLiteral("Goopix Image")}};
+    OAuth1Signer signer(mKey, mSecretKey);
+    signer.setToken(*mToken, mTokenSecret);
+    HttpRequest request;
+    request.url = QUrl::fromEncoded((mSettings.apiAddress + QStringLiteral("/services/upload/")).toUtf8());
+    request.method = "POST";
+    request.authorization = signer.authorizationHeader("POST", request.url, signer.protocolParameters(), fields);
+    request.form = uploadForm(fields, jpegData(picture));
+    const HttpResponse response = HttpClient::send(request);
+
+    mPhotoID = 0;
+    mPhotoURL.reset();
     if (!response.succeeded())
         return std::nullopt;
     readResponse(response.body);

@@ -20,6 +20,7 @@ const Entry kEntries[] = {
     {"service_api_address", "GOOPIX_SERVICE_API_ADDRESS", &ServiceSettings::apiAddress},
     {"service_web_address", "GOOPIX_SERVICE_WEB_ADDRESS", &ServiceSettings::webAddress},
     {"product_site_address", "GOOPIX_PRODUCT_SITE_ADDRESS", &ServiceSettings::productSiteAddress},
+    {"service_auth_flow", "GOOPIX_SERVICE_AUTH_FLOW", &ServiceSettings::authFlow},
 };
 
 // Addresses are joined with paths that begin with "/", so a trailing slash would double it.
@@ -33,6 +34,7 @@ void trimAddresses(ServiceSettings &settings)
     settings.apiKey = settings.apiKey.trimmed();
     settings.sharedSecret = settings.sharedSecret.trimmed();
     settings.productSiteAddress = settings.productSiteAddress.trimmed();
+    settings.authFlow = settings.authFlow.trimmed().toLower();
 }
 
 } // namespace
@@ -94,4 +96,9 @@ ServiceSettings ServiceSettings::load()
 bool ServiceSettings::isComplete() const
 {
     return !apiKey.isEmpty() && !sharedSecret.isEmpty() && !apiAddress.isEmpty() && !webAddress.isEmpty();
+}
+
+bool ServiceSettings::usesOAuth1() const
+{
+    return authFlow == QLatin1String("oauth1");
 }

@@ -7,11 +7,11 @@
 // addresses. They come from a settings file and the environment, never from the program.
 //
 // The file holds key=value lines (KeyValueFile: UTF-8, '#' comments, at most 64 KiB) with the
-// keys service_api_key, service_shared_secret, service_api_address, service_web_address and
-// product_site_address; other keys are warned about. It is the file named by
+// keys service_api_key, service_shared_secret, service_api_address, service_web_address,
+// product_site_address and service_auth_flow; other keys are warned about. It is the file named by
 // GOOPIX_SERVICE_SETTINGS, else $XDG_CONFIG_HOME/goopix/service.conf. The environment variables
 // GOOPIX_SERVICE_API_KEY, GOOPIX_SERVICE_SHARED_SECRET, GOOPIX_SERVICE_API_ADDRESS,
-// GOOPIX_SERVICE_WEB_ADDRESS and GOOPIX_PRODUCT_SITE_ADDRESS override the file's values.
+// GOOPIX_SERVICE_WEB_ADDRESS, GOOPIX_PRODUCT_SITE_ADDRESS and GOOPIX_SERVICE_AUTH_FLOW override the file's values.
 //
 // The key and the secret are never logged or shown: nothing here prints them.
 struct ServiceSettings {
@@ -21,6 +21,8 @@ struct ServiceSettings {
     QString apiAddress;
     QString webAddress;
     QString productSiteAddress;
+    // The sign-in: "oauth1" for OAuth 1.0a with HMAC-SHA1; anything else is the frob sign-in.
+    QString authFlow;
 
     // The settings file, then the environment.
     static ServiceSettings load();
@@ -31,4 +33,6 @@ struct ServiceSettings {
 
     // True when the key, the secret and both service addresses are set.
     bool isComplete() const;
+    // True when the settings name OAuth 1.0a as the sign-in.
+    bool usesOAuth1() const;
 };

@@ -61,7 +61,8 @@ HttpResponse CurlHttp::send(const HttpRequest &request)
         return response;
     }
     if (request.headerName.contains(':') || request.headerName.contains('\r') || request.headerName.contains('\n')
-        || request.headerValue.contains('\r') || request.headerValue.contains('\n')) {
+        || request.headerValue.contains('\r') || request.headerValue.contains('\n')
+        || request.authorization.contains('\r') || request.authorization.contains('\n')) {
         response.error = QCoreApplication::translate("CurlHttp", "invalid header field");
         return response;
     }
@@ -91,6 +92,8 @@ HttpResponse CurlHttp::send(const HttpRequest &request)
         rawHeaders = curl_slist_append(rawHeaders, (request.headerName + ": " + request.headerValue).constData());
         ownContentType = request.headerName.compare("Content-Type", Qt::CaseInsensitive) == 0;
     }
+    if (!request.authorization.isEmpty())
+        rawHeaders = curl_slist_append(rawHeaders, ("Authorization: " + request.authorization).constData());
     // A form's content type, with its boundary, is libcurl's own.
     if (!ownContentType && !isForm)
         rawHeaders = curl_slist_append(rawHeaders, "Content-Type:");

@@ -16,13 +16,16 @@ struct HttpFormPart {
     QByteArray contentType; // empty: none of its own
 };
 
-// One HTTP request: a method, at most one header field of its own, a body and a time-out.
+// One HTTP request: a method, at most one header field of its own and an Authorization field, a
+// body and a time-out.
 struct HttpRequest {
     QUrl url;
     QByteArray method = "GET";
     // Empty name: no header field of the caller's own.
     QByteArray headerName;
     QByteArray headerValue;
+    // The Authorization field's value, beside the field above; empty: none.
+    QByteArray authorization;
     QByteArray body;
     // When not empty, the body is this form instead (method POST, multipart/form-data with a
     // boundary of libcurl's; no Content-Type of the caller's own then).

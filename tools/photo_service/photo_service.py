@@ -3,9 +3,13 @@
 """A stand-in for the photo-sharing service, for tests and demonstrations on this machine.
 
 It speaks the service's REST methods (flickr.auth.getFrob, flickr.auth.getToken,
-flickr.auth.checkToken, flickr.photos.getSizes), its authorisation page and its upload endpoint,
-answers in the service's XML reply format, and checks the api_key and the api_sig of every
-request. It listens on loopback only and keeps everything in memory, except the uploaded photos,
+flickr.auth.checkToken, flickr.auth.oauth.checkToken, flickr.photos.getSizes), its authorisation
+pages and its upload endpoint, answers in the service's XML reply format, and checks the api_key
+and the api_sig of every request. It also speaks the current sign-in, OAuth 1.0a with HMAC-SHA1
+(/services/oauth/request_token, /services/oauth/authorize, /services/oauth/access_token), and a
+REST or upload request that carries an "Authorization: OAuth" header is checked by that instead:
+its signature over the base string, its nonce never seen before and its timestamp within
+OAUTH_WINDOW seconds of the clock; anything else is refused with 401. It listens on loopback only and keeps everything in memory, except the uploaded photos,
 which go to a storage folder.
 
     photo_service.py [--port N] [--api-key K --shared-secret S] [--write-settings FILE]
@@ -17,13 +21,16 @@ service answers carry those HTTP statuses with their ordinary bodies.
 """
 
 import argparse
+import base64
 import email.parser
 import email.policy
 import hashlib
+import hmac
 import html
 import ipaddress
 import json
 import os
+import re
 import secrets
 import signal
 import sys
@@ -54,6 +61,37 @@ def signature(secret, params):
     """The service's signing rule: MD5 of the secret and every name and value, sorted by name."""
     text = secret + "".join(name + value for name, value in sorted(params.items()))
     return hashlib.md5(text.encode("utf-8")).hexdigest()
+
+
+OAUTH_WINDOW = 300  # seconds a signed request's timestamp may stand from the clock
+
+
+def oauth_encode(text):
+    return urllib.parse.quote(text, safe="-._~")
+
+
+def oauth_base_string(method, address, params):
+    """The base string of a request: method, address without query, the sorted encoded pairs."""
+    url = urllib.parse.urlsplit(address)
+    scheme, host = url.scheme.lower(), (url.hostname or "").lower()
+    port = url.port
+    if port and not ((scheme == "http" and port == 80) or (scheme == "https" and port == 443)):
+        host = "%s:%d" % (host if ":" not in host else "[%s]" % host, port)
+    pairs = sorted((oauth_encode(k), oauth_encode(v)) for k, v in params if k not in ("oauth_signature", "realm"))
+    normalised = "&".join("%s=%s" % pair for pair in pairs)
+    return "&".join([method.upper(), oauth_encode("%s://%s%s" % (scheme, host, url.path or "/")),
+                     oauth_encode(normalised)])
+
+
+def oauth_signature(base_string, consumer_secret, token_secret):
+    key = (oauth_encode(consumer_secret) + "&" + oauth_encode(token_secret)).encode("ascii")
+    return base64.b64encode(hmac.new(key, base_string.encode("utf-8"), hashlib.sha1).digest()).decode("ascii")
+
+
+class OAuthError(Exception):
+    def __init__(self, problem):
+        super().__init__(problem)
+        self.problem = problem
 
 
 def xml_ok(inner):
@@ -91,6 +129,11 @@ class ServiceState:
         self.log = []        # one entry per request: method, path, params, raw request line, headers
         self.delay = 0.0     # seconds every answer waits, to play a slow service
         self.forced_statuses = []  # HTTP statuses for the next service answers (tests of failures)
+        # The current sign-in: temporary and access credentials, and every nonce seen.
+        self.request_tokens = {}  # token -> {"secret", "callback", "verifier", "approved", "used", "nonce"}
+        self.access_tokens = {}   # token -> {"secret", "perms"}
+        self.nonces = set()
+        self.clock_offset = 0     # seconds added to the clock (tests of stale timestamps)
 
     def new_frob(self):
         frob = "%d-%s-%d" % (72157600000000000 + secrets.randbelow(10**9), secrets.token_hex(8),
@@ -116,6 +159,33 @@ class ServiceState:
             token = "%d-%s" % (72157600000000000 + secrets.randbelow(10**9), secrets.token_hex(8))
             self.tokens[token] = "write"
             return token
+
+    def new_request_token(self, callback):
+        token = secrets.token_hex(12)
+        with self.lock:
+            self.request_tokens[token] = {"secret": secrets.token_hex(12), "callback": callback,
+                                          "verifier": secrets.token_hex(8), "approved": self.auto_approve,
+                                          "used": False, "nonce": secrets.token_hex(16)}
+            return token, self.request_tokens[token]["secret"]
+
+    def approve_request_token(self, token, nonce):
+        with self.lock:
+            entry = self.request_tokens.get(token)
+            if entry is None or entry["used"] or not secrets.compare_digest(entry["nonce"], nonce):
+                return None
+            entry["approved"] = True
+            return entry
+
+    def exchange_request_token(self, token, verifier):
+        with self.lock:
+            entry = self.request_tokens.get(token)
+            if (entry is None or entry["used"] or not entry["approved"]
+                    or not secrets.compare_digest(entry["verifier"], verifier)):
+                return None
+            entry["used"] = True
+            access, secret = secrets.token_hex(12), secrets.token_hex(12)
+            self.access_tokens[access] = {"secret": secret, "perms": "write"}
+            return access, secret
 
     def store_photo(self, data, fields):
         with self.lock:
@@ -197,6 +267,151 @@ class Handler(BaseHTTPRequestHandler):
         if not secrets.compare_digest(sent.lower(), signature(self.state.shared_secret, signed)):
             raise RequestError(ERR_INVALID_SIGNATURE)
 
+    def oauth_header(self):
+        header = self.headers.get("Authorization", "")
+        return header if header[:6].lower() == "oauth " else None
+
+    def check_oauth(self, params, token_kind):
+        """Checks the request's OAuth signature; returns its protocol parameters.
+
+        token_kind: None (no token yet), "request" or "access"; params: the query's and form
+        body's pairs, which the signature covers with the header's."""
+        header = self.oauth_header()
+        if header is None:
+            raise OAuthError("parameter_absent")
+        protocol = {}
+        for name, value in re.findall(r'([A-Za-z0-9_.~%-]+)="([^"]*)"', header[6:]):
+            name, value = urllib.parse.unquote(name), urllib.parse.unquote(value)
+            if name in protocol:
+                raise OAuthError("parameter_rejected")
+            protocol[name] = value
+        protocol.pop("realm", None)
+        for name in ("oauth_consumer_key", "oauth_signature_method", "oauth_signature", "oauth_timestamp",
+                     "oauth_nonce"):
+            if not protocol.get(name):
+                raise OAuthError("parameter_absent")
+        if protocol.get("oauth_version", "1.0") != "1.0":
+            raise OAuthError("version_rejected")
+        if protocol["oauth_signature_method"] != "HMAC-SHA1":
+            raise OAuthError("signature_method_rejected")
+        if protocol["oauth_consumer_key"] != self.state.api_key:
+            raise OAuthError("consumer_key_unknown")
+        try:
+            stamp = int(protocol["oauth_timestamp"])
+        except ValueError:
+            raise OAuthError("timestamp_refused")
+        with self.state.lock:
+            now = time.time() + self.state.clock_offset
+        if abs(now - stamp) > OAUTH_WINDOW:
+            raise OAuthError("timestamp_refused")
+        token_secret = ""
+        token = protocol.get("oauth_token", "")
+        if token_kind is not None:
+            with self.state.lock:
+                table = self.state.request_tokens if token_kind == "request" else self.state.access_tokens
+                entry = table.get(token)
+            if entry is None or entry.get("used"):
+                raise OAuthError("token_rejected")
+            token_secret = entry["secret"]
+        address = self.base_address() + urllib.parse.urlsplit(self.path).path
+        signed = list(params) + [(k, v) for k, v in protocol.items()]
+        expected = oauth_signature(oauth_base_string(self.command, address, signed), self.state.shared_secret,
+                                   token_secret)
+        if not secrets.compare_digest(expected, protocol["oauth_signature"]):
+            raise OAuthError("signature_invalid")
+        # A nonce counts once the request is genuine, so nobody can use up another's nonce.
+        with self.state.lock:
+            if protocol["oauth_nonce"] in self.state.nonces:
+                raise OAuthError("nonce_used")
+            self.state.nonces.add(protocol["oauth_nonce"])
+        return protocol
+
+    def query_pairs(self, query, body=b""):
+        pairs = urllib.parse.parse_qsl(query, keep_blank_values=True)
+        if body and self.headers.get_content_type() == "application/x-www-form-urlencoded":
+            pairs += urllib.parse.parse_qsl(body.decode("utf-8", "replace"), keep_blank_values=True)
+        return pairs
+
+    # --- the current sign-in ---
+
+    def oauth_request_token(self, query, body):
+        pairs = self.query_pairs(query, body)
+        self.record("/services/oauth/request_token", {})
+        protocol = self.check_oauth(pairs, None)
+        callback = protocol.get("oauth_callback", "")
+        # Only a loopback address (or out-of-band) is a callback the stand-in sends a verifier to.
+        target = urllib.parse.urlsplit(callback)
+        loopback = target.scheme == "http" and target.hostname in ("127.0.0.1", "::1", "localhost")
+        if callback != "oob" and not loopback:
+            raise OAuthError("parameter_rejected")
+        token, secret = self.state.new_request_token(callback)
+        self.reply(200, urllib.parse.urlencode({"oauth_callback_confirmed": "true", "oauth_token": token,
+                                                "oauth_token_secret": secret}),
+                   "application/x-www-form-urlencoded")
+
+    def redirect_to_callback(self, token, entry):
+        if entry["callback"] == "oob":
+            self.reply(200, self.page("Authorized", '<p id="verifier">%s</p>' % html.escape(entry["verifier"])),
+                       "text/html; charset=utf-8")
+            return
+        separator = "&" if "?" in entry["callback"] else "?"
+        location = entry["callback"] + separator + urllib.parse.urlencode(
+            {"oauth_token": token, "oauth_verifier": entry["verifier"]})
+        self.send_response(302)
+        self.send_header("Location", location)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
+    def oauth_authorize(self, query):
+        params = dict(urllib.parse.parse_qsl(query, keep_blank_values=True))
+        token = params.get("oauth_token", "")
+        self.record("/services/oauth/authorize", {"oauth_token": token})
+        with self.state.lock:
+            entry = self.state.request_tokens.get(token)
+            entry = dict(entry) if entry and not entry["used"] else None
+        if entry is None:
+            self.settle(ERR_INVALID_FROB[0])
+            self.log_entry = None
+            self.reply(400, self.page("Authorisation refused", "<p>Unknown request token.</p>"),
+                       "text/html; charset=utf-8")
+            return
+        if entry["approved"]:
+            self.redirect_to_callback(token, entry)
+            return
+        perms = params.get("perms", "write")
+        form = ('<p>Goopix asks for <b>%s</b> permission on your photos.</p>\n'
+                '<form method="post" action="/services/oauth/approve">\n'
+                '<input type="hidden" name="oauth_token" value="%s">\n'
+                '<input type="hidden" name="nonce" value="%s">\n'
+                '<button type="submit" id="approve" name="approve" value="1">OK, I\'ll authorize it</button>\n'
+                '</form>\n' % (html.escape(perms), html.escape(token), html.escape(entry["nonce"])))
+        self.reply(200, self.page("Authorize Goopix", form), "text/html; charset=utf-8")
+
+    def oauth_approve(self, body):
+        params = dict(urllib.parse.parse_qsl(body.decode("utf-8", "replace"), keep_blank_values=True))
+        token = params.get("oauth_token", "")
+        self.record("/services/oauth/approve", {"oauth_token": token})
+        entry = self.state.approve_request_token(token, params.get("nonce", ""))
+        if entry is None:
+            self.settle(ERR_INVALID_FROB[0])
+            self.log_entry = None
+            self.reply(400, self.page("Authorisation refused", "<p>Unknown request token.</p>"),
+                       "text/html; charset=utf-8")
+            return
+        self.redirect_to_callback(token, entry)
+
+    def oauth_access_token(self, query, body):
+        pairs = self.query_pairs(query, body)
+        self.record("/services/oauth/access_token", {})
+        protocol = self.check_oauth(pairs, "request")
+        granted = self.state.exchange_request_token(protocol.get("oauth_token", ""), protocol.get("oauth_verifier", ""))
+        if granted is None:
+            raise OAuthError("verifier_invalid")
+        self.reply(200, urllib.parse.urlencode({"fullname": "Goopix Tester", "oauth_token": granted[0],
+                                                "oauth_token_secret": granted[1], "user_nsid": "12037949754@N01",
+                                                "username": "goopix-tester"}),
+                   "application/x-www-form-urlencoded")
+
     def base_address(self):
         host, port = self.server.server_address[:2]
         return "http://%s:%d" % (host if ":" not in host else "[%s]" % host, port)
@@ -219,7 +434,8 @@ class Handler(BaseHTTPRequestHandler):
         except ValueError:
             self.reply(413, "request too large\n", "text/plain")
             return
-        if url.path in ("/services/rest/", "/services/upload/"):
+        if url.path in ("/services/rest/", "/services/upload/", "/services/oauth/request_token",
+                        "/services/oauth/access_token"):
             with self.state.lock:
                 self.forced_status = self.state.forced_statuses.pop(0) if self.state.forced_statuses else None
         try:
@@ -227,6 +443,14 @@ class Handler(BaseHTTPRequestHandler):
                 self.rest(url.query, body)
             elif url.path == "/services/upload/":
                 self.upload(body)
+            elif url.path == "/services/oauth/request_token":
+                self.oauth_request_token(url.query, body)
+            elif url.path == "/services/oauth/authorize":
+                self.oauth_authorize(url.query)
+            elif url.path == "/services/oauth/approve" and self.command == "POST":
+                self.oauth_approve(body)
+            elif url.path == "/services/oauth/access_token":
+                self.oauth_access_token(url.query, body)
             elif url.path == "/services/auth/":
                 self.auth_page(url.query)
             elif url.path == "/services/auth/approve":
@@ -239,6 +463,18 @@ class Handler(BaseHTTPRequestHandler):
                 self.reply(200, log, "application/json")
             elif url.path == "/_standin/delay" and self.command == "POST":
                 self.set_delay(url.query)
+            elif url.path == "/_standin/clock" and self.command == "POST":
+                # Moves the stand-in's clock, so that a request signed now is stale to it.
+                try:
+                    offset = int(dict(urllib.parse.parse_qsl(url.query)).get("offset", ""))
+                except ValueError:
+                    offset = None
+                if offset is None or abs(offset) > 10**8:
+                    self.reply(400, "offset: whole seconds\n", "text/plain")
+                else:
+                    with self.state.lock:
+                        self.state.clock_offset = offset
+                    self.reply(200, "clock %+d\n" % offset, "text/plain")
             elif url.path == "/_standin/status":
                 # The next service answers keep their body but carry these statuses, as when a
                 # proxy or a failing server stands in between.
@@ -252,6 +488,9 @@ class Handler(BaseHTTPRequestHandler):
         except RequestError as e:
             self.settle(e.error[0])
             self.reply(200, xml_fail(e.error, *e.args_for_message))
+        except OAuthError as e:
+            self.settle(401)
+            self.reply(401, "oauth_problem=%s" % e.problem, "application/x-www-form-urlencoded")
 
     def set_delay(self, query):
         try:
@@ -268,6 +507,9 @@ class Handler(BaseHTTPRequestHandler):
     # --- REST methods ---
 
     def rest(self, query, body):
+        if self.oauth_header() is not None:
+            self.oauth_rest(query, body)
+            return
         params = self.parse_params(query)
         if body and self.headers.get_content_type() == "application/x-www-form-urlencoded":
             for name, value in self.parse_params(body.decode("utf-8", "replace")).items():
@@ -286,6 +528,31 @@ class Handler(BaseHTTPRequestHandler):
         if handler is None:
             raise RequestError(ERR_METHOD_NOT_FOUND, method)
         self.reply(200, xml_ok(handler(params)))
+
+    def oauth_rest(self, query, body):
+        pairs = self.query_pairs(query, body)
+        params = dict(pairs)
+        if len(params) != len(pairs):
+            raise OAuthError("parameter_rejected")
+        self.record("/services/rest/", params)
+        protocol = self.check_oauth(pairs, "access")
+        token = protocol.get("oauth_token", "")
+        method = params.get("method", "")
+        if method == "flickr.auth.oauth.checkToken":
+            with self.state.lock:
+                perms = self.state.access_tokens[token]["perms"]
+            self.reply(200, xml_ok(self.oauth_element(token, perms)))
+            return
+        if method == "flickr.photos.getSizes":
+            self.reply(200, xml_ok(self.get_sizes(params)))
+            return
+        raise RequestError(ERR_METHOD_NOT_FOUND, method)
+
+    @staticmethod
+    def oauth_element(token, perms):
+        return ("<oauth>\n\t<token>%s</token>\n\t<perms>%s</perms>\n"
+                '\t<user nsid="12037949754@N01" username="goopix-tester" fullname="Goopix Tester" />\n'
+                "</oauth>" % (token, perms))
 
     def get_frob(self, params):
         return "<frob>%s</frob>" % self.state.new_frob()
@@ -400,9 +667,15 @@ class Handler(BaseHTTPRequestHandler):
         if len(names) != len(set(names)):
             raise RequestError(ERR_INVALID_SIGNATURE)
         self.record("/services/upload/", dict(fields))
-        self.check_signed(fields)
-        with self.state.lock:
-            perms = self.state.tokens.get(fields.get("auth_token", ""))
+        if self.oauth_header() is not None:
+            # The text fields are signed with the protocol's, as the service's upload asks.
+            protocol = self.check_oauth(list(fields.items()), "access")
+            with self.state.lock:
+                perms = self.state.access_tokens[protocol["oauth_token"]]["perms"]
+        else:
+            self.check_signed(fields)
+            with self.state.lock:
+                perms = self.state.tokens.get(fields.get("auth_token", ""))
         if perms is None:
             raise RequestError(ERR_INVALID_TOKEN)
         if perms not in ("write", "delete"):
@@ -447,7 +720,7 @@ def make_server(host, port, state):
     return server
 
 
-def write_settings(path, state, base):
+def write_settings(path, state, base, auth_flow=None):
     lines = [
         "service_api_key=%s" % state.api_key,
         "service_shared_secret=%s" % state.shared_secret,
@@ -455,6 +728,8 @@ def write_settings(path, state, base):
         "service_web_address=%s" % base,
         "product_site_address=%s/" % base,
     ]
+    if auth_flow:
+        lines.append("service_auth_flow=%s" % auth_flow)
     fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
     with os.fdopen(fd, "w") as f:
         f.write("\n".join(lines) + "\n")
@@ -470,6 +745,8 @@ def main(argv=None):
     parser.add_argument("--storage", help="folder for uploaded photos (default: a new temporary folder)")
     parser.add_argument("--write-settings", metavar="FILE",
                         help="write an application settings file for this service (mode 0600)")
+    parser.add_argument("--auth-flow", choices=("frob", "oauth1"),
+                        help="the sign-in named in the written settings file (default: none named)")
     parser.add_argument("--lifetime", type=float, default=0, help="stop after this many seconds (0: run until stopped)")
     parser.add_argument("--first-photo-id", type=int, default=FIRST_PHOTO_ID)
     parser.add_argument("--delay", type=float, default=0.0,
@@ -493,7 +770,7 @@ def main(argv=None):
     host, port = server.server_address[:2]
     base = "http://%s:%d" % (host if ":" not in host else "[%s]" % host, port)
     if args.write_settings:
-        write_settings(args.write_settings, state, base)
+        write_settings(args.write_settings, state, base, args.auth_flow)
 
     def stop(*_):
         threading.Thread(target=server.shutdown, daemon=True).start()

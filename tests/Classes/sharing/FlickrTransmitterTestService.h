@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -35,9 +36,10 @@ public:
     QString storagePath() const { return mStorage.path(); }
     bool stop() { return mProcess->stop(); }
 
-    ServiceSettings settings(const QString &secret = kSecret) const
+    ServiceSettings settings(const QString &secret = kSecret, const QString &authFlow = QString()) const
     {
         ServiceSettings s;
+        s.authFlow = authFlow;
         s.apiKey = kKey;
         s.sharedSecret = secret;
         s.apiAddress = baseUrl();
@@ -129,4 +131,48 @@ public:
     QList<QUrl> urls;
     long lastStatus = 0;
     QByteArray lastPage;
+};
+
+// The system browser as the user drives it: it loads the address it is given, presses the page's
+// approve button and follows the service's redirect to wherever it leads (the application's
+// loopback callback), as a browser does. It runs on its own, so that the caller may wait.
+class ScriptedBrowser {
+public:
+    ~ScriptedBrowser()
+    {
+        for (QProcess *p : processes) {
+            p->waitForFinished(10000);
+            delete p;
+        }
+    }
+    void open(const QUrl &url)
+    {
+        urls.append(url);
+        auto *p = new QProcess;
+        p->start("python3", {"-c", R"PY(
+import re, sys, urllib.parse, urllib.request
+address = sys.argv[1]
+page = urllib.request.urlopen(address, timeout=10).read().decode()
+form = re.search(r'<form method="post" action="([^"]+)"', page)
+if not form:
+    sys.exit("no form")
+fields = dict(re.findall(r'<input type="hidden" name="([^"]+)" value="([^"]*)">', page))
+fields.update(re.findall(r'<button type="submit" id="approve" name="([^"]+)" value="([^"]*)"', page))
+with urllib.request.urlopen(urllib.parse.urljoin(address, form.group(1)),
+                            data=urllib.parse.urlencode(fields).encode(), timeout=10) as last:
+    print(last.geturl())
+    print(last.read().decode())
+)PY", url.toString(QUrl::FullyEncoded)});
+        processes.append(p);
+    }
+    // What the last page opened showed, once the browser is done.
+    QString lastOutput()
+    {
+        if (processes.isEmpty())
+            return {};
+        processes.last()->waitForFinished(10000);
+        return QString::fromUtf8(processes.last()->readAllStandardOutput());
+    }
+    QList<QUrl> urls;
+    QList<QProcess *> processes;
 };

@@ -49,7 +49,8 @@ private:
 };
 
 const char *kVariables[] = {"GOOPIX_SERVICE_SETTINGS",   "GOOPIX_SERVICE_API_KEY",     "GOOPIX_SERVICE_SHARED_SECRET",
-                            "GOOPIX_SERVICE_API_ADDRESS", "GOOPIX_SERVICE_WEB_ADDRESS", "GOOPIX_PRODUCT_SITE_ADDRESS"};
+                            "GOOPIX_SERVICE_API_ADDRESS", "GOOPIX_SERVICE_WEB_ADDRESS", "GOOPIX_PRODUCT_SITE_ADDRESS",
+                            "GOOPIX_SERVICE_AUTH_FLOW"};
 
 class ServiceSettingsTest : public ::testing::Test {
 protected:
@@ -89,6 +90,23 @@ TEST_F(ServiceSettingsTest, FileGivesAllFiveAndAddressesLoseTheirTrailingSlash)
     // The product site is a full address and stays as written.
     EXPECT_EQ(s.productSiteAddress, "https://goopix.example.test/");
     EXPECT_TRUE(s.isComplete());
+}
+
+// The frob sign-in stays unless the settings name OAuth 1.0a; the environment overrides the file.
+TEST_F(ServiceSettingsTest, SignInFlowIsNamedOrTheFrobOne)
+{
+    const std::vector<std::pair<QByteArray, bool>> cases{
+        {"", false}, {"service_auth_flow=frob\n", false}, {"service_auth_flow=oauth1\n", true},
+        {"service_auth_flow=  OAuth1 \n", true}, {"service_auth_flow=oauth2\n", false}, {"service_auth_flow=\n", false}};
+    for (const auto &[line, oauth] : cases) {
+        const ServiceSettings s = ServiceSettings::fromFile(writeFile("flow.conf", kFile + line));
+        EXPECT_EQ(s.usesOAuth1(), oauth) << line.toStdString();
+        EXPECT_TRUE(s.isComplete());
+    }
+    env.set("GOOPIX_SERVICE_SETTINGS", writeFile("named.conf", kFile + "service_auth_flow=oauth1\n").toUtf8());
+    EXPECT_TRUE(ServiceSettings::load().usesOAuth1());
+    env.set("GOOPIX_SERVICE_AUTH_FLOW", "frob");
+    EXPECT_FALSE(ServiceSettings::load().usesOAuth1());
 }
 
 TEST_F(ServiceSettingsTest, DefaultFileIsInTheConfigFolder)
