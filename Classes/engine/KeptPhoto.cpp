@@ -10,6 +10,7 @@
 #include "platform/foundation/Sha256.h"
 #include "platform/foundation/StagedFile.h"
 #include "platform/graphics/ExifBlock.h"
+#include "platform/graphics/ImageLimits.h"
 #include "platform/graphics/ImageLoader.h"
 #include "platform/graphics/JpegDecoder.h"
 
@@ -449,7 +450,7 @@ std::optional<QImage> decodeWhole(QByteArray &data, const Recipe &recipe, QStrin
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setAllocationLimit(ImageLoader::kAllocationLimitMB);
+    reader.setAllocationLimit(ImageLimits::allocationLimitMB());
     const QImageIOHandler::Transformations t = reader.transformation();
     QImage pixels;
     if (!reader.read(&pixels) || pixels.isNull()) {
@@ -626,7 +627,7 @@ bool KeptPhoto::check(const Parts &parts, const QByteArray &textureData, QString
         return fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo could not be decoded: %1.").arg(reader.errorString()));
     }
     if (stored.width() > kMaxSide || stored.height() > kMaxSide
-        || (format != "jpeg" && qint64(stored.width()) * stored.height() > ImageLoader::kMaxDecodedPixels)) {
+        || (format != "jpeg" && !ImageLimits::fits(stored))) {
         // Only a JPEG is read in bands; anything else is decoded whole.
         return fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo is larger than Goopix reads (%1 × %2 pixels).")
                                .arg(stored.width()).arg(stored.height()));
@@ -641,7 +642,7 @@ bool KeptPhoto::check(const Parts &parts, const QByteArray &textureData, QString
     QImageReader rows(&buffer);
     buffer.seek(0);
     rows.setScaledSize(QSize(qMax(1, stored.width() / 64), qMax(1, stored.height() / 64)));
-    rows.setAllocationLimit(ImageLoader::kAllocationLimitMB);
+    rows.setAllocationLimit(ImageLimits::allocationLimitMB());
     QImage probe;
     if (!rows.read(&probe) || probe.isNull()) {
         return fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo could not be decoded: %1.").arg(rows.errorString()));

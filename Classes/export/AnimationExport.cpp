@@ -7,6 +7,7 @@
 #include "Classes/engine/WobbleLoop.h"
 #include "Classes/export/FrameQueue.h"
 #include "platform/foundation/PluginLoader.h"
+#include "platform/graphics/ImageLimits.h"
 #include "platform/gl/EAGLContext.h"
 #include "platform/media/AnimationEncoderPlugin.h"
 
@@ -40,6 +41,23 @@ QRect boundsOf(const QImage &frame)
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// Where the photo lies on the screen, in screen pixels: the texture spans the screen.
+QRectF photoOnScreen(const AnimationSource &source)
+{
+    const Goopix::PictureArea area = Goopix::pictureAreaFor(
+        Size{static_cast<float>(source.photo.width()), static_cast<float>(source.photo.height())}, source.viewSize);
+    const double sx = source.screenPixels.width() / double(Goopix::kTextureSide);
+    const double sy = source.screenPixels.height() / double(Goopix::kTextureSide);
+    return QRectF(area.rect.x * sx, area.rect.y * sy, area.rect.width * sx, area.rect.height * sy);
+}
+
+// The photo's own size, even where the codec wants even sides.
+QSize photoFrame(const AnimationSource &source, AnimationFormat format)
+{
+    const QSize own = source.photo.size();
+    return format == AnimationFormat::Mp4 ? QSize(own.width() & ~1, own.height() & ~1) : own;
+}
+
 } // namespace
 
 AnimationExport::AnimationExport(AnimationSource source, AnimationExportRequest request, QObject *parent)
@@ -71,7 +89,7 @@ void AnimationExport::wait()
 }
 
 QSize AnimationExport::frameSizeFor(const AnimationSource &source, const AnimationExportRequest &request,
-                                    QSize contentPixels, QString *error)
+                                    QSize contentPixels, QSize drawable, QString *error)
 {
     if (contentPixels.isEmpty()) {
         *error = tr("the picture is empty");
@@ -83,12 +101,7 @@ QSize AnimationExport::frameSizeFor(const AnimationSource &source, const Animati
     case AnimationExportRequest::Sizing::Screen: break;
     case AnimationExportRequest::Sizing::FullResolution:
         if (!source.photo.isNull()) {
-            const Goopix::PictureArea area = Goopix::pictureAreaFor(
-                Size{static_cast<float>(source.photo.width()), static_cast<float>(source.photo.height())},
-                source.viewSize);
-            // The photo's width spans its area of the texture, laid over the screen's width.
-            const double shown = area.rect.width / Goopix::kTextureSide * source.screenPixels.width();
-            factor = source.photo.width() / shown;
+            factor = source.photo.width() / photoOnScreen(source).width();
         }
         break;
     case AnimationExportRequest::Sizing::Width:
@@ -104,19 +117,45 @@ QSize AnimationExport::frameSizeFor(const AnimationSource &source, const Animati
     if (request.sizing == AnimationExportRequest::Sizing::Width) {
         size.setWidth(request.width);
     }
-    if (request.settings.format == AnimationFormat::Mp4) {
-        // H.264 in 4:2:0 needs even sides: the last odd row or column is left out.
+    const AnimationFormat format = request.settings.format;
+    // Full resolution is the photo's own frame, whatever the melt or the screen's rounding make
+    // of the content around it.
+    const bool own = request.sizing == AnimationExportRequest::Sizing::FullResolution && !source.photo.isNull();
+    if (own) {
+        size = photoFrame(source, format);
+    }
+    const bool even = format == AnimationFormat::Mp4; // H.264 in 4:2:0 needs even sides
+    if (even) {
         size = QSize(size.width() & ~1, size.height() & ~1);
     }
     if (size.width() < 2 || size.height() < 2) {
         *error = tr("the picture would be smaller than 2 × 2 pixels");
         return {};
     }
-    if (size.width() > kLargestSide || size.height() > kLargestSide) {
-        *error = tr("%1 × %2 pixels is larger than Goopix can export (at most %3 on a side)")
+    // The largest scale of the content the encoder, the memory (a few frames are held at once)
+    // and GL (which draws the whole layout, the screen scaled) allow.
+    const animation_format::FrameLimit limit = animation_format::largestFrame(format);
+    const QSizeF shape = own ? photoOnScreen(source).size() : QSizeF(contentPixels);
+    const double w = shape.width();
+    const double h = shape.height();
+    const qint64 pixels = std::min(limit.pixels, ImageLimits::maxPixels() / qint64(kQueuedFrames + 2));
+    double most = std::min({limit.side / w, limit.side / h, std::sqrt(pixels / (w * h))});
+    if (request.sizing != AnimationExportRequest::Sizing::Screen && !drawable.isEmpty()) {
+        const double layoutW = std::max(w, double(source.screenPixels.width()));
+        const double layoutH = std::max(h, double(source.screenPixels.height()));
+        most = std::min({most, drawable.width() / layoutW, drawable.height() / layoutH});
+    }
+    QSize largest(static_cast<int>(std::floor(w * most)), static_cast<int>(std::floor(h * most)));
+    if (even) {
+        largest = QSize(largest.width() & ~1, largest.height() & ~1);
+    }
+    if (size.width() > largest.width() || size.height() > largest.height()) {
+        *error = tr("%1 × %2 pixels is larger than Goopix can export as %3 on this computer; the largest is %4 × %5")
                      .arg(size.width())
                      .arg(size.height())
-                     .arg(kLargestSide);
+                     .arg(animation_format::displayName(format))
+                     .arg(largest.width())
+                     .arg(largest.height());
         return {};
     }
     return size;
@@ -149,8 +188,12 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
     // The full-resolution photo is read here, away from the interface thread, when a size wants it.
     const bool larger = mRequest.sizing != AnimationExportRequest::Sizing::Screen;
     if (larger && mSource.photo.isNull() && mSource.keptPhoto) {
-        if (std::optional<KeptPhoto::Photo> kept = KeptPhoto::load()) {
+        QString unread;
+        if (std::optional<KeptPhoto::Photo> kept = KeptPhoto::load(&unread)) {
             mSource.photo = std::move(kept->pixels);
+        } else if (mRequest.sizing == AnimationExportRequest::Sizing::FullResolution) {
+            // Never the screen's size instead, unasked.
+            return fail(unread.isEmpty() ? tr("the full-resolution photo could not be read") : unread);
         }
     }
 
@@ -188,7 +231,7 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
     }
     const QRect content = onCanvas.translated(-mSource.screenOrigin);
     AnimationSettings settings = mRequest.settings;
-    settings.size = frameSizeFor(mSource, mRequest, content.size(), &why);
+    settings.size = frameSizeFor(mSource, mRequest, content.size(), renderer->maxViewport(), &why);
     if (settings.size.isEmpty()) {
         return fail(why);
     }
@@ -198,11 +241,18 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
         framed = setFrame(mSource.screenCanvas, screenLayout, QRect(onCanvas.topLeft(), settings.size));
     } else {
         // A proportionally larger or smaller layout, of which the frame holds the content alone.
-        const double factor = static_cast<double>(settings.size.width()) / content.width();
+        double factor = static_cast<double>(settings.size.width()) / content.width();
+        QPointF from = content.topLeft();
+        if (!mSource.photo.isNull() && mRequest.sizing == AnimationExportRequest::Sizing::FullResolution) {
+            // The photo's own frame: placed by the photo, not by the content measured on screen.
+            const QRectF shown = photoOnScreen(mSource);
+            factor = mSource.photo.width() / shown.width();
+            from = shown.topLeft();
+        }
         const QSize layout(static_cast<int>(std::lround(mSource.screenPixels.width() * factor)),
                            static_cast<int>(std::lround(mSource.screenPixels.height() * factor)));
-        const QPoint corner(static_cast<int>(std::lround(content.x() * factor)),
-                            static_cast<int>(std::lround(content.y() * factor)));
+        const QPoint corner(static_cast<int>(std::lround(from.x() * factor)),
+                            static_cast<int>(std::lround(from.y() * factor)));
         if (!mSource.photo.isNull()) {
             // One black pixel around the photo stands for the letterbox.
             QImage photo = std::move(mSource.photo);

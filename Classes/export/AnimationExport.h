@@ -20,7 +20,6 @@ class AnimationExport : public QObject {
 public:
     enum class Outcome { Written, Cancelled, Failed };
     Q_ENUM(Outcome)
-    static constexpr int kLargestSide = 8192;
     // Frames drawn ahead of the encoder.
     static constexpr size_t kQueuedFrames = 2;
 
@@ -28,10 +27,12 @@ public:
     // Cancels a running export and waits for its thread.
     ~AnimationExport() override;
 
-    // The frame size and count the request comes to for this source, without drawing anything;
-    // an empty size with a message when the request cannot be met (say, a width too large).
+    // The frame size the request comes to for this source, without drawing anything; an empty
+    // size with a message when the request cannot be met (a width too large names the largest
+    // the format, the memory and `drawable`, GL's largest viewport, allow). At full resolution
+    // the frame is the photo's own size when the content is the photo's shape.
     static QSize frameSizeFor(const AnimationSource &source, const AnimationExportRequest &request,
-                              QSize contentPixels, QString *error);
+                              QSize contentPixels, QSize drawable, QString *error);
 
     void start();
     // Asks the thread to stop after the frame it is on; finished() follows with Cancelled.

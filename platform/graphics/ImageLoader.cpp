@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/graphics/ImageLoader.h"
 
+#include "platform/graphics/ImageLimits.h"
 #include "platform/graphics/JpegDecoder.h"
 
 #include <QBuffer>
@@ -38,7 +39,7 @@ QString tooLarge(const QString &name, QSize size)
         .arg(size.width())
         .arg(size.height())
         .arg((pixels + 500'000) / 1'000'000)
-        .arg(ImageLoader::kMaxDecodedPixels / 1'000'000);
+        .arg(ImageLimits::maxPixels() / 1'000'000);
 }
 
 // Why a picture of this size cannot be melted, or nothing.
@@ -76,7 +77,7 @@ std::optional<QSize> prepare(QImageReader &reader, QString *error, const QString
         return std::nullopt;
     };
     reader.setAutoTransform(false);
-    reader.setAllocationLimit(ImageLoader::kAllocationLimitMB);
+    reader.setAllocationLimit(ImageLimits::allocationLimitMB());
     if (!reader.canRead()) {
         return fail(QCoreApplication::translate("ImageLoader", "“%1” is not a picture Goopix can open.").arg(name));
     }
@@ -84,6 +85,10 @@ std::optional<QSize> prepare(QImageReader &reader, QString *error, const QString
     if (stored.isValid()) {
         if (const QString why = unmeltable(name, stored); !why.isEmpty()) {
             return fail(why);
+        }
+        // The file's own size, not the decoded one: the full-resolution photo is kept and read whole.
+        if (!ImageLimits::fits(stored)) {
+            return fail(tooLarge(name, stored));
         }
     }
     // A JPEG decodes at M/8 of its size for a fraction of the cost: the smallest M that keeps
@@ -95,9 +100,6 @@ std::optional<QSize> prepare(QImageReader &reader, QString *error, const QString
             decoded = QSize((stored.width() * eighths + 7) / 8, (stored.height() * eighths + 7) / 8);
             reader.setScaledSize(decoded);
         }
-    }
-    if (decoded.isValid() && qint64(decoded.width()) * decoded.height() > ImageLoader::kMaxDecodedPixels) {
-        return fail(tooLarge(name, stored));
     }
     return decoded;
 }
@@ -132,7 +134,7 @@ std::optional<Image> read(QImageReader &reader, QString *error, const QString &n
             buffer.open(QIODevice::ReadOnly);
             QImageReader cmykReader(&buffer, "jpeg");
             cmykReader.setAutoTransform(false);
-            cmykReader.setAllocationLimit(ImageLoader::kAllocationLimitMB);
+            cmykReader.setAllocationLimit(ImageLimits::allocationLimitMB());
             cmykReader.setScaledSize(*decoded);
             QImage pixels;
             if (!cmykReader.read(&pixels) || pixels.isNull()) {

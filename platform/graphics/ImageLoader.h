@@ -10,16 +10,13 @@
 
 // Reads a picture file with its orientation tag. Big JPEGs are decoded at a DCT-reduced size that
 // still covers the size the engine normalises to. A file that is not a picture, is damaged, is
-// too small or too narrow to melt, or would decode past the pixel budget gives an error message
+// too small or too narrow to melt, or holds more pixels than ImageLimits allows (whatever its
+// format, and however small a JPEG would decode) gives an error message
 // and no picture; the size is checked from the file's header, before anything is decoded.
 class ImageLoader {
 public:
     // Longest side the engine keeps; decoding never goes below it.
     static constexpr int kNormalisedSide = 1024;
-    // Most pixels decoded for one picture: 64 megapixels, 256 MB at four bytes a pixel.
-    static constexpr qint64 kMaxDecodedPixels = 64'000'000;
-    // Largest decode allowed, in megabytes of pixels, for formats whose header gives no size.
-    static constexpr int kAllocationLimitMB = 256;
     // A picture needs this many pixels on its shorter side, and its longer side may be at most
     // this many times its shorter one; beyond, its area on the grid would shrink to nothing.
     static constexpr int kMinimumSide = 4;

@@ -41,6 +41,16 @@ QString displayName(AnimationFormat format)
     return {};
 }
 
+FrameLimit largestFrame(AnimationFormat format)
+{
+    switch (format) {
+    case AnimationFormat::WebP: return {16383, qint64(16383) * 16383};
+    case AnimationFormat::Gif: return {65535, qint64(65535) * 65535};
+    case AnimationFormat::Mp4: return {1055 * 16, qint64(139264) * 16 * 16};
+    }
+    return {};
+}
+
 QStringList fileDialogFilters()
 {
     QStringList filters;

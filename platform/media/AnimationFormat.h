@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -17,6 +18,13 @@ std::optional<AnimationFormat> fromFileName(const QString &fileName);
 QString extension(AnimationFormat format);
 // A short name for menus and messages ("Animated WebP", "GIF", "MP4 video"), in the interface's language.
 QString displayName(AnimationFormat format);
+// The largest frame the format's encoder takes: WebP's 14-bit sides, GIF's 16-bit ones, and
+// H.264 level 6.2 (at most 139264 macroblocks a frame, a side at most √(8 × that) of them).
+struct FrameLimit {
+    int side;
+    qint64 pixels;
+};
+FrameLimit largestFrame(AnimationFormat format);
 // File-dialog filters, one per format, in the order WebP, GIF, MP4.
 QStringList fileDialogFilters();
 // Every format, in that order.

@@ -4,27 +4,22 @@
 <context>
     <name>AnimationExport</name>
     <message>
-        <location filename="../../Classes/export/AnimationExport.cpp" line="+77"/>
+        <location filename="../../Classes/export/AnimationExport.cpp" line="+95"/>
         <source>the picture is empty</source>
         <translation>das Bild ist leer</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <source>a width of %1 pixels is too small</source>
         <translation>eine Breite von %1 Pixeln ist zu klein</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+23"/>
         <source>the picture would be smaller than 2 × 2 pixels</source>
         <translation>das Bild wäre kleiner als 2 × 2 Pixel</translation>
     </message>
     <message>
-        <location line="+4"/>
-        <source>%1 × %2 pixels is larger than Goopix can export (at most %3 on a side)</source>
-        <translation>%1 × %2 Pixel sind größer, als Goopix exportieren kann (höchstens %3 je Seite)</translation>
-    </message>
-    <message>
-        <location line="+23"/>
+        <location line="+46"/>
         <source>“%1” was not saved: %2.</source>
         <translation>„%1“ wurde nicht gespeichert: %2.</translation>
     </message>
@@ -34,7 +29,7 @@
         <translation>es gibt kein Bild</translation>
     </message>
     <message>
-        <location line="+101"/>
+        <location line="+112"/>
         <location line="+38"/>
         <source>The export was cancelled; nothing was saved.</source>
         <translation>Der Export wurde abgebrochen; nichts wurde gespeichert.</translation>
@@ -45,12 +40,22 @@
         <translation>„%1“ gespeichert: %2 × %3 Pixel, %4 Bilder, %5 s.</translation>
     </message>
     <message>
-        <location line="-126"/>
+        <location line="-133"/>
         <source>the picture&apos;s texture could not be read</source>
         <translation>die Textur des Bildes ließ sich nicht lesen</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-55"/>
+        <source>%1 × %2 pixels is larger than Goopix can export as %3 on this computer; the largest is %4 × %5</source>
+        <translation>%1 × %2 Pixel sind größer, als Goopix auf diesem Rechner als %3 exportieren kann; am größten geht %4 × %5</translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <source>the full-resolution photo could not be read</source>
+        <translation>das Foto in voller Auflösung ließ sich nicht lesen</translation>
+    </message>
+    <message>
+        <location line="+16"/>
         <source>no OpenGL ES context for drawing the frames: %1</source>
         <translation>kein OpenGL-ES-Kontext zum Zeichnen der Bilder: %1</translation>
     </message>
@@ -60,7 +65,7 @@
         <translation>die Textur des Bildes ließ sich nicht anlegen</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+45"/>
         <source>the photo is too large for this system&apos;s OpenGL (%1 × %2 pixels)</source>
         <translation>das Foto ist zu groß für das OpenGL dieses Systems (%1 × %2 Pixel)</translation>
     </message>
@@ -1138,7 +1143,7 @@
 <context>
     <name>ImageLoader</name>
     <message>
-        <location filename="../../platform/graphics/ImageLoader.cpp" line="+35"/>
+        <location filename="../../platform/graphics/ImageLoader.cpp" line="+36"/>
         <source>“%1” is too large to open (%2 × %3 pixels, %4 megapixels); Goopix opens pictures of up to %5 megapixels.</source>
         <translation>„%1“ ist zu groß zum Öffnen (%2 × %3 Pixel, %4 Megapixel); Goopix öffnet Bilder mit bis zu %5 Megapixeln.</translation>
     </message>
@@ -1158,7 +1163,7 @@
         <translation>„%1“ ist kein Bild, das Goopix öffnen kann.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+46"/>
         <location line="+14"/>
         <location line="+11"/>
         <source>“%1” could not be read: %2.</source>
@@ -1197,7 +1202,7 @@
 <context>
     <name>KeptPhoto</name>
     <message>
-        <location filename="../../Classes/engine/KeptPhoto.cpp" line="+70"/>
+        <location filename="../../Classes/engine/KeptPhoto.cpp" line="+71"/>
         <source>The full-resolution photo could not be read: %1.</source>
         <translation>Das Foto in voller Auflösung ließ sich nicht lesen: %1.</translation>
     </message>

@@ -2,6 +2,7 @@
 // The picture loader's header check on any bytes: it never crashes, and a size it accepts is
 // one the loader may decode (within the pixel budget, not too small, not too narrow).
 #include "FuzzCheck.h"
+#include "platform/graphics/ImageLimits.h"
 #include "platform/graphics/ImageLoader.h"
 
 #include <cstddef>
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     if (decoded->isValid()) {
-        FUZZ_CHECK(qint64(decoded->width()) * decoded->height() <= ImageLoader::kMaxDecodedPixels);
+        FUZZ_CHECK(ImageLimits::fits(*decoded));
     }
     return 0;
 }

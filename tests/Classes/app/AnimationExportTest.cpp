@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -233,6 +234,72 @@ TEST_F(AnimationExportTest, FullResolutionDrawsFromTheKeptPhoto)
     ASSERT_EQ(first.output.size(), 1280 * 1840 * 3);
     const qsizetype band = 1280 * 500 * 3;
     EXPECT_GT(media_probe::psnr(first.output.left(band), media_probe::rgbOf(photo).left(band)), 40.0);
+}
+
+// Full resolution is the photo's own size, or a refusal that names the largest before any file is
+// made: a 12000 × 9000 MP4 is past H.264's largest frame, never quietly the screen's size.
+TEST_F(AnimationExportTest, FullResolutionIsThePhotosSizeOrARefusalNamingTheLargest)
+{
+    struct Case {
+        int width;
+        int height;
+        const char *says; // empty: written
+    };
+    const Case cases[] = {
+        {4000, 3000, ""},
+        {12000, 9000, "12000 × 9000 pixels is larger than Goopix can export as MP4 video on this computer; the largest is "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.width);
+        // Odd red everywhere, lossless: every pixel counts as content when the frame is measured.
+        const QString file = folder.filePath(QStringLiteral("photo%1.png").arg(c.width));
+        {
+            QImage photo(c.width, c.height, QImage::Format_RGB32);
+            QPainter p(&photo);
+            p.fillRect(0, 0, c.width / 2, c.height, QColor(251, 11, 11));
+            p.fillRect(c.width / 2, 0, c.width - c.width / 2, c.height, QColor(11, 11, 251));
+            p.end();
+            ASSERT_TRUE(photo.save(file, "PNG", 10));
+        }
+        controller->libraryButtonPressed();
+        ASSERT_TRUE(controller->picker());
+        controller->picker()->pickFile(file);
+        QCoreApplication::processEvents();
+        KeptPhoto::waitForWrites();
+        ASSERT_EQ(KeptPhoto::size(), QSize(c.width, c.height));
+        melt(120.0f, 380.0f);
+
+        const QString path = folder.filePath(QStringLiteral("full%1.mp4").arg(c.width));
+        AnimationExportRequest r = request(path);
+        r.sizing = AnimationExportRequest::Sizing::FullResolution;
+        r.seconds = 0.2;
+        QString error;
+        ASSERT_TRUE(exporter->start(r, &error)) << error.toStdString();
+        ASSERT_TRUE(waitForExport());
+        const QString message = exporter->lastMessage();
+        if (*c.says) {
+            EXPECT_EQ(exporter->lastOutcome(), AnimationExport::Outcome::Failed);
+            EXPECT_TRUE(message.contains(QString::fromUtf8(c.says))) << message.toStdString();
+            // The largest named is within H.264's level 6.2 frame, near the photo's shape (the melt
+            // reaching past it counts too).
+            const QStringList largest = message.section(QStringLiteral("the largest is "), 1).remove(QLatin1Char('.')).split(QStringLiteral(" × "));
+            ASSERT_EQ(largest.size(), 2) << message.toStdString();
+            const qint64 w = largest[0].toInt();
+            const qint64 h = largest[1].toInt();
+            EXPECT_LE(w * h, 139264 * 256);
+            EXPECT_GT(w * h, 139264 * 256 * 9 / 10);
+            EXPECT_NEAR(double(w) / h, 4.0 / 3.0, 0.05);
+            EXPECT_FALSE(QFileInfo::exists(path));
+        } else {
+            ASSERT_EQ(exporter->lastOutcome(), AnimationExport::Outcome::Written) << message.toStdString();
+            const QJsonObject stream = media_probe::ffprobeStream(path);
+            EXPECT_EQ(stream.value(QStringLiteral("width")).toInt(), c.width);
+            EXPECT_EQ(stream.value(QStringLiteral("height")).toInt(), c.height);
+        }
+    }
+    // Nothing of the refused one, not even a temporary file.
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*mp4*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("full4000.mp4")});
 }
 
 // Cancel stops the export after the frame it is on, leaves no file, not even a temporary one,

@@ -358,7 +358,7 @@ TEST_F(MeltFilesTest, AMeltWithABrokenPhotoIsRefusedAndChangesNothing)
     };
     QByteArray flipped = data;
     flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x40);
-    // A real PNG whose header says 20000 × 20000, its checksum made right.
+    // A real PNG whose header says 30000 × 30000 (past the largest budget on any machine), its checksum made right.
     QByteArray huge;
     {
         QImage picture(8, 8, QImage::Format_RGB32);
@@ -366,7 +366,7 @@ TEST_F(MeltFilesTest, AMeltWithABrokenPhotoIsRefusedAndChangesNothing)
         QBuffer buffer(&huge);
         buffer.open(QIODevice::WriteOnly);
         picture.save(&buffer, "png");
-        const uchar side[4] = {0, 0, 0x4e, 0x20};
+        const uchar side[4] = {0, 0, 0x75, 0x30};
         huge.replace(16, 4, reinterpret_cast<const char *>(side), 4);
         huge.replace(20, 4, reinterpret_cast<const char *>(side), 4);
         quint32 crc = 0xffffffffu;
@@ -398,7 +398,7 @@ TEST_F(MeltFilesTest, AMeltWithABrokenPhotoIsRefusedAndChangesNothing)
     const Case cases[] = {
         {"a byte of the photo changed", withPhoto(flipped, {}, {}, false), "do not match their digest"},
         {"data that is no picture", withPhoto(QByteArray(5000, 'j'), {}, {}, true), "could not be decoded"},
-        {"a 20000 × 20000 PNG", withPhoto(huge, QStringLiteral("Format"), PropertyList::string(QStringLiteral("png")), true),
+        {"a 30000 × 30000 PNG", withPhoto(huge, QStringLiteral("Format"), PropertyList::string(QStringLiteral("png")), true),
          "larger than Goopix reads"},
         {"a crop beyond the picture",
          withPhoto(data, QStringLiteral("Crop"), rect(width / 2, 0, width, height), false), "does not match its recipe"},

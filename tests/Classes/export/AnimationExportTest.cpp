@@ -162,7 +162,7 @@ TEST_F(AnimationExportTest, FailuresSayWhatHappened)
     };
     const Case cases[] = {
         {"no/such/folder/x.gif", AnimationExportRequest::Sizing::Screen, 0, "does not exist"},
-        {"huge.webp", AnimationExportRequest::Sizing::Width, 9000, "larger than Goopix can export"},
+        {"huge.webp", AnimationExportRequest::Sizing::Width, 20000, "larger than Goopix can export as Animated WebP on this computer; the largest is "},
         {"tiny.mp4", AnimationExportRequest::Sizing::Width, 1, "too small"},
     };
     for (const Case &c : cases) {

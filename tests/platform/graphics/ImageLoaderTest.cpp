@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/graphics/ImageLimits.h"
 #include "platform/graphics/ImageLoader.h"
 #include "platform/graphics/JpegDecoder.h"
 
@@ -236,8 +237,6 @@ TEST(ImageLoaderTest, PicturesTooSmallTooNarrowOrTooLargeAreRefusedFromTheirHead
         {4, 4, ""},
         {256, 4, ""},
         {4, 256, ""},
-        {11000, 11000, "too large to open (11000 × 11000 pixels, 121 megapixels); Goopix opens pictures of up to 64 megapixels"},
-        {8193, 8193, "too large to open"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
@@ -260,6 +259,56 @@ TEST(ImageLoaderTest, PicturesTooSmallTooNarrowOrTooLargeAreRefusedFromTheirHead
             ASSERT_TRUE(image) << error.toStdString();
             EXPECT_EQ(image->pixels().size(), QSize(c.width, c.height));
         }
+    }
+}
+
+// A small real JPEG whose frame header claims another size: enough to ask for its size.
+QByteArray jpegHeader(int width, int height)
+{
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(QColor(201, 61, 31));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG");
+    const qsizetype sof = bytes.indexOf(QByteArray("\xff\xc0", 2));
+    bytes[sof + 5] = char(height >> 8);
+    bytes[sof + 6] = char(height);
+    bytes[sof + 7] = char(width >> 8);
+    bytes[sof + 8] = char(width);
+    return bytes;
+}
+
+// One limit for every format, on the file's own pixels, and the message names it: a JPEG that
+// would decode small is refused at the same size as a PNG that decodes whole.
+TEST(ImageLoaderTest, EveryFormatOpensUpToTheSameNumberOfPixels)
+{
+    const qint64 limit = ImageLimits::maxPixels();
+    EXPECT_GE(ImageLimits::allocationLimitMB(), ImageLimits::kFloorMB);
+    EXPECT_LE(ImageLimits::allocationLimitMB(), ImageLimits::kCapMB);
+    EXPECT_EQ(limit, qint64(ImageLimits::allocationLimitMB()) * 1024 * 1024 / 4);
+    // The largest square within the limit, and one a row taller.
+    int side = 1;
+    while (qint64(side + 1) * (side + 1) <= limit) {
+        ++side;
+    }
+    const QString named = QStringLiteral("Goopix opens pictures of up to %1 megapixels").arg(limit / 1'000'000);
+    QTemporaryDir dir;
+    for (const char *format : {"png", "jpg"}) {
+        SCOPED_TRACE(format);
+        auto header = [&](int w, int h) { return *format == 'p' ? pngHeader(w, h) : jpegHeader(w, h); };
+        EXPECT_TRUE(ImageLoader::headerSize(header(side, side)));
+        QString error;
+        EXPECT_FALSE(ImageLoader::headerSize(header(side, side + 1), &error));
+        const QString path = dir.filePath(QStringLiteral("big.%1").arg(QLatin1String(format)));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(header(side, side + 1));
+        f.close();
+        EXPECT_FALSE(ImageLoader::load(path, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("too large to open (%1 × %2 pixels").arg(side).arg(side + 1)))
+            << error.toStdString();
+        EXPECT_TRUE(error.contains(named)) << error.toStdString();
     }
 }
 
