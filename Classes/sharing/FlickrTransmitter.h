@@ -123,6 +123,8 @@ private:
     // the Authorization field.
     bool sendOAuthRestRequest(const QString &method, const Parameters &further);
     std::optional<QString> uploadWithOAuth(const Image &picture);
+    // Sends a built upload and asks for the new photo's address.
+    std::optional<QString> sendUpload(const HttpRequest &request);
     // The element whose text the current state takes, or none.
     static const char *elementOfState(std::int32_t state);
     // Takes the whole text of the current state's element.

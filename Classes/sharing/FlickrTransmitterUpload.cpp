@@ -92,18 +92,7 @@ std::optional<QString> FlickrTransmitter::uploadImage(const Image &picture)
     request.url = QUrl::fromEncoded((mSettings.apiAddress + QStringLiteral("/services/upload/")).toUtf8());
     request.method = "POST";
     request.form = uploadForm(fields, jpegData(picture));
-    const HttpResponse response = HttpClient::send(request);
-
-    mPhotoID = 0;
-    mPhotoURL.reset();
-    // A refused or failed upload has no photo to ask about: nothing more is sent.
-    if (!response.succeeded())
-        return std::nullopt;
-    readResponse(response.body);
-    if (mPhotoID == 0)
-        return std::nullopt;
-    getPhotoURL();
-    return mPhotoURL;
+    return sendUpload(request);
 }
 
 std::optional<QString> FlickrTransmitter::uploadWithOAuth(const Image &picture)
@@ -120,10 +109,15 @@ std::optional<QString> FlickrTransmitter::uploadWithOAuth(const Image &picture)
     request.method = "POST";
     request.authorization = signer.authorizationHeader("POST", request.url, signer.protocolParameters(), fields);
     request.form = uploadForm(fields, jpegData(picture));
-    const HttpResponse response = HttpClient::send(request);
+    return sendUpload(request);
+}
 
+std::optional<QString> FlickrTransmitter::sendUpload(const HttpRequest &request)
+{
+    const HttpResponse response = HttpClient::send(request);
     mPhotoID = 0;
     mPhotoURL.reset();
+    // A refused or failed upload has no photo to ask about: nothing more is sent.
     if (!response.succeeded())
         return std::nullopt;
     readResponse(response.body);
