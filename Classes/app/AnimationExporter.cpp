@@ -3,6 +3,7 @@
 
 #include "Classes/app/ExportAnimationDialog.h"
 #include "Classes/app/GoopixViewController.h"
+#include "Classes/app/TitleRoom.h"
 #include "Classes/engine/Goopix.h"
 #include "Classes/engine/WobbleLoop.h"
 #include "Classes/view/DisplayTexture.h"
@@ -126,6 +127,7 @@ bool AnimationExporter::start(const AnimationExportRequest &request, QString *er
     mProgress = new QProgressDialog(tr("Exporting “%1”…").arg(QFileInfo(request.destination).fileName()),
                                     tr("Cancel"), 0, 1, mController->window());
     mProgress->setWindowTitle(tr("Export Animation"));
+    TitleRoom::make(mProgress);
     mProgress->setWindowModality(Qt::WindowModal);
     mProgress->setMinimumDuration(0);
     mProgress->setAutoReset(false);

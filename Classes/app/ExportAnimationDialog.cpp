@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/app/ExportAnimationDialog.h"
 
+#include "platform/foundation/UserDefaults.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -18,16 +20,32 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+namespace {
+const QString kFolderKey = QStringLiteral("animation_export_folder");
+const QString kFormatKey = QStringLiteral("animation_export_format");
+const QString kSizingKey = QStringLiteral("animation_export_sizing");
+const QString kWidthKey = QStringLiteral("animation_export_width");
+
+// The folder of the last export while it is there; the Pictures folder, or home, otherwise.
+QString startFolder(const QSettings &settings)
+{
+    const QString remembered = settings.value(kFolderKey).toString();
+    if (!remembered.isEmpty() && QDir(remembered).exists()) {
+        return remembered;
+    }
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return !pictures.isEmpty() && QDir(pictures).exists() ? pictures : QDir::homePath();
+}
+} // namespace
+
 ExportAnimationDialog::ExportAnimationDialog(double period, QSize photoSize, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(tr("Export Animation"));
     auto *form = new QFormLayout;
 
-    // The Pictures folder when there is one, the home folder otherwise.
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    const QString folder = !pictures.isEmpty() && QDir(pictures).exists() ? pictures : QDir::homePath();
-    mFile = new QLineEdit(QDir(folder).filePath(QStringLiteral("wobble.webp")));
+    const std::unique_ptr<QSettings> settings = UserDefaults::open();
+    mFile = new QLineEdit(QDir(startFolder(*settings)).filePath(QStringLiteral("wobble.webp")));
     auto *browseButton = new QPushButton(tr("&Browse…"));
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(mFile, 1);
@@ -91,12 +109,29 @@ ExportAnimationDialog::ExportAnimationDialog(double period, QSize photoSize, QWi
     layout->addLayout(form);
     layout->addWidget(mButtons);
 
+    // The last choices, as far as they still make sense (once the buttons share a parent, so
+    // that checking one unchecks the others); the format by its extension, which stays.
+    const auto remembered = animation_format::fromFileName(QStringLiteral("x.") + settings->value(kFormatKey).toString());
+    const int format = remembered ? mFormat->findData(static_cast<int>(*remembered)) : -1;
+    if (format >= 0) {
+        mFormat->setCurrentIndex(format);
+        mFile->setText(withExtension(mFile->text(), static_cast<AnimationFormat>(mFormat->currentData().toInt())));
+    }
+    mWidth->setValue(settings->value(kWidthKey, 640).toInt());
+    const QString sizing = settings->value(kSizingKey).toString();
+    if (sizing == QLatin1String("width")) {
+        mWidthChoice->setChecked(true);
+    } else if (sizing == QLatin1String("full") && mFull->isEnabled()) {
+        mFull->setChecked(true);
+    }
+
     connect(browseButton, &QPushButton::clicked, this, &ExportAnimationDialog::browse);
     connect(mFile, &QLineEdit::textEdited, this, &ExportAnimationDialog::fileEdited);
     connect(mFormat, &QComboBox::activated, this, &ExportAnimationDialog::formatChosen);
     connect(mLossless, &QCheckBox::toggled, this, &ExportAnimationDialog::updateControls);
     connect(mWidthChoice, &QRadioButton::toggled, this, &ExportAnimationDialog::updateControls);
     connect(mButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(this, &QDialog::accepted, this, &ExportAnimationDialog::remember);
     connect(mButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     updateControls();
 }
@@ -167,4 +202,16 @@ AnimationExportRequest ExportAnimationDialog::request() const
     request.width = mWidth->value();
     request.seconds = mSeconds->value();
     return request;
+}
+
+void ExportAnimationDialog::remember() const
+{
+    const AnimationExportRequest chosen = request();
+    const std::unique_ptr<QSettings> settings = UserDefaults::open();
+    settings->setValue(kFolderKey, QFileInfo(chosen.destination).absolutePath());
+    settings->setValue(kFormatKey, animation_format::extension(chosen.settings.format));
+    settings->setValue(kSizingKey, chosen.sizing == AnimationExportRequest::Sizing::FullResolution ? QStringLiteral("full")
+                                   : chosen.sizing == AnimationExportRequest::Sizing::Width       ? QStringLiteral("width")
+                                                                                                   : QStringLiteral("screen"));
+    settings->setValue(kWidthKey, chosen.width);
 }

@@ -40,6 +40,8 @@ public:
 
     // The file name with its extension made to fit the format chosen.
     static QString withExtension(const QString &file, AnimationFormat format);
+    // Keeps the folder, format and size for the next time, across restarts; OK does this.
+    void remember() const;
 
 private:
     void browse();

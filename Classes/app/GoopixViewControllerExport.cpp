@@ -3,6 +3,8 @@
 // with Cancel while the worker draws and encodes, and a plain word on how it went.
 #include "Classes/app/GoopixViewController.h"
 
+#include "Classes/app/TitleRoom.h"
+
 #include "Classes/engine/Goopix.h"
 #include "Classes/engine/MeshSnapshot.h"
 #include "platform/foundation/UserDefaults.h"
@@ -89,6 +91,7 @@ void GoopixViewController::startExport(const QString &path, int quality, const Q
                                          kProgressSteps, window());
     progress->setObjectName(QStringLiteral("exportProgress"));
     progress->setWindowTitle(tr("Export Picture"));
+    TitleRoom::make(progress);
     progress->setWindowModality(Qt::WindowModal);
     progress->setMinimumDuration(400);
     progress->setAutoClose(false);

@@ -3,6 +3,8 @@
 #include "Classes/app/ExportAnimationDialog.h"
 #include "Classes/engine/KeptPhoto.h"
 #include "Classes/engine/WobbleLoop.h"
+#include "Classes/app/TitleRoom.h"
+#include "platform/ui/AppTranslations.h"
 #include "platform/ui/ImagePickerController.h"
 
 #include "ControllerFixture.h"
@@ -16,6 +18,7 @@
 #include <QSpinBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProgressDialog>
@@ -395,6 +398,87 @@ TEST_F(AnimationExportTest, TheDialogKeepsFileNameAndFormatTogether)
     EXPECT_DOUBLE_EQ(r.seconds, 2.46);
     EXPECT_EQ(ExportAnimationDialog::withExtension(QStringLiteral("wobble"), AnimationFormat::WebP), QStringLiteral("wobble.webp"));
     EXPECT_EQ(ExportAnimationDialog::withExtension(QStringLiteral("a/b.gif"), AnimationFormat::WebP), QStringLiteral("a/b.webp"));
+}
+
+// OK keeps the folder, the format and the size; a dialog made later (reading the settings file
+// anew, as after a restart) starts from them, as far as they still hold: a full resolution
+// with no photo kept falls back to the screen's size, a folder since removed to the default.
+TEST_F(AnimationExportTest, TheDialogRemembersFolderFormatAndSize)
+{
+    const QString kept = folder.filePath(QStringLiteral("clips"));
+    ASSERT_TRUE(QDir().mkpath(kept));
+    struct Case {
+        const char *file;
+        const char *sizing; // "full" or "width"
+        QSize photoThen;    // the photo kept when the dialog is opened again
+        const char *format;
+        const char *checked;
+    };
+    for (const Case c : {Case{"clip.gif", "width", QSize(), "GIF", "width"},
+                         Case{"clip.mp4", "full", QSize(800, 600), "MP4 video", "full"},
+                         Case{"clip.mp4", "full", QSize(), "MP4 video", "screen"}}) {
+        {
+            ExportAnimationDialog first(1.0, QSize(800, 600), controller.get());
+            first.fileEdit()->setText(QDir(kept).filePath(QString::fromLatin1(c.file)));
+            emit first.fileEdit()->textEdited(first.fileEdit()->text());
+            (qstrcmp(c.sizing, "full") == 0 ? first.fullResolutionButton() : first.widthButton())->setChecked(true);
+            first.widthBox()->setValue(480);
+            first.accept();
+        }
+        ExportAnimationDialog again(1.0, c.photoThen, controller.get());
+        const QFileInfo file(again.fileEdit()->text());
+        EXPECT_EQ(file.absolutePath(), QFileInfo(kept).absoluteFilePath()) << c.file;
+        EXPECT_EQ(file.fileName(), QStringLiteral("wobble.") + QFileInfo(QString::fromLatin1(c.file)).suffix()) << c.file;
+        EXPECT_EQ(again.formatBox()->currentText(), QString::fromLatin1(c.format)) << c.file;
+        const QRadioButton *checked = again.screenSizeButton()->isChecked()       ? again.screenSizeButton()
+                                      : again.fullResolutionButton()->isChecked() ? again.fullResolutionButton()
+                                                                                  : again.widthButton();
+        const char *name = checked == again.screenSizeButton() ? "screen" : checked == again.widthButton() ? "width" : "full";
+        EXPECT_STREQ(name, c.checked) << c.file;
+        EXPECT_EQ(again.widthBox()->value(), 480) << c.file;
+        EXPECT_EQ(again.request().settings.format, *animation_format::fromFileName(QString::fromLatin1(c.file))) << c.file;
+    }
+    // Cancel keeps nothing.
+    {
+        ExportAnimationDialog cancelled(1.0, QSize(), controller.get());
+        cancelled.widthBox()->setValue(999);
+        cancelled.reject();
+    }
+    EXPECT_EQ(ExportAnimationDialog(1.0, QSize(), controller.get()).widthBox()->value(), 480);
+    ASSERT_TRUE(QDir(kept).removeRecursively());
+    ExportAnimationDialog gone(1.0, QSize(), controller.get());
+    EXPECT_NE(QFileInfo(gone.fileEdit()->text()).absolutePath(), QFileInfo(kept).absoluteFilePath());
+    EXPECT_TRUE(QDir(QFileInfo(gone.fileEdit()->text()).absolutePath()).exists());
+}
+
+// The progress dialog is wide enough for its whole title beside the title bar's buttons, in
+// English and in German (the width is in logical pixels, so it holds at any scale).
+TEST_F(AnimationExportTest, TheProgressTitleIsNotCutShort)
+{
+    melt();
+    for (const char *language : {"en", "de"}) {
+        if (qstrcmp(language, "de") == 0) {
+            ASSERT_TRUE(AppTranslations::install(QStringLiteral("de")));
+        }
+        AnimationExportRequest r = request(folder.filePath(QStringLiteral("t.gif")));
+        r.seconds = 30.0;
+        QString error;
+        ASSERT_TRUE(exporter->start(r, &error)) << error.toStdString();
+        QProgressDialog *progress = exporter->progressDialog();
+        ASSERT_TRUE(progress);
+        QCoreApplication::processEvents();
+        const QString title = progress->windowTitle();
+        EXPECT_EQ(title, qstrcmp(language, "de") == 0 ? QStringLiteral("Animation exportieren") : QStringLiteral("Export Animation"));
+        QFont bold = progress->font();
+        bold.setBold(true);
+        // The title in a bold face, an icon and three buttons of 32 pixels.
+        const int needed = QFontMetrics(bold).horizontalAdvance(title) + 4 * 32;
+        EXPECT_GE(progress->width(), needed) << language;
+        EXPECT_GE(progress->width(), TitleRoom::widthFor(progress)) << language;
+        exporter->cancel();
+        ASSERT_TRUE(waitForExport());
+    }
+    AppTranslations::remove();
 }
 
 } // namespace
