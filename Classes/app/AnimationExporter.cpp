@@ -2,6 +2,7 @@
 #include "Classes/app/AnimationExporter.h"
 
 #include "Classes/app/ExportAnimationDialog.h"
+#include "Classes/app/ExportCloseGuard.h"
 #include "Classes/app/GoopixViewController.h"
 #include "Classes/app/TitleRoom.h"
 #include "Classes/engine/Goopix.h"
@@ -128,7 +129,7 @@ bool AnimationExporter::start(const AnimationExportRequest &request, QString *er
                                     tr("Cancel"), 0, 1, mController->window());
     mProgress->setWindowTitle(tr("Export Animation"));
     TitleRoom::make(mProgress);
-    mProgress->setWindowModality(Qt::WindowModal);
+    ExportCloseGuard::holdWindow(mProgress);
     mProgress->setMinimumDuration(0);
     mProgress->setAutoReset(false);
     mProgress->setAutoClose(false);

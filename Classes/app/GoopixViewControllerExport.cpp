@@ -3,6 +3,7 @@
 // with Cancel while the worker draws and encodes, and a plain word on how it went.
 #include "Classes/app/GoopixViewController.h"
 
+#include "Classes/app/ExportCloseGuard.h"
 #include "Classes/app/TitleRoom.h"
 
 #include "Classes/engine/Goopix.h"
@@ -92,7 +93,7 @@ void GoopixViewController::startExport(const QString &path, int quality, const Q
     progress->setObjectName(QStringLiteral("exportProgress"));
     progress->setWindowTitle(tr("Export Picture"));
     TitleRoom::make(progress);
-    progress->setWindowModality(Qt::WindowModal);
+    ExportCloseGuard::holdWindow(progress);
     progress->setMinimumDuration(400);
     progress->setAutoClose(false);
     progress->setAutoReset(false);

@@ -73,7 +73,7 @@
 <context>
     <name>AnimationExporter</name>
     <message>
-        <location filename="../../Classes/app/AnimationExporter.cpp" line="+47"/>
+        <location filename="../../Classes/app/AnimationExporter.cpp" line="+49"/>
         <source>there is no picture to export</source>
         <translation>es gibt kein Bild zum Exportieren</translation>
     </message>
@@ -85,18 +85,18 @@
     <message>
         <location line="+36"/>
         <location line="+29"/>
-        <location line="+45"/>
+        <location line="+46"/>
         <source>Export Animation</source>
         <translation>Animation exportieren</translation>
     </message>
     <message>
-        <location line="-74"/>
-        <location line="+74"/>
+        <location line="-75"/>
+        <location line="+75"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location line="-62"/>
+        <location line="-63"/>
         <source>An animation is being exported already.</source>
         <translation>Es wird bereits eine Animation exportiert.</translation>
     </message>
@@ -116,7 +116,7 @@
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>Frame %1 of %2</source>
         <translation>Bild %1 von %2</translation>
     </message>
@@ -505,13 +505,13 @@
 <context>
     <name>ExportAnimationDialog</name>
     <message>
-        <location filename="../../Classes/app/ExportAnimationDialog.cpp" line="+24"/>
-        <location line="+96"/>
+        <location filename="../../Classes/app/ExportAnimationDialog.cpp" line="+44"/>
+        <location line="+111"/>
         <source>Export Animation</source>
         <translation>Animation exportieren</translation>
     </message>
     <message>
-        <location line="-89"/>
+        <location line="-106"/>
         <source>&amp;Browse…</source>
         <translation>D&amp;urchsuchen …</translation>
     </message>
@@ -599,6 +599,34 @@
         <location line="+4"/>
         <source>&amp;Export</source>
         <translation>&amp;Exportieren</translation>
+    </message>
+</context>
+<context>
+    <name>ExportCloseGuard</name>
+    <message>
+        <location filename="../../Classes/app/ExportCloseGuard.cpp" line="+71"/>
+        <source>Close Goopix</source>
+        <translation>Goopix schließen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>An export is still running.</source>
+        <translation>Ein Export läuft noch.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Cancel the export and close the window, or keep exporting?</source>
+        <translation>Den Export abbrechen und das Fenster schließen, oder weiter exportieren?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Cancel Export</source>
+        <translation>Export &amp;abbrechen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Keep Exporting</source>
+        <translation>&amp;Weiter exportieren</translation>
     </message>
 </context>
 <context>
@@ -708,7 +736,7 @@
         <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+73"/>
+        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+74"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
@@ -723,7 +751,7 @@
         <translation>&amp;Exportieren …</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>&amp;Preferences…</source>
         <translation>E&amp;instellungen …</translation>
     </message>
@@ -773,12 +801,12 @@
         <translation>Leisten aus- oder ein&amp;blenden</translation>
     </message>
     <message>
-        <location line="-26"/>
+        <location line="-27"/>
         <source>S&amp;hare on Flickr…</source>
         <translation>Auf Flickr &amp;teilen …</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Export &amp;Animation…</source>
         <translation>&amp;Animation exportieren …</translation>
     </message>
@@ -1061,7 +1089,7 @@
         <translation>Sichern in …</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/GoopixViewControllerExport.cpp" line="+46"/>
+        <location filename="../../Classes/app/GoopixViewControllerExport.cpp" line="+49"/>
         <source>PNG picture (*.png)</source>
         <translation>PNG-Bild (*.png)</translation>
     </message>
@@ -1079,12 +1107,12 @@
         <location line="+2"/>
         <location line="+14"/>
         <location line="+27"/>
-        <location line="+39"/>
+        <location line="+40"/>
         <source>Export Picture</source>
         <translation>Bild exportieren</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-80"/>
         <source>Melted photo</source>
         <translation>Geschmolzenes Foto</translation>
     </message>
@@ -1105,7 +1133,7 @@
         <translation>Das Bild wird in voller Auflösung exportiert …</translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+57"/>
         <source>The picture was exported.</source>
         <translation>Das Bild wurde exportiert.</translation>
     </message>
