@@ -24,7 +24,7 @@ QString AppFolders::cache() { return inside(QStandardPaths::writableLocation(QSt
 
 QString AppFolders::state()
 {
-    // Qt 6.4 has no state location; the base directory specification's rule, with a relative
+    // Qt 6.4 has no state location; the XDG base directory rule, with a relative
     // value ignored as it says.
     if (QStandardPaths::isTestModeEnabled()) {
         return inside(QDir::homePath() + QStringLiteral("/.qttest/state"));

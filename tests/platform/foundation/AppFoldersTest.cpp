@@ -64,7 +64,7 @@ TEST_F(AppFoldersTest, EachFolderIsGoopixUnderItsBaseDirectory)
     EXPECT_EQ(AppFolders::config(), under("c/goopix"));
     EXPECT_EQ(AppFolders::state(), under("s/goopix"));
 
-    // A relative base is invalid and ignored, as the base directory specification says.
+    // A relative base is invalid and ignored, as the XDG base directory rules say.
     qputenv("XDG_STATE_HOME", "relative/state");
     EXPECT_EQ(AppFolders::state(), under(".local/state/goopix"));
 }
