@@ -97,7 +97,9 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget == QApplication::focusWidget()) {
+        // Compared as pointers before anything is asked of it: the object may not be a whole
+        // QObject yet or any more (a web page's Quick items send focus events while they go).
+        if (QWidget *widget = QApplication::focusWidget(); widget && static_cast<QObject *>(widget) == watched) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             if (isKeyboardReason(reason)) {
                 mByKeyboard = true;

@@ -170,9 +170,11 @@ class InstallTest(unittest.TestCase):
             self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
             self.assertNotRegex(done.stdout, r"(?m)^[EW]: ", done.stdout)
             # What the hardening and the strip are for: fortified, full RELRO, no unneeded sections.
-            for tag in ("binary-has-unneeded-section", "hardening-no-bindnow", "hardening-no-fortify-functions",
-                        "hardening-no-relro"):
-                self.assertNotIn(tag, done.stdout)
+            # A sanitizer build leaves the hardening flags out on purpose.
+            if "GOOPIX_SANITIZE:BOOL=ON" not in (BINARY_DIR / "CMakeCache.txt").read_text():
+                for tag in ("binary-has-unneeded-section", "hardening-no-bindnow",
+                            "hardening-no-fortify-functions", "hardening-no-relro"):
+                    self.assertNotIn(tag, done.stdout)
 
         listing = run("dpkg-deb", "-c", deb).stdout
         for path in ("./usr/bin/goopix", "./usr/share/applications/%s.desktop" % APP_ID,

@@ -114,6 +114,12 @@ TEST_P(ArrivalTest, LeavesBothEnginesAtRestAndTellsTheScreenBeforeAnythingChange
         EXPECT_FALSE(engine->accelerometerMode());
         EXPECT_FALSE(engine->hasAccelerometerTimer());
     }
+    // The first picture's engine is not part of every arrival; its modes end here, or its
+    // timers would keep it alive past the test.
+    for (const auto &engine : engines) {
+        engine->setAnimationMode(false);
+        engine->setAccelerometerMode(false);
+    }
 }
 
 // Each starts from the second picture on screen (or the first, for redo).
