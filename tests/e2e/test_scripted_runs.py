@@ -335,9 +335,7 @@ class ScriptedRunsTest(unittest.TestCase):
                "end 1:160,230 2:160,230\n"
                "begin 1:150,230 2:170,230 3:160,250\nmove 1:1000000,1000000 2:-1000000,1000000 3:0,-1000000\n"
                "move 1:150,230 2:150,230 3:150,230\nend 1:150,230 2:150,230 3:150,230\n")
-        # Triangles a million points across keep Mesa's rendering threads busy as the program ends,
-        # where LeakSanitizer's tracer dies on them; drawn on the main thread the run is the same.
-        self.play(far + "quit\n", env={"LP_NUM_THREADS": "0"})
+        self.play(far + "quit\n")
         numbers = self.session.mesh()["MeshData"]
         self.assertTrue(all(math.isfinite(x) for x in numbers), "every saved number is finite")
 
