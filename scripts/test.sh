@@ -22,11 +22,12 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1"
   export LSAN_OPTIONS="suppressions=$sanitizers/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  # LeakSanitizer's own tracer dies at exit when Mesa's rendering threads are still busy
-  # ("Tracer caught signal 11"), as after a large window's or a far-flung melt's frame; a test
-  # that fails is run once more, and a report of ours repeats, so it still fails. This run
-  # renders on the calling thread unless told otherwise: the pixels are the same.
-  export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
+  # LeakSanitizer's own tracer dies at exit ("Tracer caught signal 11") while Mesa's threads
+  # wind down: its shader cache's writer above all (the far-touches script and large windows hit
+  # it every time), so this run keeps no shader cache; a test that fails is run once more, and a
+  # report of ours repeats, so it still fails. Two rendering threads are plenty for what it checks.
+  export MESA_SHADER_CACHE_DISABLE=true
+  export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
   ctest --test-dir "$GOOPIX_BUILD_DIR" --output-on-failure -j"$jobs" --timeout 900 --repeat until-pass:2 "$@"
   exit 0
 fi
