@@ -7,6 +7,7 @@
 #include "Classes/app/GoopixAppDelegate.h"
 #include "Classes/app/GoopixViewController.h"
 #include "Classes/app/PrintController.h"
+#include "Classes/app/MeltToolsController.h"
 #include "Classes/engine/Goopix.h"
 #include "platform/input/Accelerometer.h"
 #include "platform/input/DeviceOrientation.h"
@@ -98,6 +99,11 @@ void GoopixAppDelegate::buildMenus()
         auto *dialog = new PreferencesDialog(mWindow);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         connect(dialog, &QDialog::accepted, this, &GoopixAppDelegate::applyPreferences);
+        connect(dialog, &QDialog::accepted, this, [this] {
+            if (auto *tools = findChild<MeltToolsController *>(QStringLiteral("meltTools"))) {
+                tools->readPreferences();
+            }
+        });
         dialog->open();
     });
     file->addSeparator();
@@ -113,6 +119,9 @@ void GoopixAppDelegate::buildMenus()
     melt->addSeparator();
     addPictureKey(melt, picture, tr("Wa&ve Mode"), QKeySequence(Qt::Key_W), [&ui] { ui.accelerometerButton->click(); });
     addPictureKey(melt, picture, tr("Hide or Show &Bars"), QKeySequence(Qt::Key_B), [c] { c->hideBars(!c->areBarsHidden()); });
+    auto *tools = new MeltToolsController(c, mStatusBar, this);
+    tools->setObjectName(QStringLiteral("meltTools"));
+    tools->addMeltItems(melt, picture);
 
     QMenu *view = bar->addMenu(tr("&View"));
     QAction *fullScreen = addItem(view, tr("&Full Screen"), QKeySequence(Qt::Key_F11), {});
@@ -123,6 +132,7 @@ void GoopixAppDelegate::buildMenus()
     if (mWindowKeeper) {
         connect(mWindowKeeper, &WindowStateKeeper::fullScreenChanged, fullScreen, &QAction::setChecked);
     }
+    tools->addViewItems(view, picture);
 
     QMenu *device = bar->addMenu(tr("&Device"));
     Accelerometer *accelerometer = Accelerometer::sharedAccelerometer();

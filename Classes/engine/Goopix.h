@@ -46,6 +46,8 @@ public:
     void draw(float pixelsPerUnit);
     // The refined mesh the last smooth frame drew; none before one was drawn.
     const RefinedMesh *refinedMesh() const { return mRefinedMesh.get(); }
+    // The grid's own strips at another blend value (0: the picture as it was), for a comparison.
+    void drawAt(float blend);
     void prepareTexture();
 
     // --- Photo to texture ---

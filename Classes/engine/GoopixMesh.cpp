@@ -86,6 +86,17 @@ void Goopix::draw(float pixelsPerUnit)
                        MeshSnapshot::Detail{mRefinedMesh.get(), pixelsPerUnit, MeshSnapshot::kScreenCellPixels});
 }
 
+void Goopix::drawAt(float blend)
+{
+    if (!mVertices) {
+        return;
+    }
+    // The grid's own strips: at rest the cells are straight, and refining changes nothing.
+    const bool display = mDisplayTexture != 0;
+    MeshSnapshot::draw(mVertices.get(), n, m, blend, display ? mDisplayTexture : mImgTexture,
+                       display || mImgTextureOpaque);
+}
+
 void Goopix::setDisplayTexture(std::uint32_t texture, int side)
 {
     if (mDisplayTexture != 0 && mDisplayTexture != texture) {

@@ -244,6 +244,7 @@ void EAGLView::display()
 
     if (mMelter) {
         mMelter->draw(static_cast<float>(viewport[2]) / rf.width);
+        drawCompare(viewport);
     }
 
     ++mFramesDrawn;

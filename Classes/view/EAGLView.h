@@ -93,6 +93,13 @@ public:
     DisplayTexture *displayTexture() const { return mDisplayTexture; }
     void setContext(std::shared_ptr<EAGLContext> context) { mContext = std::move(context); }
 
+    // Before and after, on the screen only: the picture as it was over the whole view, or right
+    // of a divider at a share of the content's width. A capture always reads the melt as it is.
+    enum class Compare { Off, Original, Divided };
+    void setCompare(Compare mode, double divider = 0.5);
+    Compare compare() const { return mCompare; }
+    double compareDivider() const { return mCompareDivider; }
+
     // The current frame, cropped to the picture, first row at the top; none for an empty frame.
     std::optional<QImage> getUIImage();
     // Saves getUIImage() to the album; the saved file, if any.
@@ -130,6 +137,8 @@ private:
     void prepareTexture();
     // True when the grid, the picture and the projection are those of the frame on screen.
     bool frameIsUnchanged(const std::array<GLint, 4> &viewport, const Rect &renderFrame);
+    // The picture as it was over the melt, where the comparison asks for it.
+    void drawCompare(const std::array<GLint, 4> &viewport);
 
     // What the frame on screen was drawn from.
     struct DrawnFrame {
@@ -143,6 +152,9 @@ private:
         float animationValue = 0.0f;
         std::vector<Vertex> grid;
     };
+
+    Compare mCompare = Compare::Off;
+    double mCompareDivider = 0.5;
 
     // The fields, in declaration order.
     GLint backingWidth = 0;

@@ -11,6 +11,23 @@ std::optional<QImage> EAGLView::getUIImage()
         return std::nullopt;
     }
     layoutSubviews();
+    // A comparison is for the eyes only: the capture reads the melt as it is.
+    const Compare shown = mCompare;
+    const double divider = mCompareDivider;
+    if (shown != Compare::Off) {
+        setCompare(Compare::Off);
+    }
+    struct ShowAgain {
+        EAGLView *view;
+        Compare mode;
+        double divider;
+        ~ShowAgain()
+        {
+            if (mode != Compare::Off) {
+                view->setCompare(mode, divider);
+            }
+        }
+    } showAgain{this, shown, divider};
     displayIfNeeded();
 
     // The frame on screen: first row at the top, B, G, R, A or R, G, B, A bytes.

@@ -87,6 +87,9 @@ TouchSet MouseTouchEmulator::fingersFor(QPointF pointer) const
         t.y = static_cast<float>(p.y());
         t.previousX = t.x;
         t.previousY = t.y;
+        if (mMode == Mode::ThreeDrag) {
+            t.gain = kTurnGain;
+        }
         set.push_back(t);
     };
     switch (mMode) {

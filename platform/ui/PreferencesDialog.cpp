@@ -5,6 +5,7 @@
 #include "platform/ui/LocalizedStrings.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -76,7 +77,7 @@ QString PreferencesDialog::sensitivityWord(double g)
 PreferencesDialog::PreferencesDialog(QWidget *parent)
     : QDialog(parent), mSpin(new QDoubleSpinBox(this)), mSlider(new QSlider(Qt::Horizontal, this)),
       mWord(new QLabel(this)),
-      mMoveScale(new QCheckBox(this)), mStartImage(new QCheckBox(this)),
+      mMoveScale(new QCheckBox(this)), mStartImage(new QCheckBox(this)), mDetail(new QComboBox(this)),
       mButtons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
     setObjectName(QStringLiteral("preferencesDialog"));
@@ -119,6 +120,11 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
     auto *form = new QFormLayout;
     form->addRow(LocalizedStrings::text(QStringLiteral("Shake sensitivity")), sensitivityRow);
     form->addRow(QString(), hint);
+    for (const int points : {8, 4, 2}) {
+        mDetail->addItem(LocalizedStrings::text(QStringLiteral("DetailPoints%1").arg(points)), points);
+    }
+    mDetail->setAccessibleName(LocalizedStrings::text(QStringLiteral("Detail")));
+    form->addRow(LocalizedStrings::text(QStringLiteral("Detail")), mDetail);
 
     auto *later = new QLabel(LocalizedStrings::text(QStringLiteral("PreferencesApply")), this);
     later->setWordWrap(true);
@@ -145,6 +151,21 @@ void PreferencesDialog::load()
     setShakeSensitivity(stored > 0.05 ? stored : kDefaultSensitivity);
     setMoveAndScale(defaults->value(kMoveScale, false).toBool());
     setStartImage(defaults->value(kStartImage, false).toBool());
+    setGridDetail(storedGridDetail());
+}
+
+int PreferencesDialog::storedGridDetail()
+{
+    const int points = UserDefaults::open()->value(QLatin1String(kGridDetailKey), 8).toInt();
+    return points == 4 || points == 2 ? points : 8;
+}
+
+int PreferencesDialog::gridDetail() const { return mDetail->currentData().toInt(); }
+
+void PreferencesDialog::setGridDetail(int points)
+{
+    const int index = mDetail->findData(points);
+    mDetail->setCurrentIndex(index >= 0 ? index : 0);
 }
 
 void PreferencesDialog::save() const
@@ -154,6 +175,7 @@ void PreferencesDialog::save() const
     defaults->setValue(kShakeSensitivity, std::round(shakeSensitivity() * 100.0) / 100.0);
     defaults->setValue(kMoveScale, moveAndScale());
     defaults->setValue(kStartImage, startImage());
+    defaults->setValue(QLatin1String(kGridDetailKey), gridDetail());
     defaults->sync();
 }
 

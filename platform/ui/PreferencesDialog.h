@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QDialogButtonBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -37,6 +38,12 @@ public:
     void setMoveAndScale(bool on);
     bool startImage() const;
     void setStartImage(bool on);
+    // Points of the frame per grid cell for new pictures: 8 (the design's), 4 or 2.
+    int gridDetail() const;
+    void setGridDetail(int points);
+    static constexpr const char *kGridDetailKey = "grid_detail";
+    // The stored detail, 8 when it is missing or not one of the three.
+    static int storedGridDetail();
 
     // The sensitivity in words: a small threshold answers gentle shakes ("high").
     static QString sensitivityWord(double g);
@@ -46,6 +53,7 @@ public:
     QSlider *sensitivitySlider() const { return mSlider; }
     QCheckBox *moveScaleCheckBox() const { return mMoveScale; }
     QCheckBox *startImageCheckBox() const { return mStartImage; }
+    QComboBox *detailComboBox() const { return mDetail; }
     QDialogButtonBox *buttonBox() const { return mButtons; }
 
     void accept() override;
@@ -56,5 +64,6 @@ private:
     QLabel *mWord;
     QCheckBox *mMoveScale;
     QCheckBox *mStartImage;
+    QComboBox *mDetail;
     QDialogButtonBox *mButtons;
 };

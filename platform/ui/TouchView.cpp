@@ -14,6 +14,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTabletEvent>
+#include <QTimer>
 #include <QTouchEvent>
 #include <QWheelEvent>
 
@@ -61,8 +62,28 @@ TouchView::ReachRing TouchView::reachRing() const
     } else if (mPointerInside || mFingers.contains(kMouseFinger)) {
         ring.centre = mPointer;
         ring.radius = MouseTouchEmulator::reach(mButtons, mModifiers);
+        if (ring.radius == 0.0f && mPointerInside && QDateTime::currentMSecsSinceEpoch() < mReachFlashUntil) {
+            ring.radius = MouseTouchEmulator::reach(Qt::LeftButton, Qt::NoModifier);
+        }
     }
+    ring.radius *= mReachScale;
     return ring;
+}
+
+void TouchView::setReachScale(float scale)
+{
+    if (scale != mReachScale) {
+        mReachScale = scale;
+        update();
+    }
+}
+
+void TouchView::flashReach()
+{
+    constexpr int kFlashMs = 1200;
+    mReachFlashUntil = QDateTime::currentMSecsSinceEpoch() + kFlashMs;
+    update();
+    QTimer::singleShot(kFlashMs + 20, this, qOverload<>(&QWidget::update));
 }
 
 void TouchView::notePointer(QPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
@@ -188,6 +209,9 @@ Touch TouchView::land(int id, QPointF position)
     finger.touch.id = id;
     finger.touch.x = finger.touch.previousX = static_cast<float>(position.x());
     finger.touch.y = finger.touch.previousY = static_cast<float>(position.y());
+    if (id == kMouseFinger) {
+        finger.touch.gain = MouseTouchEmulator::kDragGain;
+    }
     finger.order = mNextOrder++;
     mFingers.insert(id, finger);
     return finger.touch;
@@ -407,6 +431,11 @@ void TouchView::mousePressEvent(QMouseEvent *event)
 {
     QMouseEvent mapped = inContent(event, contentPoint(event->position()));
     notePointer(mapped.position(), event->buttons(), event->modifiers());
+    if (event->button() == Qt::LeftButton && !mFingers.contains(kMouseFinger) && !mEmulator->isActive() &&
+        mGuides.grabs(mapped.position(), contentSize())) {
+        mDraggingDivider = true; // the divider moves; nothing melts
+        return;
+    }
     if (event->source() == Qt::MouseEventNotSynthesized && !mFingers.contains(kMouseFinger) &&
         mEmulator->press(&mapped)) {
         return;
@@ -423,6 +452,12 @@ void TouchView::mouseMoveEvent(QMouseEvent *event)
 {
     QMouseEvent mapped = inContent(event, contentPoint(event->position()));
     notePointer(mapped.position(), event->buttons(), event->modifiers());
+    if (mDraggingDivider) {
+        mGuides.setDivider(PictureGuides::shareAt(mapped.position(), contentSize()));
+        update();
+        emit dividerMoved(*mGuides.divider());
+        return;
+    }
     if (event->source() == Qt::MouseEventNotSynthesized && mEmulator->move(&mapped)) {
         return;
     }
@@ -441,6 +476,10 @@ void TouchView::mouseReleaseEvent(QMouseEvent *event)
 {
     QMouseEvent mapped = inContent(event, contentPoint(event->position()));
     notePointer(mapped.position(), event->buttons(), event->modifiers());
+    if (mDraggingDivider && event->button() == Qt::LeftButton) {
+        mDraggingDivider = false;
+        return;
+    }
     if (event->source() == Qt::MouseEventNotSynthesized && mEmulator->release(&mapped)) {
         update();
         return;
@@ -456,6 +495,16 @@ void TouchView::mouseReleaseEvent(QMouseEvent *event)
 void TouchView::wheelEvent(QWheelEvent *event)
 {
     QWheelEvent mapped = inContent(event, contentPoint(event->position()));
+    if ((event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::ShiftModifier) &&
+        event->angleDelta().y() != 0 && !mEmulator->isActive()) {
+        // Ctrl with the wheel sizes the brush; it melts nothing.
+        const int delta = event->angleDelta().y();
+        const int notches = delta / 120 != 0 ? delta / 120 : (delta > 0 ? 1 : -1);
+        notePointer(mapped.position(), event->buttons(), event->modifiers());
+        emit brushWheel(notches);
+        event->accept();
+        return;
+    }
     if (!mFingers.contains(kMouseFinger) && mEmulator->wheel(&mapped)) {
         notePointer(mapped.position(), event->buttons(), event->modifiers());
         update();
@@ -589,4 +638,5 @@ void TouchView::paintEvent(QPaintEvent *event)
         const double r = mShownRing.radius * QLineF(widgetPoint(QPointF(0, 0)), widgetPoint(QPointF(1, 0))).length();
         mRingSprite.paint(painter, centre, r);
     }
+    mGuides.paint(painter, contentSize(), [this](QPointF p) { return widgetPoint(p); });
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/foundation/Touch.h"
+#include "platform/ui/PictureGuides.h"
 #include "platform/ui/ReachRingSprite.h"
 
 #include <QHash>
@@ -67,8 +68,23 @@ public:
     };
     ReachRing reachRing() const;
 
+    // The user's brush size scales every reach the ring shows.
+    void setReachScale(float scale);
+    float reachScale() const { return mReachScale; }
+    // Shows the drag's reach at the pointer for a moment, as after a change of the brush's size.
+    void flashReach();
+    // Centre lines and the compare divider over the picture.
+    PictureGuides &guides() { return mGuides; }
+    void guidesChanged() { update(); }
+
     // Paints that read the frame straight into the window's backing store, without a copy.
     int framesReadStraight() const { return mFramesReadStraight; }
+
+signals:
+    // Ctrl with the wheel over the picture: notches up (positive) or down, to size the brush.
+    void brushWheel(int notches);
+    // The compare divider was dragged to this share of the width.
+    void dividerMoved(double share);
 
 protected:
     // For a view whose frames live elsewhere (a GL renderbuffer): a new frame of `size` device
@@ -144,4 +160,8 @@ private:
     Qt::KeyboardModifiers mModifiers;
     ReachRing mShownRing;
     ReachRingSprite mRingSprite;
+    float mReachScale = 1.0f;
+    qint64 mReachFlashUntil = 0; // ms since the epoch
+    PictureGuides mGuides;
+    bool mDraggingDivider = false;
 };

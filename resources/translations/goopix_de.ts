@@ -756,7 +756,7 @@
         <translation>E&amp;instellungen …</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+12"/>
         <source>&amp;Quit</source>
         <translation>&amp;Beenden</translation>
     </message>
@@ -791,12 +791,12 @@
         <translation>W&amp;ellenmodus</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+49"/>
         <source>Rotation L&amp;ock</source>
         <translation>Drehs&amp;perre</translation>
     </message>
     <message>
-        <location line="-44"/>
+        <location line="-48"/>
         <source>Hide or Show &amp;Bars</source>
         <translation>Leisten aus- oder ein&amp;blenden</translation>
     </message>
@@ -811,7 +811,7 @@
         <translation>&amp;Animation exportieren …</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+30"/>
         <source>&amp;View</source>
         <translation>&amp;Ansicht</translation>
     </message>
@@ -821,7 +821,7 @@
         <translation>&amp;Vollbild</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>&amp;Device</source>
         <translation>&amp;Gerät</translation>
     </message>
@@ -1372,6 +1372,89 @@
         <location line="+13"/>
         <source>The photo kept in the melt is damaged or belongs to another picture.</source>
         <translation>Das in der Schmelze aufbewahrte Foto ist beschädigt oder gehört zu einem anderen Bild.</translation>
+    </message>
+</context>
+<context>
+    <name>MeltToolsController</name>
+    <message>
+        <location filename="../../Classes/app/MeltToolsController.cpp" line="+85"/>
+        <source>Sm&amp;aller Brush</source>
+        <translation>Pinsel &amp;kleiner</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Larger Brush</source>
+        <translation>Pinsel &amp;größer</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>W&amp;eaker Brush</source>
+        <translation>Pinsel sc&amp;hwächer</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>St&amp;ronger Brush</source>
+        <translation>Pinsel st&amp;ärker</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Protect</source>
+        <translation>&amp;Schützen</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>&amp;Mirror</source>
+        <translation>&amp;Spiegeln</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>&amp;Off</source>
+        <translation>&amp;Aus</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>&amp;Left and Right</source>
+        <translation>&amp;Links und rechts</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>&amp;Four Ways</source>
+        <translation>&amp;Vierfach</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>&amp;Compare with the Original</source>
+        <translation>Mit dem &amp;Original vergleichen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Hold to Show the &amp;Original</source>
+        <translation>Halten zeigt das &amp;Ursprüngliche</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Hold to see the picture as it was (\)</source>
+        <translation>Halten, um das Bild zu sehen, wie es war (\)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <location line="+93"/>
+        <source>Brush: size %1 %, strength %2 %</source>
+        <translation>Pinsel: Größe %1 %, Stärke %2 %</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source> · painting protection (Shift frees)</source>
+        <translation> · Schutz malen (Umschalt gibt frei)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source> · freeing protected areas</source>
+        <translation> · geschützte Stellen freigeben</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The brush, the protect brush, mirroring and the comparison in the window.
+#include "WindowFixture.h"
+
+#include "Classes/app/MeltToolsController.h"
+#include "Classes/engine/tools/ToolSettings.h"
+#include "platform/input/MouseTouchEmulator.h"
+#include "platform/ui/StatusBar.h"
+
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QWheelEvent>
+
+namespace {
+
+class MeltToolsTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        ToolSettings::shared() = ToolSettings{};
+        launch();
+        picture()->setFocus();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        ToolSettings::shared() = ToolSettings{};
+        WindowFixture::TearDown();
+    }
+    EAGLView *view() const { return controller()->renderView(); }
+    MeltToolsController *tools() const { return delegate->findChild<MeltToolsController *>(QStringLiteral("meltTools")); }
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QMouseEvent event(type, at, view()->mapToGlobal(at), button, buttons, modifiers);
+        QApplication::sendEvent(view(), &event);
+        QCoreApplication::processEvents();
+    }
+    void dragLeft(QPointF from, QPointF by, int steps = 10)
+    {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int s = 1; s <= steps; ++s) {
+            mouse(QEvent::MouseMove, from + by * (double(s) / steps), Qt::NoButton, Qt::LeftButton);
+        }
+        mouse(QEvent::MouseButtonRelease, from + by, Qt::LeftButton, Qt::NoButton);
+    }
+    // The vertex resting nearest a mesh point.
+    const Vertex &nearest(QPointF mesh) const
+    {
+        const Goopix &engine = *controller()->melter();
+        const Vertex *best = engine.vertices();
+        for (int k = 0; k < engine.columns() * engine.rows(); ++k) {
+            const Vertex &v = engine.vertices()[k];
+            if (std::hypot(v.origX - mesh.x(), v.origY - mesh.y()) < std::hypot(best->origX - mesh.x(), best->origY - mesh.y())) {
+                best = &v;
+            }
+        }
+        return *best;
+    }
+    QString status() const { return delegate->statusBar()->message(); }
+};
+
+} // namespace
+
+TEST_F(MeltToolsTest, BracketsSizeAndShiftBracketsStrengthenTheBrushInSteps)
+{
+    press(Qt::Key_BracketLeft);
+    EXPECT_EQ(ToolSettings::shared().brush.size, 0.7f);
+    EXPECT_EQ(status(), QStringLiteral("Brush: size 70 %, strength 100 %"));
+    EXPECT_FLOAT_EQ(view()->reachScale(), 0.7f) << "the ring shows the reach";
+    for (int k = 0; k < 10; ++k) {
+        press(Qt::Key_BracketLeft);
+    }
+    EXPECT_EQ(ToolSettings::shared().brush.size, 0.25f) << "no smaller than a quarter";
+    for (int k = 0; k < 12; ++k) {
+        press(Qt::Key_BracketRight);
+    }
+    EXPECT_EQ(ToolSettings::shared().brush.size, 4.0f) << "no larger than four times";
+    press(Qt::Key_BracketRight, Qt::ShiftModifier);
+    press(Qt::Key_BracketRight, Qt::ShiftModifier);
+    EXPECT_EQ(ToolSettings::shared().brush.strength, 2.0f);
+    EXPECT_EQ(status(), QStringLiteral("Brush: size 400 %, strength 200 %"));
+
+    // Ctrl with the wheel sizes it too, and melts nothing.
+    const double before = meltDistance();
+    QWheelEvent wheel(QPointF(160, 230), view()->mapToGlobal(QPointF(160, 230)), QPoint(), QPoint(0, -240), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view(), &wheel);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ToolSettings::shared().brush.size, 2.0f);
+    EXPECT_EQ(meltDistance(), before);
+}
+
+// A left drag keeps the spot under the pointer under it (the help's "along under your finger");
+// a finger's drag keeps the design's 35 %, and a half-size brush leaves the rest at rest.
+TEST_F(MeltToolsTest, TheMouseDragFollowsThePointer)
+{
+    const QPointF from(150, 230); // the view is not turned: mesh y is 460 − view y
+    const Vertex &spot = nearest(QPointF(from.x(), 460.0 - from.y()));
+    const float x0 = spot.x, y0 = spot.y;
+    dragLeft(QPointF(x0, 460.0 - y0), QPointF(-60, 0), 20);
+    EXPECT_NEAR(spot.x - x0, -60.0f, 3.0f);
+    EXPECT_NEAR(spot.y - y0, 0.0f, 1.0f);
+
+    // The Ctrl-drag turns what lies under the press point by a quarter turn per 100 points.
+    EXPECT_DOUBLE_EQ(MouseTouchEmulator::kTurnGain * 0.7f, 1.0f);
+}
+
+TEST_F(MeltToolsTest, ProtectKeyAndShiftChooseThePaintingAndEachStrokeIsOneStep)
+{
+    press(Qt::Key_P);
+    EXPECT_EQ(ToolSettings::shared().protect, ToolSettings::Protect::Paint);
+    EXPECT_TRUE(tools()->protectItem()->isChecked());
+    const int steps = controller()->history().undoCount();
+    dragLeft(QPointF(150, 230), QPointF(20, 0), 5);
+    EXPECT_EQ(meltDistance(), 0.0) << "the protect brush melts nothing";
+    EXPECT_FALSE(controller()->melter()->freedom().empty());
+    EXPECT_EQ(controller()->history().undoCount(), steps + 1);
+    EXPECT_EQ(controller()->undoText(), QStringLiteral("&Undo Protect"));
+
+    QKeyEvent shiftDown(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+    QApplication::sendEvent(view(), &shiftDown);
+    EXPECT_EQ(ToolSettings::shared().protect, ToolSettings::Protect::Free);
+    QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
+    QApplication::sendEvent(view(), &shiftUp);
+    EXPECT_EQ(ToolSettings::shared().protect, ToolSettings::Protect::Paint);
+
+    ASSERT_TRUE(controller()->undoLastStep());
+    EXPECT_TRUE(controller()->melter()->freedom().empty()) << "undo takes the stroke back";
+    press(Qt::Key_P);
+    EXPECT_EQ(ToolSettings::shared().protect, ToolSettings::Protect::Off);
+    EXPECT_FALSE(tools()->protectItem()->isChecked());
+}
+
+TEST_F(MeltToolsTest, MirrorMenuMirrorsAndShowsTheCentreLines)
+{
+    QAction *leftRight = menuItem("mirrorItem1");
+    ASSERT_TRUE(leftRight);
+    leftRight->trigger();
+    EXPECT_EQ(ToolSettings::shared().mirror, MirrorMode::LeftRight);
+    EXPECT_TRUE(view()->guides().verticalLine());
+    EXPECT_FALSE(view()->guides().horizontalLine());
+    dragLeft(QPointF(80, 150), QPointF(15, 10), 5);
+    const Goopix &engine = *controller()->melter();
+    const float width = engine.vertices()[(engine.columns() - 1) * engine.rows()].origX;
+    double worst = 0.0;
+    for (int i = 0; i < engine.columns(); ++i) {
+        for (int j = 0; j < engine.rows(); ++j) {
+            const Vertex &a = engine.vertices()[i * engine.rows() + j];
+            const Vertex &b = engine.vertices()[(engine.columns() - 1 - i) * engine.rows() + j];
+            worst = std::max({worst, std::fabs(double(a.x) + b.x - width), std::fabs(double(a.y) - b.y)});
+        }
+    }
+    EXPECT_GT(meltDistance(), 10.0);
+    EXPECT_LT(worst, 2e-3);
+    menuItem("mirrorItem2")->trigger();
+    EXPECT_TRUE(view()->guides().horizontalLine());
+    menuItem("mirrorItem0")->trigger();
+    EXPECT_FALSE(view()->guides().verticalLine());
+}
+
+// The comparison and the held original are for the eyes: a capture reads the melt as it is.
+TEST_F(MeltToolsTest, CompareAndOriginalNeverChangeACapture)
+{
+    dragLeft(QPointF(120, 230), QPointF(50, 0), 10);
+    const std::optional<QImage> melted = view()->getUIImage();
+    ASSERT_TRUE(melted);
+
+    tools()->compareItem()->setChecked(true);
+    EXPECT_EQ(view()->compare(), EAGLView::Compare::Divided);
+    view()->displayIfNeeded();
+    const QImage shownDivided = view()->frameImage().copy();
+    EXPECT_EQ(*view()->getUIImage(), *melted);
+
+    // The divider follows the left button and melts nothing.
+    const double before = meltDistance();
+    mouse(QEvent::MouseButtonPress, QPointF(160, 100), Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, QPointF(60, 100), Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, QPointF(60, 100), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(meltDistance(), before);
+    EXPECT_NEAR(view()->compareDivider(), 60.0 / 320.0, 1e-9);
+
+    QKeyEvent hold(QEvent::KeyPress, Qt::Key_Backslash, Qt::NoModifier, QStringLiteral("\\"));
+    QApplication::sendEvent(view(), &hold);
+    EXPECT_EQ(view()->compare(), EAGLView::Compare::Original);
+    view()->displayIfNeeded();
+    const QImage shownOriginal = view()->frameImage().copy();
+    EXPECT_NE(shownOriginal, shownDivided);
+    EXPECT_EQ(*view()->getUIImage(), *melted);
+    EXPECT_EQ(view()->compare(), EAGLView::Compare::Original) << "still shown after the capture";
+    QKeyEvent letGo(QEvent::KeyRelease, Qt::Key_Backslash, Qt::NoModifier, QStringLiteral("\\"));
+    QApplication::sendEvent(view(), &letGo);
+    EXPECT_EQ(view()->compare(), EAGLView::Compare::Divided);
+
+    // The toolbar's button, held, shows the original as well.
+    tools()->compareItem()->setChecked(false);
+    emit tools()->originalButton()->pressed();
+    EXPECT_EQ(view()->compare(), EAGLView::Compare::Original);
+    emit tools()->originalButton()->released();
+    EXPECT_EQ(view()->compare(), EAGLView::Compare::Off);
+    view()->displayIfNeeded();
+    EXPECT_EQ(*view()->getUIImage(), *melted);
+}
