@@ -62,7 +62,7 @@ MeltToolsController::MeltToolsController(GoopixViewController *controller, Statu
     : QObject(parent), mController(controller), mStatus(status)
 {
     readPreferences();
-    ToolSettings::setListener([this] { showSettings(true); });
+    mListener = ToolSettings::addListener([this] { showSettings(true); });
     if (EAGLView *v = view()) {
         connect(v, &TouchView::brushWheel, this, [this](int notches) { stepSize(notches); });
         connect(v, &TouchView::dividerMoved, this, [this](double share) {
@@ -73,7 +73,7 @@ MeltToolsController::MeltToolsController(GoopixViewController *controller, Statu
     }
 }
 
-MeltToolsController::~MeltToolsController() { ToolSettings::setListener({}); }
+MeltToolsController::~MeltToolsController() { ToolSettings::removeListener(mListener); }
 
 EAGLView *MeltToolsController::view() const { return mController ? mController->renderView() : nullptr; }
 
@@ -215,6 +215,7 @@ void MeltToolsController::showSettings(bool announce)
     const ToolSettings &settings = ToolSettings::shared();
     if (EAGLView *v = view()) {
         v->setReachScale(settings.brush.size);
+        v->setProtectTint(settings.protect != ToolSettings::Protect::Off);
         v->guides().setLines(settings.mirror != MirrorMode::Off, settings.mirror == MirrorMode::FourWay);
         v->guidesChanged();
     }

@@ -59,4 +59,5 @@ private:
     QToolButton *mOriginalButton = nullptr;
     bool mOriginalHeld = false;
     double mDivider = 0.5;
+    int mListener = 0;
 };

@@ -22,6 +22,9 @@ namespace {
 // accelerometer reports beyond a thousand g, and one wait is at most a day of virtual time.
 constexpr double kMaxAcceleration = 1000.0;
 constexpr double kMaxWait = 86400.0;
+// A finger's gain (Touch::gain): the mouse's are about 2.9 and 1.4.
+constexpr double kMinGain = 0.01;
+constexpr double kMaxGain = 100.0;
 
 bool number(const QString &word, double *value)
 {
@@ -104,12 +107,18 @@ std::optional<InputScript> InputScript::parse(const QString &text, QString *erro
             if (args.isEmpty()) {
                 return fail(QStringLiteral("“%1” needs at least one touch ID:X,Y").arg(verb));
             }
-            static const QRegularExpression touchPattern(QStringLiteral("^(-?\\d+):([^,]+),(.+)$"));
+            // ID:X,Y, or ID:X,Y*GAIN for a finger the tools answer more strongly (the mouse's).
+            static const QRegularExpression touchPattern(QStringLiteral("^(-?\\d+):([^,]+),([^*]+)(?:\\*(.+))?$"));
             for (const QString &arg : args) {
                 const auto match = touchPattern.match(arg);
                 double x = 0.0, y = 0.0;
                 bool idOk = false;
                 const int id = match.hasMatch() ? match.captured(1).toInt(&idOk) : 0;
+                double gain = 1.0;
+                if (match.hasMatch() && match.hasCaptured(4) &&
+                    (!number(match.captured(4), &gain) || gain < kMinGain || gain > kMaxGain)) {
+                    return fail(QStringLiteral("bad touch “%1”: a finger's gain is %2 to %3").arg(arg).arg(kMinGain).arg(kMaxGain));
+                }
                 if (!match.hasMatch() || !idOk || !number(match.captured(2), &x) || !number(match.captured(3), &y)) {
                     return fail(QStringLiteral("bad touch “%1”: write ID:X,Y, for example 1:160,230").arg(arg));
                 }
@@ -120,6 +129,7 @@ std::optional<InputScript> InputScript::parse(const QString &text, QString *erro
                 t.id = id;
                 t.x = t.previousX = static_cast<float>(x);
                 t.y = t.previousY = static_cast<float>(y);
+                t.gain = static_cast<float>(gain);
                 for (const Touch &other : c.touches) {
                     if (other.id == t.id) {
                         return fail(QStringLiteral("finger %1 is listed twice").arg(t.id));
@@ -221,7 +231,8 @@ QString InputScript::format(const Command &c)
     auto touches = [&](const char *verb) {
         QStringList parts{QString::fromLatin1(verb)};
         for (const Touch &t : c.touches) {
-            parts << QStringLiteral("%1:%2,%3").arg(t.id).arg(formatFloat(t.x), formatFloat(t.y));
+            parts << QStringLiteral("%1:%2,%3").arg(t.id).arg(formatFloat(t.x), formatFloat(t.y)) +
+                         (t.gain != 1.0f ? QLatin1Char('*') + formatFloat(t.gain) : QString());
         }
         return parts.join(QLatin1Char(' '));
     };

@@ -14,7 +14,8 @@
 // points with the origin at the top left.
 //
 //   open FILE                     the picture, as if chosen from the photo library
-//   begin ID:X,Y [ID:X,Y ...]     one touch-began event with these touches, in this order
+//   begin ID:X,Y [ID:X,Y ...]     one touch-began event with these touches, in this order;
+//                                 ID:X,Y*G is a finger the tools answer G times as strongly
 //   move ID:X,Y [...]             one touch-moved event with only the listed fingers
 //   end ID:X,Y [...]              one touch-ended event
 //   accel X Y Z [T]               one accelerometer sample in g at timestamp T seconds

@@ -5,6 +5,7 @@
 #include "Classes/app/GoopixAppDelegate.h"
 #include "Classes/app/GoopixViewController.h"
 #include "Classes/script/ScriptPlayer.h"
+#include "Classes/engine/tools/ToolSettings.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/input/Accelerometer.h"
 #include "platform/ui/ActionSheet.h"
@@ -33,7 +34,52 @@ ScriptRecorder::ScriptRecorder(GoopixAppDelegate *delegate, std::shared_ptr<Manu
 {
 }
 
-ScriptRecorder::~ScriptRecorder() { finish(); }
+ScriptRecorder::~ScriptRecorder()
+{
+    finish();
+    ToolSettings::removeListener(mToolListener);
+}
+
+void ScriptRecorder::recordToolSettings()
+{
+    const ToolSettings &settings = ToolSettings::shared();
+    InputScript::Command brush;
+    brush.kind = InputScript::Kind::Brush;
+    // In per cent, as the script holds them; the steps the window offers are whole per cents.
+    brush.size = std::round(static_cast<double>(settings.brush.size) * 1000.0) / 10.0;
+    brush.strength = std::round(static_cast<double>(settings.brush.strength) * 1000.0) / 10.0;
+    if (brush.size != mBrush.size || brush.strength != mBrush.strength) {
+        mBrush = brush;
+        record(brush);
+    }
+    if (settings.detail != mDetail) {
+        mDetail = settings.detail;
+        InputScript::Command c;
+        c.kind = InputScript::Kind::Detail;
+        c.index = settings.detail;
+        record(c);
+    }
+    const QString protect = settings.protect == ToolSettings::Protect::Paint  ? QStringLiteral("paint")
+                            : settings.protect == ToolSettings::Protect::Free ? QStringLiteral("free")
+                                                                              : QStringLiteral("off");
+    if (protect != mProtect) {
+        mProtect = protect;
+        InputScript::Command c;
+        c.kind = InputScript::Kind::Protect;
+        c.text = protect;
+        record(c);
+    }
+    const QString mirror = settings.mirror == MirrorMode::LeftRight ? QStringLiteral("left-right")
+                           : settings.mirror == MirrorMode::FourWay ? QStringLiteral("four-way")
+                                                                    : QStringLiteral("off");
+    if (mirror != mMirror) {
+        mMirror = mirror;
+        InputScript::Command c;
+        c.kind = InputScript::Kind::Mirror;
+        c.text = mirror;
+        record(c);
+    }
+}
 
 long long ScriptRecorder::stepsSoFar() const
 {
@@ -186,6 +232,10 @@ void ScriptRecorder::hookControls()
         }
         record(c);
     });
+
+    // The tools' settings as they are, then every change.
+    recordToolSettings();
+    mToolListener = ToolSettings::addListener([this] { recordToolSettings(); });
 
     mOrientation = mDelegate->deviceOrientation()->orientation();
     connect(mDelegate->deviceOrientation(), &DeviceOrientation::orientationChanged, this, [this](int orientation) {

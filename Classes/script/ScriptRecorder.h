@@ -41,6 +41,8 @@ private:
     void pump();
     void hookControls();
     void writeLine(const QString &line);
+    // Records the tool settings that differ from those recorded last.
+    void recordToolSettings();
 
     GoopixAppDelegate *mDelegate;
     std::shared_ptr<ManualRunLoop> mLoop;
@@ -55,4 +57,10 @@ private:
     long long mStepsAtLastEvent = 0;
     int mOrientation = 1;
     bool mFinished = false;
+    int mToolListener = 0;
+    // As a replay starts: the design's tools.
+    InputScript::Command mBrush{InputScript::Kind::Brush};
+    int mDetail = 8;
+    QString mProtect = QStringLiteral("off");
+    QString mMirror = QStringLiteral("off");
 };

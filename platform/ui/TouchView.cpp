@@ -203,15 +203,13 @@ void TouchView::touchesMoved(const TouchSet &, const TouchEvent &) {}
 void TouchView::touchesEnded(const TouchSet &, const TouchEvent &) {}
 void TouchView::touchesCancelled(const TouchSet &touches, const TouchEvent &event) { touchesEnded(touches, event); }
 
-Touch TouchView::land(int id, QPointF position)
+Touch TouchView::land(int id, QPointF position, float gain)
 {
     Finger finger;
     finger.touch.id = id;
     finger.touch.x = finger.touch.previousX = static_cast<float>(position.x());
     finger.touch.y = finger.touch.previousY = static_cast<float>(position.y());
-    if (id == kMouseFinger) {
-        finger.touch.gain = MouseTouchEmulator::kDragGain;
-    }
+    finger.touch.gain = gain;
     finger.order = mNextOrder++;
     mFingers.insert(id, finger);
     return finger.touch;
@@ -294,7 +292,7 @@ void TouchView::sendTouchesBegan(const TouchSet &touches)
     TouchSet set;
     for (const auto &t : touches) {
         if (usable(QPointF(t.x, t.y))) {
-            set.push_back(land(t.id, QPointF(t.x, t.y)));
+            set.push_back(land(t.id, QPointF(t.x, t.y), t.gain));
         }
     }
     deliver(Phase::Began, set);
@@ -445,7 +443,7 @@ void TouchView::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    deliver(Phase::Began, {land(kMouseFinger, mapped.position())});
+    deliver(Phase::Began, {land(kMouseFinger, mapped.position(), MouseTouchEmulator::kDragGain)});
 }
 
 void TouchView::mouseMoveEvent(QMouseEvent *event)

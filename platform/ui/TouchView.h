@@ -133,7 +133,7 @@ private:
         quint64 order = 0;
     };
     void deliver(Phase phase, const TouchSet &touches);
-    Touch land(int id, QPointF position);
+    Touch land(int id, QPointF position, float gain = 1.0f);
     Touch follow(int id, QPointF position, bool *moved);
     Touch lift(int id, QPointF position);
     void notePointer(QPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);

@@ -23,7 +23,7 @@ bool sameCommand(const InputScript::Command &a, const InputScript::Command &b)
     for (size_t k = 0; k < a.touches.size(); ++k) {
         const Touch &s = a.touches[k];
         const Touch &t = b.touches[k];
-        if (s.id != t.id || !sameBits(s.x, t.x) || !sameBits(s.y, t.y)) {
+        if (s.id != t.id || !sameBits(s.x, t.x) || !sameBits(s.y, t.y) || !sameBits(s.gain, t.gain)) {
             return false;
         }
     }

@@ -22,6 +22,7 @@ struct ToolSettings {
     static ToolSettings &shared();
     // Whoever changes the shared settings says so; the interface then shows them.
     static void changed();
-    // One listener (the interface); a new one replaces the old, none clears it.
-    static void setListener(std::function<void()> listener);
+    // Those told of every change (the interface, a recorder); the token removes one again.
+    static int addListener(std::function<void()> listener);
+    static void removeListener(int token);
 };

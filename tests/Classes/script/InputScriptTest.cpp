@@ -91,6 +91,8 @@ TEST(InputScriptTest, ErrorsNameTheLine)
         {"detail\n", "line 1: “detail” needs"},
         {"protect everything\n", "line 1: “protect” needs one of: paint, free, off"},
         {"mirror up-down\n", "line 1: “mirror” needs one of: off, left-right, four-way"},
+        {"begin -1:10,20*0\n", "line 1: bad touch “-1:10,20*0”: a finger's gain is 0.01 to 100"},
+        {"begin -1:10,20*x\n", "line 1: bad touch “-1:10,20*x”: a finger's gain"},
     };
     for (const Bad &bad : cases) {
         QString error;
@@ -160,6 +162,21 @@ TEST(InputScriptTest, FormattedCommandsReadBackExactly)
     EXPECT_EQ(c[1].touches[0].x, 123.456789f);
     EXPECT_EQ(c[1].touches[0].y, 0.1f);
     EXPECT_EQ(c[2].seconds, 0.01);
+}
+
+// The mouse's fingers carry their gain, so that a recorded drag replays to the same melt.
+TEST(InputScriptTest, AFingersGainReadsAndWritesBack)
+{
+    InputScript::Command move;
+    move.kind = InputScript::Kind::Begin;
+    move.touches = {Touch{-1, 100.0f, 200.0f, 0, 0, 1.0f / 0.35f}, Touch{2, 5.0f, 6.0f, 0, 0}};
+    const QString line = InputScript::format(move);
+    EXPECT_EQ(line, QStringLiteral("begin -1:100,200*2.85714293 2:5,6"));
+    QString error;
+    auto script = InputScript::parse(line, &error);
+    ASSERT_TRUE(script) << error.toStdString();
+    EXPECT_EQ(script->commands()[0].touches[0].gain, 1.0f / 0.35f);
+    EXPECT_EQ(script->commands()[0].touches[1].gain, 1.0f);
 }
 
 // export-animation FILE [SECONDS]: the file may hold spaces; a last word that is a number is the
