@@ -221,8 +221,7 @@ void EAGLView::display()
         mDisplayTexture->request(mMelter, QSizeF(picture.width * k, picture.height * k), mMaxTextureSize);
     }
     const Rect rf = mProjection.renderFrame();
-    // The tint follows the protect mask, which the grid does not show.
-    if (!mProtectTint && frameIsUnchanged(viewport, rf)) {
+    if (frameIsUnchanged(viewport, rf)) {
         // The same grid over the same texture: the frame on screen is already this one.
         ++mFramesPresented;
         emit framePresented();
@@ -245,7 +244,6 @@ void EAGLView::display()
 
     if (mMelter) {
         mMelter->draw(static_cast<float>(viewport[2]) / rf.width);
-        drawProtectTint();
         drawCompare(viewport);
     }
 

@@ -100,10 +100,6 @@ public:
     Compare compare() const { return mCompare; }
     double compareDivider() const { return mCompareDivider; }
 
-    // The protect mask as a light tint, on the screen only, while the protect brush is chosen.
-    void setProtectTint(bool shown);
-    bool protectTint() const { return mProtectTint; }
-
     // The current frame, cropped to the picture, first row at the top; none for an empty frame.
     std::optional<QImage> getUIImage();
     // Saves getUIImage() to the album; the saved file, if any.
@@ -143,7 +139,6 @@ private:
     bool frameIsUnchanged(const std::array<GLint, 4> &viewport, const Rect &renderFrame);
     // The picture as it was over the melt, where the comparison asks for it.
     void drawCompare(const std::array<GLint, 4> &viewport);
-    void drawProtectTint();
 
     // What the frame on screen was drawn from.
     struct DrawnFrame {
@@ -160,7 +155,6 @@ private:
 
     Compare mCompare = Compare::Off;
     double mCompareDivider = 0.5;
-    bool mProtectTint = false;
 
     // The fields, in declaration order.
     GLint backingWidth = 0;

@@ -119,20 +119,6 @@ TEST_F(MeltToolsTest, ProtectKeyAndShiftChooseThePaintingAndEachStrokeIsOneStep)
     EXPECT_EQ(controller()->history().undoCount(), steps + 1);
     EXPECT_EQ(controller()->undoText(), QStringLiteral("&Undo Protect"));
 
-    // The mask shows as a tint on the screen while its brush is chosen, never in a capture.
-    EXPECT_TRUE(view()->protectTint());
-    view()->displayIfNeeded();
-    const QImage tinted = view()->frameImage().copy();
-    const std::optional<QImage> captured = view()->getUIImage();
-    ASSERT_TRUE(captured);
-    EXPECT_TRUE(view()->protectTint()) << "still shown after the capture";
-    tools()->setProtect(false);
-    EXPECT_FALSE(view()->protectTint());
-    view()->displayIfNeeded();
-    EXPECT_NE(view()->frameImage(), tinted);
-    EXPECT_EQ(*view()->getUIImage(), *captured);
-    tools()->setProtect(true);
-
     QKeyEvent shiftDown(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
     QApplication::sendEvent(view(), &shiftDown);
     EXPECT_EQ(ToolSettings::shared().protect, ToolSettings::Protect::Free);
