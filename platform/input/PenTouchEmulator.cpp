@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/input/PenTouchEmulator.h"
 
+#include "platform/input/MouseTouchEmulator.h"
+
 #include <algorithm>
 
 TouchSet PenTouchEmulator::fingerAt(QPointF position) const
@@ -11,6 +13,8 @@ TouchSet PenTouchEmulator::fingerAt(QPointF position) const
     t.y = static_cast<float>(position.y());
     t.previousX = t.x;
     t.previousY = t.y;
+    // The pen drags as the mouse does: what it drags stays under its tip.
+    t.gain = MouseTouchEmulator::kDragGain;
     return {t};
 }
 
