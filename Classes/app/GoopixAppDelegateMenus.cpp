@@ -133,6 +133,9 @@ void GoopixAppDelegate::buildMenus()
         connect(mWindowKeeper, &WindowStateKeeper::fullScreenChanged, fullScreen, &QAction::setChecked);
     }
     tools->addViewItems(view, picture);
+    if (mSizing == WindowSizing::Desktop) {
+        tools->addOriginalButton(ui.downBar);
+    }
 
     QMenu *device = bar->addMenu(tr("&Device"));
     Accelerometer *accelerometer = Accelerometer::sharedAccelerometer();

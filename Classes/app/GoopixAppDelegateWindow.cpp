@@ -56,8 +56,9 @@ void GoopixAppDelegate::layOut(bool landscape)
         break;
     }
     case WindowSizing::Desktop:
-        // The window keeps its size; the picture turns inside it.
-        mViewController->setMinimumSize(kPortraitContent);
+        // The window keeps its size; the picture turns inside it. Never so narrow that a button
+        // of the bottom bar goes into its overflow, where Tab cannot reach it.
+        mViewController->setMinimumSize(kPortraitContent.expandedTo(QSize(mViewController->ui().downBar->sizeHint().width(), 0)));
         break;
     }
 }

@@ -126,21 +126,21 @@ void MeltToolsController::addViewItems(QMenu *viewMenu, QWidget *picture)
                                             QKeySequence(Qt::Key_Backslash).toString(QKeySequence::NativeText));
     original->setEnabled(false); // a key to hold, not an item to choose
     Q_UNUSED(picture);
-
-    // The toolbar's control: held, the picture as it was.
-    if (mController) {
-        QToolBar *bar = mController->ui().downBar;
-        mOriginalButton = new QToolButton(bar);
-        mOriginalButton->setObjectName(QStringLiteral("originalButton"));
-        mOriginalButton->setText(QStringLiteral("◐"));
-        mOriginalButton->setToolTip(tr("Hold to see the picture as it was (\\)"));
-        mOriginalButton->setAccessibleName(tr("Original"));
-        mOriginalButton->setAutoRaise(true);
-        connect(mOriginalButton, &QToolButton::pressed, this, [this] { showOriginal(true); });
-        connect(mOriginalButton, &QToolButton::released, this, [this] { showOriginal(false); });
-        bar->addWidget(mOriginalButton);
-    }
     showSettings(false);
+}
+
+void MeltToolsController::addOriginalButton(QToolBar *bar)
+{
+    // Held, the picture as it was.
+    mOriginalButton = new QToolButton(bar);
+    mOriginalButton->setObjectName(QStringLiteral("originalButton"));
+    mOriginalButton->setText(QStringLiteral("◐"));
+    mOriginalButton->setToolTip(tr("Hold to see the picture as it was (\\)"));
+    mOriginalButton->setAccessibleName(tr("Original"));
+    mOriginalButton->setAutoRaise(true);
+    connect(mOriginalButton, &QToolButton::pressed, this, [this] { showOriginal(true); });
+    connect(mOriginalButton, &QToolButton::released, this, [this] { showOriginal(false); });
+    bar->addWidget(mOriginalButton);
 }
 
 void MeltToolsController::stepSize(int steps)

@@ -8,6 +8,7 @@ class GoopixViewController;
 class QAction;
 class QActionGroup;
 class QMenu;
+class QToolBar;
 class QToolButton;
 class QWidget;
 class StatusBar;
@@ -25,6 +26,9 @@ public:
 
     void addMeltItems(QMenu *melt, QWidget *picture);
     void addViewItems(QMenu *view, QWidget *picture);
+    // The held button for the original, where the bottom bar has room for it (the desktop
+    // window; the phone's bar is full).
+    void addOriginalButton(QToolBar *bar);
     // The grid detail for new pictures, from the preferences.
     void readPreferences();
 

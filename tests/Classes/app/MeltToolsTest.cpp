@@ -2,12 +2,14 @@
 // The brush, the protect brush, mirroring and the comparison in the window.
 #include "WindowFixture.h"
 
+#include "Classes/app/KeyboardReach.h"
 #include "Classes/app/MeltToolsController.h"
 #include "Classes/engine/tools/ToolSettings.h"
 #include "platform/input/MouseTouchEmulator.h"
 #include "platform/ui/StatusBar.h"
 
 #include <QMouseEvent>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -193,12 +195,43 @@ TEST_F(MeltToolsTest, CompareAndOriginalNeverChangeACapture)
     QApplication::sendEvent(view(), &letGo);
     EXPECT_EQ(view()->compare(), EAGLView::Compare::Divided);
 
-    // The toolbar's button, held, shows the original as well.
     tools()->compareItem()->setChecked(false);
-    emit tools()->originalButton()->pressed();
-    EXPECT_EQ(view()->compare(), EAGLView::Compare::Original);
-    emit tools()->originalButton()->released();
     EXPECT_EQ(view()->compare(), EAGLView::Compare::Off);
     view()->displayIfNeeded();
     EXPECT_EQ(*view()->getUIImage(), *melted);
+}
+
+// The phone's bottom bar is full: the original is its key and the View menu's there.
+TEST_F(MeltToolsTest, ThePhonesBottomBarKeepsItsButtons)
+{
+    EXPECT_EQ(tools()->originalButton(), nullptr);
+    EXPECT_EQ(ui().downBar->findChild<QToolButton *>(QStringLiteral("originalButton")), nullptr);
+}
+
+// The desktop window's bottom bar has the held button, shown whole at the window's smallest and
+// reached by Tab as every control is.
+TEST_F(MeltToolsTest, TheDesktopWindowsButtonShowsTheOriginalWhileHeld)
+{
+    delegate.reset();
+    launch(GoopixAppDelegate::WindowSizing::Desktop);
+    QToolButton *button = tools()->originalButton();
+    ASSERT_NE(button, nullptr);
+    window()->resize(window()->minimumSizeHint());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(button->isVisible()) << "not pushed into the bar's overflow at " << window()->width() << " px";
+    EXPECT_TRUE(ui().downBar->rect().contains(QRect(button->mapTo(ui().downBar, QPoint(0, 0)), button->size())));
+
+    auto *reach = delegate->findChild<KeyboardReach *>();
+    ASSERT_NE(reach, nullptr);
+    EXPECT_TRUE(reach->tabOrder().contains(button));
+    picture()->setFocus(Qt::OtherFocusReason);
+    for (int k = 0; k < reach->tabOrder().size() && QApplication::focusWidget() != button; ++k) {
+        press(Qt::Key_Tab);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), button);
+
+    QTest::mousePress(button, Qt::LeftButton);
+    EXPECT_EQ(view()->compare(), EAGLView::Compare::Original);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    EXPECT_EQ(view()->compare(), EAGLView::Compare::Off);
 }

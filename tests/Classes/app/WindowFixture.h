@@ -28,10 +28,11 @@
 class WindowFixture : public VirtualTimeFixture {
 protected:
     void releaseScreen() override { delegate.reset(); }
-    void launch()
+    // By default the phone's screen, 320 × 460.
+    void launch(GoopixAppDelegate::WindowSizing sizing = GoopixAppDelegate::WindowSizing::Phone)
     {
         delegate = std::make_unique<GoopixAppDelegate>();
-        delegate->setWindowSizing(GoopixAppDelegate::WindowSizing::Phone); // the phone's screen, 320 × 460
+        delegate->setWindowSizing(sizing);
         delegate->applicationDidFinishLaunching(qApp);
         window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
