@@ -15,6 +15,7 @@
 #include "platform/foundation/LegacyFolders.h"
 #include "platform/foundation/TerminationSignals.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/gl/EAGLContext.h"
 #include "platform/ui/AppTranslations.h"
 #include "platform/ui/ApplicationStyle.h"
 #include "platform/ui/LocalizedStrings.h"
@@ -58,6 +59,8 @@ int main(int argc, char **argv)
     if (line.finished) {
         return line.exitCode;
     }
+    // The environment is set while this is the only thread.
+    EAGLContext::prepareProcess();
     // A script plays without a display.
     if (!line.play.isEmpty() && !CommandLine::hasDisplay()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -19,10 +19,12 @@ namespace {
 thread_local EAGLContext *tCurrent = nullptr;
 QString gLastError;
 
+} // namespace
+
 // Mesa's software renderer starts a thread for every core of the machine, also for cores this
 // process may not run on; unless the user chose, it gets one for each core it may use (a large
 // window's frames keep getting faster with more). Read when the display is initialised.
-void chooseRendererThreads()
+void EAGLContext::prepareProcess()
 {
     if (!qEnvironmentVariableIsEmpty("LP_NUM_THREADS")) {
         return;
@@ -35,10 +37,12 @@ void chooseRendererThreads()
     }
 }
 
+namespace {
+
 EGLDisplay surfacelessDisplay()
 {
     static EGLDisplay display = [] {
-        chooseRendererThreads();
+        EAGLContext::prepareProcess();
         EGLDisplay d = EGL_NO_DISPLAY;
         auto getPlatformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));

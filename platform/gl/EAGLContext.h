@@ -21,6 +21,10 @@ public:
 
     // None when no EGL display, configuration or context for the API can be had.
     static std::shared_ptr<EAGLContext> initWithAPI(int api);
+    // Sets the renderer's environment. A program calls it first, before any thread starts:
+    // setting a variable while another thread reads one (strerror does) can crash that thread.
+    // The first display does it too, for programs that did not.
+    static void prepareProcess();
     ~EAGLContext();
     EAGLContext(const EAGLContext &) = delete;
     EAGLContext &operator=(const EAGLContext &) = delete;

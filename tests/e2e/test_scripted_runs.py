@@ -258,6 +258,20 @@ class ScriptedRunsTest(unittest.TestCase):
                 self.assertEqual(code, 2)
                 self.assertIn(where, err)
 
+    def test_nothing_changes_the_environment_once_a_second_thread_runs(self):
+        # A background read's strerror crashed in getenv while the first display set the
+        # renderer's thread count; the guard stops the program at any such change.
+        guard = pathlib.Path(os.environ.get("GOOPIX_BINARY_DIR", SOURCE_DIR / "build")) / "tests" / "goopix_environment_guard.so"
+        if "GOOPIX_SANITIZE:BOOL=ON" in (guard.parents[1] / "CMakeCache.txt").read_text():
+            self.skipTest("the sanitizers' runtime must be the first library loaded")
+        self.assertTrue(guard.is_file(), guard)
+        self.play(DRAG + "quit\n")
+        for script in (DRAG + "undo\nexport again.png\nexport-animation wobble.webp 0.2\nquit\n", DRAG + "undo\nundo\n"):
+            with self.subTest(script=script):
+                code, _, err = self.session.play(script, env={"LD_PRELOAD": str(guard), "LP_NUM_THREADS": ""})
+                self.assertNotIn("environment changed", err)
+                self.assertIn(code, (0, 2), err)
+
     ENGLISH = {"LANG": "C.UTF-8", "LANGUAGE": "en", "LC_ALL": "C.UTF-8"}
 
     def test_every_alert_is_printed_while_a_script_plays(self):
