@@ -7,11 +7,52 @@ import plistlib
 import struct
 import subprocess
 import tempfile
+import time
 import zlib
 
 SOURCE_DIR = pathlib.Path(os.environ.get("GOOPIX_SOURCE_DIR", pathlib.Path(__file__).resolve().parents[2]))
 BINARY_DIR = pathlib.Path(os.environ.get("GOOPIX_BINARY_DIR", SOURCE_DIR / "build"))
 GOOPIX = BINARY_DIR / "Classes" / "goopix"
+
+# One finger's drag across the start picture, in the script's format.
+DRAG = """
+begin 1:120,190
+move 1:130,196
+move 1:140,202
+move 1:150,208
+move 1:160,214
+move 1:170,220
+end 1:170,220
+"""
+
+
+def scratch_folder(test, prefix):
+    """A temporary folder that goes when the test ends."""
+    folder = tempfile.TemporaryDirectory(prefix=prefix)
+    test.addCleanup(folder.cleanup)
+    return pathlib.Path(folder.name)
+
+
+def wait_for(probe, seconds=60.0, step=0.3):
+    """What the probe gives once it gives something true, trying for `seconds`; then a last try."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = probe()
+        if found:
+            return found
+        time.sleep(step)
+    return probe()
+
+
+def stop(process, seconds=15):
+    """Ends a process politely, and for good if it does not end within `seconds`."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
 
 class Session:

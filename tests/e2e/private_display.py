@@ -25,6 +25,13 @@ class PrivateDisplay:
             self.close()
         raise RuntimeError("no X server could be started")
 
+    @classmethod
+    def for_test(cls, test, first, size="1024x768"):
+        """A server that stops when the test ends."""
+        display = cls(first, size)
+        test.addCleanup(display.close)
+        return display
+
     def run(self, *command):
         env = dict(os.environ, DISPLAY=self.name)
         return subprocess.run(list(command), env=env, capture_output=True, text=True, timeout=30)

@@ -13,18 +13,8 @@ import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
-from goopix_run import GOOPIX, Session  # noqa: E402
+from goopix_run import DRAG, GOOPIX, Session  # noqa: E402
 import gif_structure  # noqa: E402
-
-DRAG = """
-begin 1:120,190
-move 1:130,196
-move 1:140,202
-move 1:150,208
-move 1:160,214
-move 1:170,220
-end 1:170,220
-"""
 
 # Three shakes, "Yes", and the glide back: the rest shape.
 BACK_TO_REST = """

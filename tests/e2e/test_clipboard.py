@@ -8,36 +8,22 @@ import pathlib
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 import urllib.parse
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from goopix_run import GOOPIX  # noqa: E402
+from goopix_run import GOOPIX, scratch_folder, stop, wait_for  # noqa: E402
 from private_display import PrivateDisplay  # noqa: E402
 
 TOOLS = all(shutil.which(t) for t in ("Xvfb", "xdotool", "xclip", "import", "convert", "identify"))
 
 
-def wait_for(probe, seconds=60):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = probe()
-        if found:
-            return found
-        time.sleep(0.3)
-    return None
-
-
 @unittest.skipUnless(GOOPIX.exists() and TOOLS, "needs goopix, Xvfb, xdotool, xclip and ImageMagick (scripts/setup.sh)")
 class ClipboardTest(unittest.TestCase):
     def setUp(self):
-        self.tmp = tempfile.TemporaryDirectory(prefix="goopix-clip-")
-        self.addCleanup(self.tmp.cleanup)
-        self.root = pathlib.Path(self.tmp.name)
-        self.display = PrivateDisplay(340)
-        self.addCleanup(self.display.close)
+        self.root = scratch_folder(self, "goopix-clip-")
+        self.display = PrivateDisplay.for_test(self, 340)
         self.env = dict(os.environ, DISPLAY=self.display.name, QT_QPA_PLATFORM="xcb",
                         GOOPIX_ALBUM=str(self.root / "album"), DBUS_SESSION_BUS_ADDRESS="disabled:",
                         HOME=str(self.root), XDG_CACHE_HOME=str(self.root / "cache"))
@@ -57,18 +43,13 @@ class ClipboardTest(unittest.TestCase):
         self.addCleanup(log.close)
         app = subprocess.Popen([str(GOOPIX), "--documents", str(self.root / "docs"), "--settings",
                                 str(self.root / "settings.ini"), str(photo)], env=self.env, stdout=log, stderr=log)
-        self.addCleanup(self.stop, app)
+        self.addCleanup(stop, app, 30)
         window = wait_for(lambda: self.run_tool("xdotool", "search", "--onlyvisible", "--pid", str(app.pid)).stdout.split())
         self.assertTrue(window, "the window did not appear")
         time.sleep(1.5)  # the first frames
         self.window = window[-1]
         self.run_tool("xdotool", "windowfocus", "--sync", self.window)
         return app
-
-    def stop(self, app):
-        if app.poll() is None:
-            app.terminate()
-            app.wait(timeout=30)
 
     def key(self, keys):
         self.run_tool("xdotool", "windowfocus", "--sync", self.window)

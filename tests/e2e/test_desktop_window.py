@@ -7,12 +7,11 @@ import pathlib
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from goopix_run import GOOPIX  # noqa: E402
+from goopix_run import GOOPIX, scratch_folder, stop  # noqa: E402
 from private_display import PrivateDisplay  # noqa: E402
 
 TOOLS = all(shutil.which(t) for t in ("Xvfb", "xdotool", "import", "convert"))
@@ -25,11 +24,8 @@ def run(*args, env=None, timeout=30):
 @unittest.skipUnless(GOOPIX.exists() and TOOLS, "goopix, Xvfb, xdotool or ImageMagick is missing")
 class DesktopWindowTest(unittest.TestCase):
     def setUp(self):
-        self.tmp = tempfile.TemporaryDirectory(prefix="goopix-window-")
-        self.addCleanup(self.tmp.cleanup)
-        self.root = pathlib.Path(self.tmp.name)
-        self.display = PrivateDisplay(140, "1920x1080")
-        self.addCleanup(self.display.close)
+        self.root = scratch_folder(self, "goopix-window-")
+        self.display = PrivateDisplay.for_test(self, 140, "1920x1080")
         display = self.display.name
         self.env = dict(os.environ)
         self.env.pop("QT_QPA_PLATFORM", None)
@@ -54,10 +50,6 @@ class DesktopWindowTest(unittest.TestCase):
         app.kill()
         app.wait()
         self.fail("the window did not appear (exit %s): %s" % (app.returncode, (self.root / "goopix.log").read_text()[-3000:]))
-
-    def stop(self, app):
-        app.terminate()
-        app.wait(timeout=30)
 
     def geometry(self, window):
         out = run("xdotool", "getwindowgeometry", "--shell", window, env=self.env).stdout
@@ -90,16 +82,16 @@ class DesktopWindowTest(unittest.TestCase):
                 time.sleep(2.0)
                 self.assertEqual(self.geometry(window)[2:], (1600, 1000))
                 self.assertGreaterEqual(self.picture_rows(window), 0.85)
-                self.stop(app)
+                stop(app, 30)
 
     def test_the_window_keeps_its_size_across_a_restart(self):
         app, window = self.start()
         run("xdotool", "windowsize", window, "1200", "900", env=self.env)
         time.sleep(1.0)
-        self.stop(app)
+        stop(app, 30)
         app, window = self.start()
         self.assertEqual(self.geometry(window)[2:], (1200, 900))
-        self.stop(app)
+        stop(app, 30)
 
 
 if __name__ == "__main__":

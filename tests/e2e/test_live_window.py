@@ -13,18 +13,8 @@ import tempfile
 import time
 import unittest
 
-from goopix_run import GOOPIX, read_png, mean_difference
+from goopix_run import GOOPIX, mean_difference, read_png, wait_for
 from private_display import PrivateDisplay
-
-
-def wait_for(condition, seconds=60.0, step=0.1):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(step)
-    return None
 
 
 @unittest.skipUnless(shutil.which("Xvfb") and shutil.which("xdotool") and shutil.which("import"),
@@ -44,7 +34,8 @@ class LiveWindowTest(unittest.TestCase):
         log = self.root / ("goopix-%d.log" % time.monotonic_ns())
         with open(log, "wb") as errors:
             app = subprocess.Popen(self.command(*files), env=self.environment(), stdout=subprocess.DEVNULL, stderr=errors)
-        window = wait_for(lambda: self.display.run("xdotool", "search", "--onlyvisible", "--pid", str(app.pid)).stdout.split())
+        window = wait_for(lambda: self.display.run("xdotool", "search", "--onlyvisible", "--pid", str(app.pid)).stdout.split(),
+                          step=0.1)
         if not window:
             # Seen rarely under a loaded sanitizer run: say whether the program had ended, and how.
             ended = app.poll()

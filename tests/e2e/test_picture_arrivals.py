@@ -11,17 +11,7 @@ import sys
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from goopix_run import GOOPIX, Session, read_png  # noqa: E402
-
-DRAG = """
-begin 1:120,190
-move 1:130,196
-move 1:140,202
-move 1:150,208
-move 1:160,214
-move 1:170,220
-end 1:170,220
-"""
+from goopix_run import DRAG, GOOPIX, Session, read_png  # noqa: E402
 
 
 def size(path):

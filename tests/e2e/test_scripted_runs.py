@@ -15,17 +15,7 @@ import urllib.parse
 import urllib.request
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from goopix_run import GOOPIX, SOURCE_DIR, Session, mean_difference, read_png  # noqa: E402
-
-DRAG = """
-begin 1:120,190
-move 1:130,196
-move 1:140,202
-move 1:150,208
-move 1:160,214
-move 1:170,220
-end 1:170,220
-"""
+from goopix_run import DRAG, GOOPIX, SOURCE_DIR, Session, mean_difference, read_png  # noqa: E402
 
 SHAKES = """
 accel 1.6 0 -1 20.00

@@ -8,33 +8,19 @@ import pathlib
 import shutil
 import subprocess
 import sys
-import tempfile
-import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from goopix_run import GOOPIX  # noqa: E402
+from goopix_run import GOOPIX, scratch_folder, stop, wait_for  # noqa: E402
 
 TOOLS = all(shutil.which(t) for t in ("weston", "weston-screenshooter", "convert"))
 PHOTO = (40, 200, 90)
 
 
-def wait_for(probe, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = probe()
-        if found:
-            return found
-        time.sleep(0.3)
-    return None
-
-
 @unittest.skipUnless(GOOPIX.exists() and TOOLS, "needs goopix, weston and ImageMagick (scripts/setup.sh)")
 class WaylandTest(unittest.TestCase):
     def setUp(self):
-        self.tmp = tempfile.TemporaryDirectory(prefix="goopix-wayland-")
-        self.addCleanup(self.tmp.cleanup)
-        self.root = pathlib.Path(self.tmp.name)
+        self.root = scratch_folder(self, "goopix-wayland-")
         runtime = self.root / "runtime"
         runtime.mkdir(mode=0o700)
         self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
@@ -46,20 +32,11 @@ class WaylandTest(unittest.TestCase):
         self.weston = subprocess.Popen(["weston", "--backend=headless-backend.so", "--use-pixman", "--width=800",
                                         "--height=600", "--socket=goopix-test", "--debug", "--idle-time=0"],
                                        env=self.env, stdout=self.log, stderr=self.log)
-        self.addCleanup(self.stop, self.weston)
+        self.addCleanup(stop, self.weston)
         if not wait_for(lambda: (runtime / "goopix-test").exists() or self.weston.poll() is not None, 20) \
                 or self.weston.poll() is not None:
             self.skipTest("weston cannot start on this machine: "
                           + (self.root / "weston.log").read_text(errors="replace")[-500:])
-
-    def stop(self, process):
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(timeout=15)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
 
     def photo_share(self):
         """The share of the output's pixels that show the photo's colour, from a fresh screenshot."""
@@ -86,7 +63,7 @@ class WaylandTest(unittest.TestCase):
         with open(self.root / "goopix.log", "wb") as log:
             app = subprocess.Popen([str(GOOPIX), "--documents", str(self.root / "docs"), "--settings",
                                     str(self.root / "settings.ini"), str(photo)], env=app_env, stdout=log, stderr=log)
-        self.addCleanup(self.stop, app)
+        self.addCleanup(stop, app)
         shown = wait_for(lambda: app.poll() is not None or self.photo_share() > 0.1, 60)
         self.assertIsNone(app.poll(), "goopix ended: " + (self.root / "goopix.log").read_text(errors="replace")[-2000:])
         self.assertTrue(shown, "the photo never showed on the Wayland output")

@@ -10,35 +10,21 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from goopix_run import GOOPIX  # noqa: E402
+from goopix_run import GOOPIX, scratch_folder, wait_for  # noqa: E402
 from private_display import PrivateDisplay  # noqa: E402
 
 TOOLS = all(shutil.which(t) for t in ("Xvfb", "openbox", "xdotool", "xprop", "wmctrl", "convert"))
 
 
-def wait_for(condition, seconds=30.0, step=0.1):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(step)
-    return condition()
-
-
 @unittest.skipUnless(GOOPIX.exists() and TOOLS, "goopix, Xvfb, openbox, xdotool, xprop or wmctrl is missing")
 class WindowStateTest(unittest.TestCase):
     def setUp(self):
-        self.tmp = tempfile.TemporaryDirectory(prefix="goopix-state-")
-        self.addCleanup(self.tmp.cleanup)
-        self.root = pathlib.Path(self.tmp.name)
-        self.display = PrivateDisplay(340, "1920x1080")
-        self.addCleanup(self.display.close)
+        self.root = scratch_folder(self, "goopix-state-")
+        self.display = PrivateDisplay.for_test(self, 340, "1920x1080")
         self.env = dict(os.environ, DISPLAY=self.display.name, QT_QPA_PLATFORM="xcb",
                         DBUS_SESSION_BUS_ADDRESS="disabled:", GOOPIX_ALBUM=str(self.root / "album"),
                         HOME=str(self.root))

@@ -5,11 +5,13 @@
 #include "Classes/engine/Goopix.h"
 #include "Classes/app/GoopixViewController.h"
 #include "TemporaryDocuments.h"
+#include "TestPictures.h"
 #include "VirtualTimeFixture.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/foundation/QtRunLoop.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/AlertView.h"
 
 #include <QSettings>
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 // A real main screen, offscreen, on virtual time: timers fire only when the test advances the
 // clock. Documents, album and preferences live in temporary folders. Set preferences with
@@ -44,6 +47,23 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // A new picture on the screen, as from any source: a fresh grid at rest.
+    void freshPicture()
+    {
+        controller->setNewImage(Image(TestPictures::quadrants(512, 512)));
+        QCoreApplication::processEvents();
+    }
+    // The grid's current points, x and y of each vertex in storage order.
+    std::vector<float> grid() const
+    {
+        std::vector<float> values;
+        const Goopix &melt = *engine();
+        for (int k = 0; k < melt.columns() * melt.rows(); ++k) {
+            values.push_back(melt.vertices()[k].x);
+            values.push_back(melt.vertices()[k].y);
+        }
+        return values;
+    }
 
     EAGLView *view() const { return controller->renderView(); }
     const std::shared_ptr<Goopix> &engine() const { return controller->melter(); }

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ControllerFixture.h"
 
-#include "TestPictures.h"
-#include "platform/graphics/Image.h"
-
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointingDevice>
@@ -76,21 +73,6 @@ protected:
             points.push_back(from + step * k);
         }
         return points;
-    }
-    void freshPicture()
-    {
-        controller->setNewImage(Image(TestPictures::quadrants(512, 512)));
-        QCoreApplication::processEvents();
-    }
-    std::vector<float> grid() const
-    {
-        std::vector<float> values;
-        const Goopix &melt = *engine();
-        for (int k = 0; k < melt.columns() * melt.rows(); ++k) {
-            values.push_back(melt.vertices()[k].x);
-            values.push_back(melt.vertices()[k].y);
-        }
-        return values;
     }
 
     ulong time = 1000;

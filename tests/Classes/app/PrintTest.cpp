@@ -25,15 +25,8 @@ protected:
     void SetUp() override
     {
         WindowFixture::SetUp();
-        const QString cache = QDir(documents.path()).filePath(QStringLiteral("cache"));
-        QDir().mkpath(cache);
-        qputenv("XDG_CACHE_HOME", cache.toLocal8Bit());
+        keepCacheInDocuments();
         launch();
-    }
-    void TearDown() override
-    {
-        WindowFixture::TearDown();
-        qunsetenv("XDG_CACHE_HOME");
     }
     // Within a step or two of each channel: the melt's drawing and the PDF's colours round.
     static bool near(QColor seen, QColor expected)

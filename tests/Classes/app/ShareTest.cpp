@@ -28,15 +28,12 @@ protected:
     void SetUp() override
     {
         WindowFixture::SetUp();
-        const QString cache = QDir(documents.path()).filePath(QStringLiteral("cache"));
-        QDir().mkpath(cache);
-        qputenv("XDG_CACHE_HOME", cache.toLocal8Bit());
+        keepCacheInDocuments();
         launch();
     }
     void TearDown() override
     {
         WindowFixture::TearDown();
-        qunsetenv("XDG_CACHE_HOME");
         QGuiApplication::clipboard()->clear();
     }
     ShareController *share() const { return delegate->shareController(); }

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ControllerFixture.h"
 
-#include "TestPictures.h"
-#include "platform/graphics/Image.h"
 #include "platform/input/MouseTouchEmulator.h"
 
 #include <QApplication>
@@ -52,21 +50,6 @@ protected:
     }
     void liftWheel() { QTest::qWait(MouseTouchEmulator::kWheelIdleMs + 100); }
 
-    void freshPicture()
-    {
-        controller->setNewImage(Image(TestPictures::quadrants(512, 512)));
-        QCoreApplication::processEvents();
-    }
-    std::vector<float> grid() const
-    {
-        std::vector<float> values;
-        const Goopix &melt = *engine();
-        for (int k = 0; k < melt.columns() * melt.rows(); ++k) {
-            values.push_back(melt.vertices()[k].x);
-            values.push_back(melt.vertices()[k].y);
-        }
-        return values;
-    }
     bool moved() const
     {
         const Goopix &melt = *engine();

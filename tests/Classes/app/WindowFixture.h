@@ -14,6 +14,7 @@
 #include "ui_GoopixViewController.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMainWindow>
 #include <QTest>
 
@@ -28,6 +29,22 @@
 class WindowFixture : public VirtualTimeFixture {
 protected:
     void releaseScreen() override { delegate.reset(); }
+    void TearDown() override
+    {
+        VirtualTimeFixture::TearDown();
+        if (mCacheInDocuments) {
+            qunsetenv("XDG_CACHE_HOME");
+        }
+    }
+    // The cache (pictures put on the clipboard, dragged out or printed) in the temporary
+    // folders, away from the user's own; call before launch().
+    void keepCacheInDocuments()
+    {
+        const QString cache = QDir(documents.path()).filePath(QStringLiteral("cache"));
+        QDir().mkpath(cache);
+        qputenv("XDG_CACHE_HOME", cache.toLocal8Bit());
+        mCacheInDocuments = true;
+    }
     // By default the phone's screen, 320 × 460.
     void launch(GoopixAppDelegate::WindowSizing sizing = GoopixAppDelegate::WindowSizing::Phone)
     {
@@ -75,4 +92,7 @@ protected:
     }
 
     std::unique_ptr<GoopixAppDelegate> delegate;
+
+private:
+    bool mCacheInDocuments = false;
 };

@@ -23,7 +23,7 @@ public:
 
 // The engine's view without GL: a frame size, the render view's projection and touch
 // conversion, and a count of the frames the engine asked for.
-class FakeEngineView final : public EngineView {
+class FakeEngineView : public EngineView {
 public:
     explicit FakeEngineView(Size size = {320.0f, 460.0f}) : mFrame(size) { resetOrientation(); }
 
@@ -43,6 +43,7 @@ public:
     Rect renderFrame() const override { return mProjection.renderFrame(); }
     void setRenderFrame(const Rect &frame) override { mProjection.setRenderFrame(frame); }
     const MeshProjection &projection() const { return mProjection; }
+    void setProjection(const MeshProjection &projection) { mProjection = projection; }
 
     void drawView() override { ++drawCount; }
 
