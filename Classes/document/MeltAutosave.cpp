@@ -73,6 +73,9 @@ void MeltAutosave::now()
     }
     if (engine->gridIsFinite()) {
         writeLater(MeltStateStore::meshFile(), engine->createMeshDirectory());
+        if (mAfterGrid) {
+            mAfterGrid();
+        }
     }
 }
 

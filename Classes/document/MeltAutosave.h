@@ -28,6 +28,8 @@ public:
 
     void soon();
     void now();
+    // Told after each grid is queued, for the files that follow it.
+    void setAfterGrid(std::function<void()> afterGrid) { mAfterGrid = std::move(afterGrid); }
     // A file of the melt, written after everything queued before it.
     void writeLater(const QString &name, PropertyList data);
     // The writes queued from now on wait until the view's next frame, but never long.
@@ -51,6 +53,7 @@ private:
     std::function<std::shared_ptr<Goopix>()> mEngine;
     std::shared_ptr<Tally> mTally;
     std::shared_ptr<Timer> mTimer;
+    std::function<void()> mAfterGrid;
     double mLast = -1.0e9;
     bool mFailureShown = false;
 };

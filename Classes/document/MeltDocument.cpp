@@ -3,10 +3,12 @@
 
 #include "Classes/document/DocumentView.h"
 #include "Classes/document/MeltAutosave.h"
+#include "Classes/document/UndoHistoryFile.h"
 #include "Classes/engine/Goopix.h"
 #include "Classes/engine/MeltFile.h"
 #include "Classes/engine/MeltStateStore.h"
 #include "Classes/engine/tools/MeltingTool.h"
+#include "platform/foundation/DocumentStore.h"
 #include "platform/foundation/DocumentWriteQueue.h"
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/PropertyList.h"
@@ -15,6 +17,9 @@
 
 #include <QFileInfo>
 #include <QPointer>
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 // A kept photo larger than this is not held in memory for undoing a new picture.
@@ -26,6 +31,13 @@ MeltDocument::MeltDocument(DocumentView *view, QObject *parent)
 {
     connect(mAutosave, &MeltAutosave::failedToSave, this, [this](const QString &reason) {
         emit failed(QStringLiteral("The melt could not be saved."), reason);
+    });
+    // The history follows the grid it ends at; a failure is logged by the store, and the next
+    // start then finds an older history, which it takes up only when it still fits.
+    mAutosave->setAfterGrid([this] {
+        if (std::optional<PropertyList> history = historyToKeep()) {
+            DocumentStore::writeDataToFileLater(MeltStateStore::historyFile(), std::move(*history));
+        }
     });
 }
 
@@ -108,10 +120,72 @@ bool MeltDocument::restoreAtLaunch(const PropertyList &savedData)
         return false;
     }
     install(std::move(engine));
-    // The melt found at launch is where the history starts.
+    // The melt found at launch is where the history starts, unless the history kept with it
+    // goes on.
     mHistory.reset(mEngine);
+    mHistoryRevisionKept = mHistory.revision();
+    adoptKeptHistory();
     emit historyChanged();
     return true;
+}
+
+const QByteArray &MeltDocument::textureDigest(const std::shared_ptr<Goopix> &engine)
+{
+    if (mDigestEngine.lock() != engine) {
+        mDigest.clear();
+        mDigestEngine.reset();
+        const PropertyList *pixels = engine ? engine->textureDirectory().value(QStringLiteral("TextureData")) : nullptr;
+        if (pixels && pixels->isData()) {
+            mDigest = KeptPhoto::textureDigest(pixels->toData());
+            mDigestEngine = engine;
+        }
+    }
+    return mDigest;
+}
+
+std::optional<PropertyList> MeltDocument::historyToKeep()
+{
+    if (!mEngine || mHistory.isEmpty() || mHistory.revision() == mHistoryRevisionKept) {
+        return std::nullopt;
+    }
+    const QByteArray &digest = textureDigest(mEngine);
+    if (digest.isEmpty()) {
+        return std::nullopt; // a new picture's texture is made at its first frame
+    }
+    mHistoryRevisionKept = mHistory.revision();
+    return UndoHistoryFile::encode(UndoHistoryFile::fromHistory(mHistory, mEngine->columns(), mEngine->rows(), digest));
+}
+
+void MeltDocument::adoptKeptHistory()
+{
+    const std::optional<PropertyList> list = DocumentStore::readDataFromFile(MeltStateStore::historyFile());
+    if (!list) {
+        return;
+    }
+    QString error;
+    std::optional<UndoHistoryFile::Contents> kept = UndoHistoryFile::decode(*list, &error);
+    if (!kept || kept->columns != mEngine->columns() || kept->rows != mEngine->rows() ||
+        kept->textureDigest != textureDigest(mEngine)) {
+        return; // another melt's, or damaged: the history starts here
+    }
+    std::vector<UndoHistory::State> states;
+    states.reserve(kept->states.size());
+    for (UndoHistoryFile::State &state : kept->states) {
+        states.push_back(UndoHistory::State{state.step, mEngine, std::move(state.grid), std::move(state.freedom)});
+    }
+    size_t position = kept->position;
+    const UndoHistory::State &current = states[position];
+    const bool behind = !mEngine->gridEquals(current.grid) || mEngine->freedom() != current.freedom;
+    if (behind) {
+        // The grid was saved after the history (a gesture under way, or a stop between the two
+        // writes): it is the newest step, and what could be redone from before it goes.
+        states.resize(position + 1);
+        states.push_back(UndoHistory::State{UndoHistory::Step::Gesture, mEngine, mEngine->gridSnapshot(), mEngine->freedom()});
+        ++position;
+    }
+    if (mHistory.adopt(std::move(states), position) && !behind) {
+        mHistoryRevisionKept = mHistory.revision(); // the file holds this history already
+    }
 }
 
 void MeltDocument::openMelt(std::shared_ptr<Goopix> engine)
@@ -350,5 +424,17 @@ bool MeltDocument::saveTerminationData(QString *error)
 {
     // A background write still on its way must not land after this one.
     mAutosave->cancelPendingAndFinish();
-    return !mEngine || mEngine->saveTerminationData(error);
+    if (!mEngine) {
+        return true;
+    }
+    const bool saved = mEngine->saveTerminationData(error);
+    if (saved) {
+        if (std::optional<PropertyList> history = historyToKeep()) {
+            QString why;
+            if (!DocumentStore::writeDataToFile(MeltStateStore::historyFile(), *history, &why)) {
+                std::fprintf(stderr, "goopix: the undo history could not be kept: %s\n", qPrintable(why));
+            }
+        }
+    }
+    return saved;
 }

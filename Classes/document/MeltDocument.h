@@ -35,7 +35,8 @@ public:
     // A new engine for the picture; `kept` is where it came from (none for the start picture).
     // The previous engine stays in the history, so the new picture can be undone.
     void newPicture(const Image &image, KeptPhoto::Source kept = {});
-    // The melt saved at the last run; the history starts with it. False when it does not fit.
+    // The melt saved at the last run; the history starts with it, or goes on from the history
+    // kept beside it when that belongs to this melt. False when it does not fit.
     bool restoreAtLaunch(const PropertyList &savedData);
     // An engine rebuilt from a melt file, as a step, with the photo kept for it (set on the
     // engine) or none.
@@ -94,6 +95,12 @@ private:
     static void bringToRest(Goopix &engine);
     void showState(const UndoHistory::State &state);
     void restoreKeptPhoto(const PropertyList &textureFile);
+    // The history of the picture on screen for its file, when it changed since it was last
+    // kept and the picture's texture is made; it then counts as kept.
+    std::optional<PropertyList> historyToKeep();
+    // Takes up the history kept at the last run when it belongs to the melt restored.
+    void adoptKeptHistory();
+    const QByteArray &textureDigest(const std::shared_ptr<Goopix> &engine);
 
     DocumentView *mView;
     std::shared_ptr<Goopix> mEngine;
@@ -106,4 +113,7 @@ private:
     std::optional<UndoHistory::Step> mGestureStep;
     bool mGestureMixed = false;
     bool mFlowActive = false;
+    quint64 mHistoryRevisionKept = 0;
+    std::weak_ptr<Goopix> mDigestEngine;
+    QByteArray mDigest;
 };

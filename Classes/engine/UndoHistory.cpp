@@ -9,6 +9,7 @@ void UndoHistory::reset(const std::shared_ptr<Goopix> &engine)
 {
     mStates.clear();
     mPosition = 0;
+    ++mRevision;
     if (engine) {
         mStates.push_back(State{Step::Drag, engine, engine->gridSnapshot(), engine->freedom()});
     }
@@ -30,6 +31,7 @@ bool UndoHistory::record(Step step, const std::shared_ptr<Goopix> &engine)
     mStates.erase(mStates.begin() + static_cast<std::ptrdiff_t>(mPosition) + 1, mStates.end());
     mStates.push_back(State{step, engine, engine->gridSnapshot(), engine->freedom()});
     mPosition = mStates.size() - 1;
+    ++mRevision;
     trim();
     return true;
 }
@@ -56,6 +58,7 @@ const UndoHistory::State *UndoHistory::undo()
         return nullptr;
     }
     --mPosition;
+    ++mRevision;
     return &mStates[mPosition];
 }
 
@@ -65,6 +68,7 @@ const UndoHistory::State *UndoHistory::redo()
         return nullptr;
     }
     ++mPosition;
+    ++mRevision;
     return &mStates[mPosition];
 }
 
@@ -96,4 +100,48 @@ void UndoHistory::trim()
         mStates.pop_front();
         --mPosition;
     }
+}
+
+std::vector<const UndoHistory::State *> UndoHistory::currentRun(size_t *position) const
+{
+    std::vector<const State *> run;
+    if (position) {
+        *position = 0;
+    }
+    if (mStates.empty()) {
+        return run;
+    }
+    const Goopix *engine = mStates[mPosition].engine.get();
+    size_t first = mPosition;
+    while (first > 0 && mStates[first - 1].engine.get() == engine) {
+        --first;
+    }
+    size_t last = mPosition;
+    while (last + 1 < mStates.size() && mStates[last + 1].engine.get() == engine) {
+        ++last;
+    }
+    for (size_t k = first; k <= last; ++k) {
+        run.push_back(&mStates[k]);
+    }
+    if (position) {
+        *position = mPosition - first;
+    }
+    return run;
+}
+
+bool UndoHistory::adopt(std::vector<State> states, size_t position)
+{
+    if (states.empty() || position >= states.size()) {
+        return false;
+    }
+    for (const State &state : states) {
+        if (!state.engine) {
+            return false;
+        }
+    }
+    mStates.assign(std::make_move_iterator(states.begin()), std::make_move_iterator(states.end()));
+    mPosition = position;
+    ++mRevision;
+    trim();
+    return true;
 }

@@ -55,6 +55,17 @@ public:
     // kept for them.
     qsizetype bytes() const;
     qsizetype budget() const { return mBudget; }
+    // Grows by one with every change of the line or of the position in it.
+    quint64 revision() const { return mRevision; }
+
+    // The current state and the states next to it that name the same engine, oldest first, with
+    // the current one's place among them: the part of the line that the picture on screen alone
+    // can give back.
+    std::vector<const State *> currentRun(size_t *position) const;
+    // The line becomes these states, the current one at `position`, and is bounded as recorded
+    // ones are. False, and nothing changes, when they are empty, the position lies outside them
+    // or a state names no engine.
+    bool adopt(std::vector<State> states, size_t position);
 
 private:
     void trim();
@@ -62,4 +73,5 @@ private:
     qsizetype mBudget;
     std::deque<State> mStates;
     size_t mPosition = 0;
+    quint64 mRevision = 0;
 };

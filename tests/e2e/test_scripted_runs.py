@@ -1,12 +1,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end runs of the real application through `goopix --play`, offscreen."""
 
+import hashlib
 import math
 import os
 import pathlib
 import plistlib
 import re
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
@@ -219,6 +221,38 @@ class ScriptedRunsTest(unittest.TestCase):
         melted = self.session.mesh()
         self.play(DRAG + "quit\n", session=Session(self.session.root / "plain"))
         self.assertEqual(Session(self.session.root / "plain").mesh(), melted, "the melt saved is the one redone")
+
+    def test_the_undo_history_survives_a_restart_and_redo_gives_the_melt_back_bit_for_bit(self):
+        self.play("capture start.png\n" + DRAG + "capture melted.png\nundo\nquit\n")
+        history = plistlib.loads((self.session.documents / "undo_history.dat").read_bytes())
+        texture = plistlib.loads((self.session.documents / "temp_meltingData.dat").read_bytes())
+        self.assertEqual(history["TextureDigest"], hashlib.sha256(texture["TextureData"]).digest())
+        self.assertEqual((history["Position"], [state["Step"] for state in history["States"]]), (0, ["Drag", "Drag"]))
+        # The current state is the grid on disk, as the mesh file holds it (x, origX, y, origY).
+        grid = struct.unpack("<%df" % (len(history["States"][0]["Grid"]) // 4), history["States"][0]["Grid"])
+        mesh = self.session.mesh()["MeshData"]
+        self.assertEqual([grid[k + o] for k in range(0, len(grid), 4) for o in (0, 2, 1, 3)],
+                         [struct.unpack("<f", struct.pack("<f", v))[0] for v in mesh])
+
+        self.play("capture restored.png\nredo\ncapture redone.png\nquit\n")
+        self.assertEqual(self.picture("restored.png"), self.picture("start.png"))
+        self.assertEqual(self.picture("redone.png"), self.picture("melted.png"))
+        plain = Session(self.session.root / "plain")
+        self.play(DRAG + "quit\n", session=plain)
+        self.assertEqual(self.session.mesh(), plain.mesh(), "the melt redone after the restart is the one melted")
+        # And back again, after one more restart.
+        self.play("undo\ncapture undone.png\nquit\n")
+        self.assertEqual(self.picture("undone.png"), self.picture("start.png"))
+
+    def test_a_history_kept_for_another_picture_is_not_taken_up(self):
+        self.play(DRAG + "undo\nquit\n")
+        kept = (self.session.documents / "undo_history.dat").read_bytes()
+        subprocess.run(["convert", "-size", "200x300", "xc:rgb(40,160,90)", str(self.session.root / "other.png")], check=True)
+        self.play("open other.png\nquit\n")
+        (self.session.documents / "undo_history.dat").write_bytes(kept)
+        code, _, err = self.session.play("redo\n")
+        self.assertEqual(code, 2, "the other picture's redo was taken up")
+        self.assertIn("line 1", err)
 
     def test_undo_and_redo_are_recorded_and_replay_to_the_same_mesh(self):
         script = self.session.root / "edit.goopixscript"

@@ -275,3 +275,54 @@ TEST_F(HistoryTest, QuittingLeavesTheAutosavedMeltAsItIs)
     EXPECT_NE(inodeOf(mesh), autosaved);
     EXPECT_TRUE(sameBits(gridOnDisk(), melted));
 }
+
+// The history goes on after a restart: the menu names the same steps at once, and redo and undo
+// give back the exact grids of before the quit.
+TEST_F(HistoryTest, TheHistoryAndItsMenuTextsSurviveARestart)
+{
+    const std::vector<Vertex> start = grid();
+    drag(150, 260, 35, -25);
+    const std::vector<Vertex> dragged = grid();
+    swirl();
+    const std::vector<Vertex> swirled = grid();
+    ASSERT_TRUE(controller->undoLastStep());
+    ASSERT_EQ(controller->undoText(), QStringLiteral("&Undo Drag"));
+    ASSERT_EQ(controller->redoText(), QStringLiteral("&Redo Swirl"));
+    ASSERT_TRUE(controller->saveTerminationData());
+    controller.reset();
+
+    launch();
+    EXPECT_EQ(controller->undoText(), QStringLiteral("&Undo Drag"));
+    EXPECT_EQ(controller->redoText(), QStringLiteral("&Redo Swirl"));
+    EXPECT_TRUE(sameBits(grid(), dragged));
+    ASSERT_TRUE(controller->redoNextStep());
+    EXPECT_TRUE(sameBits(grid(), swirled));
+    ASSERT_TRUE(controller->undoLastStep());
+    ASSERT_TRUE(controller->undoLastStep());
+    EXPECT_TRUE(sameBits(grid(), start));
+    EXPECT_FALSE(controller->canUndo());
+
+    // A gesture whose grid reached the disk but whose history did not (a kill between the two
+    // writes) is the newest step.
+    ASSERT_TRUE(controller->redoNextStep());
+    advance(1.0);
+    controller->flushAutosave();
+    QFile historyFile(documents.documents() + QStringLiteral("/undo_history.dat"));
+    ASSERT_TRUE(historyFile.open(QIODevice::ReadOnly));
+    const QByteArray before = historyFile.readAll();
+    historyFile.close();
+    drag(100, 300, -30, 30);
+    const std::vector<Vertex> later = grid();
+    advance(1.0);
+    controller->flushAutosave();
+    controller.reset();
+    ASSERT_TRUE(historyFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(historyFile.write(before), before.size());
+    historyFile.close();
+    launch();
+    EXPECT_TRUE(sameBits(grid(), later));
+    EXPECT_EQ(controller->undoText(), QStringLiteral("&Undo Gesture"));
+    EXPECT_FALSE(controller->canRedo());
+    ASSERT_TRUE(controller->undoLastStep());
+    EXPECT_TRUE(sameBits(grid(), dragged));
+}
