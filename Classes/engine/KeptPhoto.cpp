@@ -122,6 +122,7 @@ struct PictureFiles {
 bool installFiles(const QString &directory, const PictureFiles &files, QString *error)
 {
     const QString meshPath = pathIn(directory, MeltStateStore::kMeshFile);
+    const QString historyPath = pathIn(directory, MeltStateStore::kHistoryFile);
     std::vector<std::unique_ptr<StagedFile>> staged;
     const QString dataPath = QFileInfo(pathIn(directory, KeptPhoto::kDataFile)).absoluteFilePath();
     auto dataStaged = [&] {
@@ -145,8 +146,10 @@ bool installFiles(const QString &directory, const PictureFiles &files, QString *
     if (!ready) {
         if (!files.texture.isEmpty() && error) {
             *error = QCoreApplication::translate("KeptPhoto", "%1. The earlier melt is kept as it was.").arg(*error);
-            // The new grid would stand on the old picture: it waits for a picture that is kept.
+            // The new grid (and its history) would stand on the old picture: they wait for a
+            // picture that is kept.
             DocumentWriteQueue::shared().refuse(meshPath, *error);
+            DocumentWriteQueue::shared().refuse(historyPath, *error);
         }
         return false;
     }
@@ -164,6 +167,7 @@ bool installFiles(const QString &directory, const PictureFiles &files, QString *
     }
     if (!files.texture.isEmpty()) {
         DocumentWriteQueue::shared().accept(meshPath);
+        DocumentWriteQueue::shared().accept(historyPath);
     }
     return true;
 }
@@ -417,12 +421,18 @@ std::optional<QSize> KeptPhoto::size(QString *error)
 
 namespace {
 
-// The kept data, checked against its recipe and the texture in the melt-state files.
-std::optional<QByteArray> verifiedData(const Recipe &recipe, QString *error)
+// The kept data, checked against its recipe and the texture in the melt-state files, or the
+// texture given.
+std::optional<QByteArray> verifiedData(const Recipe &recipe, QString *error, const QByteArray *forTexture = nullptr)
 {
-    const auto texture = DocumentStore::readDataFromFile(MeltStateStore::textureFile());
+    std::optional<PropertyList> texture;
+    if (!forTexture) {
+        texture = DocumentStore::readDataFromFile(MeltStateStore::textureFile());
+    }
     const PropertyList *textureData = texture ? texture->value(QStringLiteral("TextureData")) : nullptr;
-    if (!textureData || KeptPhoto::textureDigest(textureData->toData()) != recipe.textureDigest) {
+    const QByteArray digest = forTexture ? KeptPhoto::textureDigest(*forTexture)
+                              : textureData ? KeptPhoto::textureDigest(textureData->toData()) : QByteArray();
+    if (digest.isEmpty() || digest != recipe.textureDigest) {
         fail(error, QCoreApplication::translate("KeptPhoto", "The full-resolution photo kept here belongs to another picture."));
         return std::nullopt;
     }
@@ -514,14 +524,21 @@ QImage turned(const QImage &stored, QImageIOHandler::Transformations t)
 
 } // namespace
 
-std::optional<KeptPhoto::Photo> KeptPhoto::load(QString *error)
+std::optional<KeptPhoto::Photo> KeptPhoto::load(QString *error) { return loadFor(nullptr, error); }
+
+std::optional<KeptPhoto::Photo> KeptPhoto::loadFor(const QByteArray &textureData, QString *error)
+{
+    return loadFor(&textureData, error);
+}
+
+std::optional<KeptPhoto::Photo> KeptPhoto::loadFor(const QByteArray *textureData, QString *error)
 {
     waitForWrites();
     const auto recipe = readRecipe(DocumentsDirectory::path(), error);
     if (!recipe) {
         return std::nullopt;
     }
-    auto data = verifiedData(*recipe, error);
+    auto data = verifiedData(*recipe, error, textureData);
     if (!data) {
         return std::nullopt;
     }

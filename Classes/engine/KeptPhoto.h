@@ -90,6 +90,9 @@ public:
     // The kept picture, when it is whole and belongs to the texture in the melt-state files;
     // `error` says in plain words why not.
     static std::optional<Photo> load(QString *error = nullptr);
+    // The same when it belongs to the texture of `textureData` (an engine's own), whatever the
+    // melt-state files hold by the time it is read.
+    static std::optional<Photo> loadFor(const QByteArray &textureData, QString *error = nullptr);
     // Takes a part of the kept picture (valid during the call only) at its place from the top left.
     using PartSink = std::function<bool(const QImage &part, QPoint at)>;
     // The same picture handed on in parts, so that a JPEG is never whole in memory (other
@@ -105,4 +108,7 @@ public:
 
     // The texture file's bytes digest, as the recipe records it.
     static QByteArray textureDigest(const QByteArray &textureData);
+
+private:
+    static std::optional<Photo> loadFor(const QByteArray *textureData, QString *error);
 };

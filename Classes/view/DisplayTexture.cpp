@@ -65,11 +65,22 @@ int DisplayTexture::sideFor(const Goopix &engine, QSizeF shown, int maxTextureSi
 
 void DisplayTexture::request(const std::shared_ptr<Goopix> &engine, QSizeF shown, int maxTextureSize)
 {
-    if (!engine || engine == mUnavailable.lock()) {
+    if (!engine) {
         return;
     }
-    const int side = sideFor(*engine, shown, maxTextureSize);
     const bool sameEngine = engine == mEngine.lock();
+    if (!sameEngine) {
+        // Back on screen, its photo may be on disk again (undoing a new picture writes it back).
+        mUnavailable.reset();
+    }
+    if (engine == mUnavailable.lock()) {
+        return;
+    }
+    const PropertyList *textureData = engine->textureDirectory().value(QStringLiteral("TextureData"));
+    if (!textureData || !textureData->isData()) {
+        return; // the texture is made at the first frame
+    }
+    const int side = sideFor(*engine, shown, maxTextureSize);
     if (side == 0 || side <= engine->displayTextureSide() || (sameEngine && side <= mPendingSide)) {
         return;
     }
@@ -77,10 +88,12 @@ void DisplayTexture::request(const std::shared_ptr<Goopix> &engine, QSizeF shown
     mPendingSide = side;
     const int generation = ++mGeneration;
     const Size grid = engine->gridSize();
-    worker().start([this, generation, side, grid] {
+    // The photo on disk by the time the work runs may be another picture's: a new picture's, or
+    // the one put back by an undo. Only the one kept for this engine's own texture is used.
+    worker().start([this, generation, side, grid, texture = textureData->toData()] {
         QImage pixels;
         int made = 0;
-        if (const auto photo = KeptPhoto::load()) {
+        if (const auto photo = KeptPhoto::loadFor(texture)) {
             const QSize size = photo->pixels.size();
             const Goopix::PictureArea area = Goopix::pictureAreaFor(Size{float(size.width()), float(size.height())}, grid);
             // No larger than the photo's own pixels can fill.

@@ -7,6 +7,7 @@
 #include "Classes/engine/RefinedMesh.h"
 #include "TemporaryDocuments.h"
 #include "platform/gl/EAGLContext.h"
+#include "platform/foundation/DocumentWriteQueue.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <functional>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -443,6 +445,62 @@ TEST_F(EAGLViewTest, ALargeViewDrawsFromTheKeptPhotoWhenThe1024TextureIsNotEnoug
     // A new engine does not inherit it.
     auto next = engineFor(solid(32, 32, Qt::gray));
     EXPECT_EQ(next->displayTexture(), 0u);
+}
+
+// A larger texture asked for one picture is never made from another's photo: here the photo on
+// disk becomes a new picture's before the work reads it (undoing that picture later showed the
+// earlier melt in the new photo). Once the picture's own photo is back, it is drawn from it.
+TEST_F(EAGLViewTest, ALargerTextureIsMadeOnlyFromThePicturesOwnPhoto)
+{
+    const auto photo = [this](const char *name, QColor colour) {
+        const QString file = documents.path() + QString::fromLatin1(name);
+        EXPECT_TRUE(solid(2000, 2875, colour).save(file));
+        return file;
+    };
+    const QString red = photo("/red.png", QColor(231, 21, 21));
+    const QString blue = photo("/blue.png", QColor(21, 21, 231));
+    view->setContentFrame(Size{320.0f, 460.0f});
+    auto first = Goopix::initWithView(view.get(), Image(solid(2000, 2875, QColor(231, 21, 21))));
+    first->setKeptSource(KeptPhoto::Source{red, {}, {}, {}});
+    view->setMelter(first);
+    KeptPhoto::waitForWrites();
+
+    // The queue is busy while the view asks for the first picture's larger texture, and the
+    // second picture's photo is kept meanwhile.
+    std::promise<void> go;
+    std::shared_future<void> started = go.get_future().share();
+    DocumentWriteQueue::shared().run([started](QString *) {
+        started.wait();
+        return true;
+    });
+    view->resize(1600, 2300);
+    ASSERT_TRUE(view->getUIImage());
+    ASSERT_TRUE(view->displayTexture()->isPending());
+    auto second = Goopix::initWithView(view.get(), Image(solid(2000, 2875, QColor(21, 21, 231))));
+    second->setKeptSource(KeptPhoto::Source{blue, {}, {}, {}});
+    view->makeContextCurrent();
+    second->prepareTexture();
+    go.set_value();
+    view->displayTexture()->waitForPending();
+    EXPECT_EQ(first->displayTexture(), 0u) << "made from the second picture's photo";
+
+    // The second picture on screen, then the first again with its photo put back.
+    view->setMelter(second);
+    ASSERT_TRUE(view->getUIImage());
+    view->displayTexture()->waitForPending();
+    EXPECT_NE(second->displayTexture(), 0u);
+    const PropertyList *firstTexture = first->textureDirectory().value(QStringLiteral("TextureData"));
+    ASSERT_TRUE(firstTexture);
+    KeptPhoto::keep(KeptPhoto::Source{red, {}, {}, {}}, firstTexture->toData(), first->textureDirectory());
+    view->setMelter(first);
+    ASSERT_TRUE(view->getUIImage());
+    view->displayTexture()->waitForPending();
+    ASSERT_NE(first->displayTexture(), 0u);
+    const auto shown = view->getUIImage();
+    ASSERT_TRUE(shown);
+    const QRgb middle = shown->pixel(shown->width() / 2, shown->height() / 2);
+    EXPECT_GT(qRed(middle), 200);
+    EXPECT_LT(qBlue(middle), 60);
 }
 
 TEST_F(EAGLViewTest, AFrameThatChangesNothingIsShownWithoutDrawingIt)
