@@ -44,7 +44,7 @@ ExportAnimationDialog::ExportAnimationDialog(double period, QSize photoSize, QWi
     setWindowTitle(tr("Export Animation"));
     auto *form = new QFormLayout;
 
-    const std::unique_ptr<QSettings> settings = UserDefaults::open();
+    const std::unique_ptr<QSettings> settings = UserDefaults::openState();
     mFile = new QLineEdit(QDir(startFolder(*settings)).filePath(QStringLiteral("wobble.webp")));
     auto *browseButton = new QPushButton(tr("&Browse…"));
     auto *fileRow = new QHBoxLayout;
@@ -207,7 +207,7 @@ AnimationExportRequest ExportAnimationDialog::request() const
 void ExportAnimationDialog::remember() const
 {
     const AnimationExportRequest chosen = request();
-    const std::unique_ptr<QSettings> settings = UserDefaults::open();
+    const std::unique_ptr<QSettings> settings = UserDefaults::openState();
     settings->setValue(kFolderKey, QFileInfo(chosen.destination).absolutePath());
     settings->setValue(kFormatKey, animation_format::extension(chosen.settings.format));
     settings->setValue(kSizingKey, chosen.sizing == AnimationExportRequest::Sizing::FullResolution ? QStringLiteral("full")

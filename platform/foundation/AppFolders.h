@@ -7,8 +7,9 @@
 // ($XDG_DATA_HOME, ~/.local/share) for the melt and the kept photo, the configuration folder
 // ($XDG_CONFIG_HOME, ~/.config) for the preferences and the service settings, and the state
 // folder ($XDG_STATE_HOME, ~/.local/state) for what the program remembers between runs that is
-// not a preference: recent files, the last folders, the window's place. In QStandardPaths' test
-// mode all three lie under ~/.qttest, away from the user's own.
+// neither a preference nor the user's work: recent files, the last folders and choices, the
+// window's place, the melt's undo history (DocumentsDirectory::statePath). In QStandardPaths'
+// test mode all three lie under ~/.qttest, away from the user's own.
 class AppFolders {
 public:
     static constexpr const char *kName = "goopix";

@@ -36,28 +36,23 @@ QString normalised(const QString &directory)
     return QDir::cleanPath(QFileInfo(expanded).absoluteFilePath());
 }
 
-} // namespace
-
-QString DocumentsDirectory::path()
+// The Documents directory given by the command line or the environment; empty when neither names one.
+QString overridden()
 {
-    const QString overridden = overridePath();
-    if (!overridden.isEmpty()) {
-        return overridden;
+    const QString fromCommandLine = DocumentsDirectory::overridePath();
+    if (!fromCommandLine.isEmpty()) {
+        return fromCommandLine;
     }
-    const QString fromEnvironment = qEnvironmentVariable(kEnvironmentVariable);
-    if (!fromEnvironment.isEmpty()) {
-        return normalised(fromEnvironment);
-    }
-    return normalised(AppFolders::data());
+    return normalised(qEnvironmentVariable(DocumentsDirectory::kEnvironmentVariable));
 }
 
-QString DocumentsDirectory::create()
+// The folder, made when missing with every missing parent for the user alone (0700); folders
+// that exist keep their mode. Empty when it cannot be made.
+QString made(const QString &directory)
 {
-    const QString directory = path();
     if (directory.isEmpty()) {
         return QString();
     }
-    // Every folder made here is the user's alone (0700); folders that exist keep their mode.
     QStringList missing;
     for (QString folder = directory; !QFileInfo::exists(folder);) {
         missing.prepend(folder);
@@ -77,6 +72,30 @@ QString DocumentsDirectory::create()
         return QString();
     }
     return directory;
+}
+
+} // namespace
+
+QString DocumentsDirectory::path()
+{
+    const QString given = overridden();
+    return given.isEmpty() ? normalised(AppFolders::data()) : given;
+}
+
+QString DocumentsDirectory::create()
+{
+    return made(path());
+}
+
+QString DocumentsDirectory::statePath()
+{
+    const QString given = overridden();
+    return given.isEmpty() ? normalised(AppFolders::state()) : given;
+}
+
+QString DocumentsDirectory::createState()
+{
+    return made(statePath());
 }
 
 void DocumentsDirectory::setOverride(const QString &directory)

@@ -132,8 +132,14 @@ bool moveSettings(const LegacyFolders::Layout &from, const LegacyFolders::Layout
 
 const QStringList &LegacyFolders::stateKeys()
 {
-    static const QStringList keys{QStringLiteral("recent_files"), QStringLiteral("last_folder"),
-                                  QStringLiteral("window_geometry"), QStringLiteral("export_folder")};
+    static const QStringList keys{QStringLiteral("recent_files"),
+                                  QStringLiteral("last_folder"),
+                                  QStringLiteral("window_geometry"),
+                                  QStringLiteral("export_folder"),
+                                  QStringLiteral("animation_export_folder"),
+                                  QStringLiteral("animation_export_format"),
+                                  QStringLiteral("animation_export_sizing"),
+                                  QStringLiteral("animation_export_width")};
     return keys;
 }
 
@@ -160,6 +166,54 @@ bool LegacyFolders::move(const Layout &from, const Layout &to, QStringList *prob
     return data && settings;
 }
 
+bool LegacyFolders::moveStateKeys(const QString &settingsFile, const QString &stateFile, QStringList *problems)
+{
+    if (settingsFile.isEmpty() || stateFile.isEmpty() || !QFileInfo(settingsFile).isFile() ||
+        QFileInfo(settingsFile) == QFileInfo(stateFile)) {
+        return true;
+    }
+    QSettings settings(settingsFile, QSettings::IniFormat);
+    QStringList misplaced;
+    for (const QString &key : settings.allKeys()) {
+        if (stateKeys().contains(key)) {
+            misplaced << key;
+        }
+    }
+    if (misplaced.isEmpty()) {
+        return true;
+    }
+    QStringList ignored;
+    QStringList &found = problems ? *problems : ignored;
+    QSettings state(stateFile, QSettings::IniFormat);
+    QStringList moved;
+    bool ok = true;
+    for (const QString &key : misplaced) {
+        if (!state.contains(key)) {
+            state.setValue(key, settings.value(key));
+        } else if (state.value(key) != settings.value(key)) {
+            found.append(QStringLiteral("%1: %2 kept, the state file has its own").arg(settingsFile, key));
+            ok = false;
+            continue;
+        }
+        moved << key;
+    }
+    state.sync();
+    if (state.status() != QSettings::NoError) {
+        found.append(QStringLiteral("%1: kept, %2 could not be written").arg(settingsFile, stateFile));
+        return false;
+    }
+    // Only once the state file holds them do they leave the preferences.
+    for (const QString &key : moved) {
+        settings.remove(key);
+    }
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        found.append(QStringLiteral("%1: copied but could not be removed").arg(settingsFile));
+        return false;
+    }
+    return ok;
+}
+
 void LegacyFolders::moveAtStart()
 {
     Layout to = current();
@@ -170,7 +224,8 @@ void LegacyFolders::moveAtStart()
         to.settingsFile.clear();
     }
     QStringList problems;
-    if (!move(previous(), to, &problems)) {
+    const bool moved = move(previous(), to, &problems);
+    if (!moveStateKeys(to.settingsFile, to.stateFile, &problems) || !moved) {
         for (const QString &problem : problems) {
             std::fprintf(stderr, "goopix: moving to the new folders: %s\n", qPrintable(problem));
         }

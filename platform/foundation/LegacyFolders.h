@@ -9,7 +9,9 @@
 // ~/.config/Goopix/Goopix.conf is split into the preferences and the remembered state. Nothing
 // is overwritten: a file whose name is taken in the new folder stays where it was, as does a
 // key the new files already hold, and the old settings file goes only once every key is safely
-// written. Once moved, the old places are gone, so the next start finds nothing to do.
+// written. Once moved, the old places are gone, so the next start finds nothing to do. The
+// preferences file of 0.2.0 held some remembered state too (the animation export's last folder
+// and choices); those keys move to the state file the same way, once.
 class LegacyFolders {
 public:
     struct Layout {
@@ -28,8 +30,11 @@ public:
     // Moves what there is to move; false, with what stayed behind and why in `problems`, when
     // anything could not be moved.
     static bool move(const Layout &from, const Layout &to, QStringList *problems);
-    // The move at start: from previous() to current(), leaving out the data when the Documents
-    // directory is overridden and the settings when a settings file is named. Problems are
-    // reported on standard error.
+    // The keys of stateKeys() in the preferences file go to the state file, each once, none
+    // overwritten: one the state file holds with another value stays, reported in `problems`.
+    static bool moveStateKeys(const QString &settingsFile, const QString &stateFile, QStringList *problems);
+    // The move at start: from previous() to current(), then the state keys out of the current
+    // preferences, leaving out the data when the Documents directory is overridden and the
+    // settings when a settings file is named. Problems are reported on standard error.
     static void moveAtStart();
 };

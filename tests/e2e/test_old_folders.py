@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A user of 0.1.0 starts this version: the melt, the kept photo and the preferences of the old
-folders are in the new ones, the melt shows as it was, and the old folders are gone."""
+folders are in the new ones, the melt shows as it was, and the old folders are gone. A user of
+0.2.0 finds the state that its preferences file held in the state file, and the melt where it was."""
 
 import configparser
 import os
@@ -9,7 +10,7 @@ import subprocess
 import tempfile
 import unittest
 
-from goopix_run import GOOPIX, read_png
+from goopix_run import DRAG, GOOPIX, read_png
 
 
 def play(script, root, env, args=()):
@@ -66,6 +67,44 @@ class OldFoldersTest(unittest.TestCase):
         state.read(self.home / ".local/state/goopix/state.conf")
         self.assertEqual(state["General"]["recent_files"], "/photos/a.jpg")
         self.assertEqual(state["General"]["last_folder"], "/photos")
+
+    def test_yesterdays_state_among_the_preferences_moves_and_the_melt_stays(self):
+        data = self.home / ".local/share/goopix"
+        preferences = self.home / ".config/goopix/goopix.conf"
+        state_folder = self.home / ".local/state/goopix"
+        # 0.2.0 kept its melt, saved as it went, where this version keeps it, and the animation
+        # export's last folder and choices among the preferences.
+        done = play(DRAG + "capture before.png\nquit\n", self.root, self.env)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        melt = {path.name: path.read_bytes() for path in data.iterdir()}
+        self.assertIn("mesh_data.dat", melt)
+        preferences.parent.mkdir(parents=True, exist_ok=True)
+        preferences.write_text("[General]\nshake_sensitivity=0.3\nanimation_export_folder=/exports/wobbles\n"
+                               "animation_export_format=gif\nanimation_export_sizing=width\nanimation_export_width=480\n")
+
+        done = play("capture after.png\nquit\n", self.root, self.env)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertEqual(done.stderr.count("moving to the new folders"), 0, done.stderr)
+        self.assertEqual(read_png(self.root / "after.png"), read_png(self.root / "before.png"), "the melt as it was")
+        self.assertEqual((data / "temp_meltingData.dat").read_bytes(), melt["temp_meltingData.dat"])
+        self.assertEqual(sorted(path.name for path in data.iterdir()), sorted(melt))
+        self.assertFalse((state_folder / "mesh_data.dat").exists(), "the melt is the user's work, not state")
+        settings = configparser.ConfigParser()
+        settings.read(preferences)
+        self.assertEqual(settings["General"]["shake_sensitivity"], "0.3")
+        state = configparser.ConfigParser()
+        state.read(state_folder / "state.conf")
+        for key, value in (("animation_export_folder", "/exports/wobbles"), ("animation_export_format", "gif"),
+                           ("animation_export_sizing", "width"), ("animation_export_width", "480")):
+            self.assertNotIn(key, settings["General"])
+            self.assertEqual(state["General"][key], value)
+
+        # The next start finds nothing more to move.
+        before = (preferences.read_bytes(), (state_folder / "state.conf").read_bytes())
+        done = play("quit\n", self.root, self.env)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertEqual(preferences.read_bytes(), before[0])
+        self.assertEqual(done.stderr.count("moving to the new folders"), 0, done.stderr)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/foundation/DocumentsDirectory.h"
 
+#include "platform/foundation/AppFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -56,6 +58,23 @@ TEST_F(DocumentsDirectoryTest, OverrideBeatsEnvironmentBeatsTheDataFolder)
 
     DocumentsDirectory::setOverride(QString());
     EXPECT_EQ(DocumentsDirectory::path(), mTemp.filePath("from-env"));
+}
+
+// The melt's state (its undo history) is in the state folder beside the usual Documents
+// directory, and in an overridden one beside its melt.
+TEST_F(DocumentsDirectoryTest, TheMeltsStateGoesWhereTheDocumentsDirectoryGoes)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    EXPECT_EQ(DocumentsDirectory::statePath(), QDir::cleanPath(AppFolders::state()));
+    EXPECT_NE(DocumentsDirectory::statePath(), DocumentsDirectory::path());
+
+    qputenv(DocumentsDirectory::kEnvironmentVariable, mTemp.filePath("from-env").toUtf8());
+    EXPECT_EQ(DocumentsDirectory::statePath(), mTemp.filePath("from-env"));
+    DocumentsDirectory::setOverride(mTemp.filePath("a/from-option"));
+    EXPECT_EQ(DocumentsDirectory::statePath(), mTemp.filePath("a/from-option"));
+    EXPECT_EQ(DocumentsDirectory::createState(), mTemp.filePath("a/from-option"));
+    EXPECT_EQ(QFileInfo(mTemp.filePath("a")).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+              QFile::Permissions());
 }
 
 TEST_F(DocumentsDirectoryTest, RelativeAndHomePathsBecomeAbsolute)

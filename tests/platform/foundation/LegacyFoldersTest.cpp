@@ -124,6 +124,71 @@ TEST_F(LegacyFoldersTest, WhatTheNewPlacesHoldAlreadyIsNeitherOverwrittenNorLost
     EXPECT_EQ(QSettings(mFrom.settingsFile, QSettings::IniFormat).value(QStringLiteral("shake_sensitivity")), 0.4);
 }
 
+// Yesterday's layout of 0.2.0: its preferences file held the animation export's last folder
+// and choices among the preferences.
+TEST_F(LegacyFoldersTest, TheStateThatTheLastVersionKeptAmongThePreferencesMovesOnce)
+{
+    const std::map<QString, QVariant> remembered{
+        {QStringLiteral("animation_export_folder"), QStringLiteral("/exports/wobbles")},
+        {QStringLiteral("animation_export_format"), QStringLiteral("gif")},
+        {QStringLiteral("animation_export_sizing"), QStringLiteral("width")},
+        {QStringLiteral("animation_export_width"), 480},
+    };
+    {
+        QSettings settings(mTo.settingsFile, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("shake_sensitivity"), 0.6);
+        for (const auto &[key, value] : remembered) {
+            settings.setValue(key, value);
+        }
+        QSettings state(mTo.stateFile, QSettings::IniFormat);
+        state.setValue(QStringLiteral("recent_files"), QStringList{QStringLiteral("/photos/c.jpg")});
+    }
+    QStringList problems;
+    ASSERT_TRUE(LegacyFolders::moveStateKeys(mTo.settingsFile, mTo.stateFile, &problems))
+        << problems.join('\n').toStdString();
+    EXPECT_TRUE(problems.isEmpty());
+    {
+        QSettings settings(mTo.settingsFile, QSettings::IniFormat);
+        QSettings state(mTo.stateFile, QSettings::IniFormat);
+        for (const auto &[key, value] : remembered) {
+            EXPECT_EQ(state.value(key), value) << key.toStdString();
+            EXPECT_FALSE(settings.contains(key)) << key.toStdString();
+        }
+        EXPECT_EQ(settings.value(QStringLiteral("shake_sensitivity")), 0.6);
+        EXPECT_EQ(state.value(QStringLiteral("recent_files")), QStringList{QStringLiteral("/photos/c.jpg")});
+    }
+
+    // Once moved nothing is left to move; one file named for both is left as it is.
+    const QByteArray settingsBefore = read(mTo.settingsFile);
+    const QByteArray stateBefore = read(mTo.stateFile);
+    ASSERT_TRUE(LegacyFolders::moveStateKeys(mTo.settingsFile, mTo.stateFile, &problems));
+    ASSERT_TRUE(LegacyFolders::moveStateKeys(mTo.stateFile, mTo.stateFile, &problems));
+    EXPECT_TRUE(problems.isEmpty());
+    EXPECT_EQ(read(mTo.settingsFile), settingsBefore);
+    EXPECT_EQ(read(mTo.stateFile), stateBefore);
+}
+
+TEST_F(LegacyFoldersTest, AStateKeyTheStateFileHoldsOtherwiseStaysWhereItIs)
+{
+    {
+        QSettings settings(mTo.settingsFile, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("animation_export_format"), QStringLiteral("gif"));
+        settings.setValue(QStringLiteral("animation_export_width"), 480);
+        QSettings state(mTo.stateFile, QSettings::IniFormat);
+        state.setValue(QStringLiteral("animation_export_format"), QStringLiteral("mp4"));
+    }
+    QStringList problems;
+    EXPECT_FALSE(LegacyFolders::moveStateKeys(mTo.settingsFile, mTo.stateFile, &problems));
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems.first().contains(QStringLiteral("animation_export_format"))) << problems.first().toStdString();
+    QSettings settings(mTo.settingsFile, QSettings::IniFormat);
+    QSettings state(mTo.stateFile, QSettings::IniFormat);
+    EXPECT_EQ(state.value(QStringLiteral("animation_export_format")), QStringLiteral("mp4"));
+    EXPECT_EQ(settings.value(QStringLiteral("animation_export_format")), QStringLiteral("gif"));
+    EXPECT_EQ(state.value(QStringLiteral("animation_export_width")), 480);
+    EXPECT_FALSE(settings.contains(QStringLiteral("animation_export_width")));
+}
+
 TEST_F(LegacyFoldersTest, AnOverriddenPlaceIsLeftAlone)
 {
     LegacyFolders::Layout to = mTo;
