@@ -32,6 +32,18 @@ def project_version():
     return re.search(r"project\(Goopix VERSION ([0-9.]+)", text).group(1)
 
 
+def project_contact():
+    """(homepage, developers' name, their mail address) as the top CMakeLists names them."""
+    text = (SOURCE_DIR / "CMakeLists.txt").read_text()
+    return (re.search(r'HOMEPAGE_URL "([^"]+)"', text).group(1),
+            re.search(r'set\(GOOPIX_CONTACT_NAME "([^"]+)"\)', text).group(1),
+            re.search(r'set\(GOOPIX_CONTACT_EMAIL "([^"]+)"\)', text).group(1))
+
+
+# The packaging files as the build made them from their templates.
+BUILT_PACKAGING = BINARY_DIR / "packaging"
+
+
 def png_size(path):
     header = pathlib.Path(path).read_bytes()[:24]
     assert header[:8] == b"\x89PNG\r\n\x1a\n", path
@@ -218,7 +230,7 @@ class InstallTest(unittest.TestCase):
         doc = unpacked / "usr/share/doc/goopix"
         copyright_text = (doc / "copyright").read_text()
         self.assertTrue(copyright_text.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"))
-        self.assertRegex(copyright_text, r"(?m)^Copyright: [0-9-]+ The Goopix developers$")
+        self.assertRegex(copyright_text, r"(?m)^Copyright: [0-9-]+ %s$" % re.escape(project_contact()[1]))
         self.assertRegex(copyright_text, r"(?m)^License: GPL-3\+$")
         self.assertIn("/usr/share/common-licenses/GPL-3", copyright_text)
         self.assertNotIn("TERMS AND CONDITIONS", copyright_text)
@@ -237,23 +249,23 @@ class ReleaseTest(unittest.TestCase):
 
     def test_every_place_names_this_release(self):
         version = project_version()
-        metainfo = ElementTree.parse(SOURCE_DIR / "packaging" / (APP_ID + ".metainfo.xml")).getroot()
+        metainfo = ElementTree.parse(BUILT_PACKAGING / (APP_ID + ".metainfo.xml")).getroot()
         newest = metainfo.find("releases/release")
         self.assertEqual(newest.get("version"), version)
         changelog_md = (SOURCE_DIR / "CHANGELOG.md").read_text()
         self.assertRegex(changelog_md, r"(?m)^## %s — %s$" % (re.escape(version), newest.get("date")))
         self.assertRegex(changelog_md, r"(?m)^## 0\.1\.0 — 2026-12-18$")
-        debian = (SOURCE_DIR / "packaging" / "changelog").read_text()
+        debian = (BUILT_PACKAGING / "changelog").read_text()
         self.assertTrue(debian.startswith("goopix (%s) " % version), debian[:40])
 
     def test_the_metainfo_points_at_real_places(self):
-        metainfo = ElementTree.parse(SOURCE_DIR / "packaging" / (APP_ID + ".metainfo.xml")).getroot()
+        metainfo = ElementTree.parse(BUILT_PACKAGING / (APP_ID + ".metainfo.xml")).getroot()
         homepage = metainfo.find("url[@type='homepage']").text
         self.assertTrue(homepage.startswith("https://"), homepage)
         self.assertNotIn("example.", homepage)
         image = metainfo.find("screenshots/screenshot/image")
         self.assertNotIn("example.", image.text)
-        self.assertTrue(image.text.endswith("/docs/screenshot.png"), image.text)
+        self.assertTrue(image.text.endswith("/v%s/docs/screenshot.png" % project_version()), image.text)
         self.assertEqual((int(image.get("width")), int(image.get("height"))),
                          png_size(SOURCE_DIR / "docs" / "screenshot.png"))
         # About and the package name the same address.
@@ -263,8 +275,37 @@ class ReleaseTest(unittest.TestCase):
     @unittest.skipUnless(shutil.which("appstreamcli"), "needs appstream")
     def test_the_metainfo_passes_the_strict_validation(self):
         done = run("appstreamcli", "validate", "--no-net", "--strict", "--explain",
-                   SOURCE_DIR / "packaging" / (APP_ID + ".metainfo.xml"))
+                   BUILT_PACKAGING / (APP_ID + ".metainfo.xml"))
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+
+    def test_the_address_and_the_contact_are_named_in_one_place(self):
+        """The metainfo, the copyright file, the package changelog, the manual page and the package
+        name the address and the contact of the top CMakeLists (the About box is checked with the
+        window), and no other file of the source spells them."""
+        homepage, name, mail = project_contact()
+        contact = "%s <%s>" % (name, mail)
+        metainfo = ElementTree.parse(BUILT_PACKAGING / (APP_ID + ".metainfo.xml")).getroot()
+        self.assertEqual(metainfo.find("url[@type='homepage']").text, homepage)
+        self.assertEqual(metainfo.find("url[@type='bugtracker']").text, homepage + "/issues")
+        self.assertEqual(metainfo.find("developer_name").text, name)
+        copyright_text = (BUILT_PACKAGING / "copyright").read_text()
+        self.assertIn("\nUpstream-Contact: %s\n" % contact, copyright_text)
+        self.assertIn("\nSource: %s\n" % homepage, copyright_text)
+        signatures = re.findall(r"(?m)^ -- (.+?)  ", (BUILT_PACKAGING / "changelog").read_text())
+        self.assertGreaterEqual(len(signatures), 2)
+        self.assertEqual(set(signatures), {contact})
+        self.assertIn("\n%s\n" % homepage, (BUILT_PACKAGING / "goopix.1").read_text())
+        cpack = (BINARY_DIR / "CPackConfig.cmake").read_text()
+        self.assertIn('set(CPACK_PACKAGE_CONTACT "%s")' % contact, cpack)
+        self.assertIn('set(CPACK_PACKAGE_HOMEPAGE_URL "%s")' % homepage, cpack)
+        tracked = run("git", "-C", SOURCE_DIR, "ls-files", "-z")
+        if tracked.returncode != 0:
+            self.skipTest("the source is not a git checkout")
+        for path in filter(None, tracked.stdout.split("\0")):
+            if path != "CMakeLists.txt" and (SOURCE_DIR / path).is_file():
+                text = (SOURCE_DIR / path).read_bytes()
+                self.assertNotIn(homepage.encode(), text, path)
+                self.assertNotIn(mail.encode(), text, path)
 
 
 if __name__ == "__main__":
