@@ -215,6 +215,7 @@ void MeltToolsController::showSettings(bool announce)
     const ToolSettings &settings = ToolSettings::shared();
     if (EAGLView *v = view()) {
         v->setReachScale(settings.brush.size);
+        v->setProtectTint(settings.protect != ToolSettings::Protect::Off);
         v->guides().setLines(settings.mirror != MirrorMode::Off, settings.mirror == MirrorMode::FourWay);
         v->guidesChanged();
     }

@@ -244,6 +244,7 @@ void EAGLView::display()
 
     if (mMelter) {
         mMelter->draw(static_cast<float>(viewport[2]) / rf.width);
+        drawProtectTint();
         drawCompare(viewport);
     }
 
@@ -271,19 +272,28 @@ bool EAGLView::frameIsUnchanged(const std::array<GLint, 4> &viewport, const Rect
     now.viewport = viewport;
     now.renderFrame = renderFrame;
     now.animationValue = mMelter ? mMelter->animationValue() : 0.0f;
+    // The tint follows the protect mask, which the grid does not show.
+    const std::vector<float> *tinted = mProtectTint && mMelter && !mMelter->freedom().empty() ? &mMelter->freedom() : nullptr;
     // Compared bit for bit: any change at all is drawn.
     const bool same = mDrawn.valid && now.picture == mDrawn.picture && now.textures == mDrawn.textures && now.width == mDrawn.width &&
                       now.height == mDrawn.height && now.viewport == mDrawn.viewport &&
                       std::memcmp(&now.renderFrame, &mDrawn.renderFrame, sizeof(Rect)) == 0 &&
                       std::memcmp(&now.animationValue, &mDrawn.animationValue, sizeof(float)) == 0 &&
                       mDrawn.grid.size() == count &&
-                      (count == 0 || std::memcmp(mDrawn.grid.data(), grid, count * sizeof(Vertex)) == 0);
+                      (count == 0 || std::memcmp(mDrawn.grid.data(), grid, count * sizeof(Vertex)) == 0) &&
+                      (tinted ? mDrawn.tintedFreedom == *tinted : mDrawn.tintedFreedom.empty());
     if (same) {
         return true;
     }
     // Kept in the storage of the frame before, so a frame allocates nothing.
     now.grid = std::move(mDrawn.grid);
     now.grid.assign(grid, grid + count);
+    now.tintedFreedom = std::move(mDrawn.tintedFreedom);
+    if (tinted) {
+        now.tintedFreedom.assign(tinted->begin(), tinted->end());
+    } else {
+        now.tintedFreedom.clear();
+    }
     now.valid = true;
     mDrawn = std::move(now);
     return false;

@@ -100,6 +100,10 @@ public:
     Compare compare() const { return mCompare; }
     double compareDivider() const { return mCompareDivider; }
 
+    // The protect mask as a light tint, on the screen only, while the protect brush is chosen.
+    void setProtectTint(bool shown);
+    bool protectTint() const { return mProtectTint; }
+
     // The current frame, cropped to the picture, first row at the top; none for an empty frame.
     std::optional<QImage> getUIImage();
     // Saves getUIImage() to the album; the saved file, if any.
@@ -139,6 +143,7 @@ private:
     bool frameIsUnchanged(const std::array<GLint, 4> &viewport, const Rect &renderFrame);
     // The picture as it was over the melt, where the comparison asks for it.
     void drawCompare(const std::array<GLint, 4> &viewport);
+    void drawProtectTint();
 
     // What the frame on screen was drawn from.
     struct DrawnFrame {
@@ -151,10 +156,13 @@ private:
         Rect renderFrame;
         float animationValue = 0.0f;
         std::vector<Vertex> grid;
+        // The protect mask under its tint, while the tint is shown (else empty).
+        std::vector<float> tintedFreedom;
     };
 
     Compare mCompare = Compare::Off;
     double mCompareDivider = 0.5;
+    bool mProtectTint = false;
 
     // The fields, in declaration order.
     GLint backingWidth = 0;

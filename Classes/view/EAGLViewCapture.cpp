@@ -12,22 +12,27 @@ std::optional<QImage> EAGLView::getUIImage()
     }
     layoutSubviews();
     // A comparison is for the eyes only: the capture reads the melt as it is.
+    // So is the protect mask's tint.
     const Compare shown = mCompare;
     const double divider = mCompareDivider;
+    const bool tint = mProtectTint;
     if (shown != Compare::Off) {
         setCompare(Compare::Off);
     }
+    setProtectTint(false);
     struct ShowAgain {
         EAGLView *view;
         Compare mode;
         double divider;
+        bool tint;
         ~ShowAgain()
         {
             if (mode != Compare::Off) {
                 view->setCompare(mode, divider);
             }
+            view->setProtectTint(tint);
         }
-    } showAgain{this, shown, divider};
+    } showAgain{this, shown, divider, tint};
     displayIfNeeded();
 
     // The frame on screen: first row at the top, B, G, R, A or R, G, B, A bytes.

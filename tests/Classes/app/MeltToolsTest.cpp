@@ -135,6 +135,49 @@ TEST_F(MeltToolsTest, ProtectKeyAndShiftChooseThePaintingAndEachStrokeIsOneStep)
     EXPECT_FALSE(tools()->protectItem()->isChecked());
 }
 
+// The mask shows as a warm tint where it was painted, on the screen only, while its brush is
+// chosen; over a melted (smooth-drawn) picture as over one at rest.
+TEST_F(MeltToolsTest, TheProtectedAreaIsTintedOnTheScreenWhileItsBrushIsChosen)
+{
+    for (const bool melted : {false, true}) {
+        SCOPED_TRACE(melted ? "melted" : "at rest");
+        if (melted) {
+            dragLeft(QPointF(100, 330), QPointF(60, 40), 10);
+            ASSERT_GT(meltDistance(), 10.0);
+        }
+        press(Qt::Key_P);
+        dragLeft(QPointF(130, 150), QPointF(60, 0), 10);
+        ASSERT_FALSE(controller()->melter()->freedom().empty());
+        view()->displayIfNeeded();
+        const QImage tinted = view()->frameImage().copy();
+        const std::optional<QImage> captured = view()->getUIImage();
+        ASSERT_TRUE(captured);
+        EXPECT_TRUE(view()->protectTint()) << "still shown after the capture";
+        press(Qt::Key_P);
+        EXPECT_FALSE(view()->protectTint());
+        view()->displayIfNeeded();
+        const QImage plain = view()->frameImage().copy();
+        EXPECT_EQ(*view()->getUIImage(), *captured) << "never in a capture";
+
+        // Warmer (red against blue) all along the stroke, the same far from it.
+        double warmer = 0.0;
+        int count = 0;
+        for (int x = 140; x <= 180; x += 4) {
+            for (int y = 145; y <= 155; y += 2) {
+                const QColor a = tinted.pixelColor(x, y), b = plain.pixelColor(x, y);
+                warmer += (a.red() - a.blue()) - (b.red() - b.blue());
+                ++count;
+            }
+        }
+        EXPECT_GE(warmer / count, 30.0) << "tinted where painted";
+        for (const QPoint away : {QPoint(40, 420), QPoint(300, 20), QPoint(160, 60)}) {
+            EXPECT_EQ(tinted.pixel(away), plain.pixel(away)) << "untouched at " << away.x() << ", " << away.y();
+        }
+        ASSERT_TRUE(controller()->undoLastStep());
+        view()->displayIfNeeded();
+    }
+}
+
 TEST_F(MeltToolsTest, MirrorMenuMirrorsAndShowsTheCentreLines)
 {
     QAction *leftRight = menuItem("mirrorItem1");
