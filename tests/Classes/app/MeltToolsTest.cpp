@@ -2,13 +2,18 @@
 // The brush, the protect brush, mirroring and the comparison in the window.
 #include "WindowFixture.h"
 
+#include "Classes/app/AnimationExporter.h"
 #include "Classes/app/KeyboardReach.h"
 #include "Classes/app/MeltToolsController.h"
 #include "Classes/engine/tools/ToolSettings.h"
 #include "platform/input/MouseTouchEmulator.h"
 #include "platform/ui/StatusBar.h"
 
+#include "MediaProbe.h"
+
+#include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -277,4 +282,79 @@ TEST_F(MeltToolsTest, TheDesktopWindowsButtonShowsTheOriginalWhileHeld)
     EXPECT_EQ(view()->compare(), EAGLView::Compare::Original);
     QTest::mouseRelease(button, Qt::LeftButton);
     EXPECT_EQ(view()->compare(), EAGLView::Compare::Off);
+}
+
+// What the eyes are shown (the comparison's divider, the held original, the protect tint) never
+// reaches what is made of the melt: the full-resolution export, the wobble's frames and the
+// capture are the melt's, byte for byte, whichever is shown.
+TEST_F(MeltToolsTest, TheComparisonAndTheTintNeverReachAnExportOrACapture)
+{
+    QTemporaryDir folder;
+    AnimationExporter exporter(controller());
+    // The full-resolution export, as ImageMagick decodes it.
+    auto exported = [&](const QString &name) {
+        const QString path = folder.filePath(name + QStringLiteral(".png"));
+        EXPECT_TRUE(controller()->exportPictureTo(path, 100).ok) << name.toStdString();
+        return media_probe::run(QStringLiteral("convert"), {path, QStringLiteral("rgb:-")}).output;
+    };
+    // The wobble's first frame, which is the melt at its full shape.
+    auto firstFrame = [&](const QString &name, QSize size) -> QByteArray {
+        AnimationExportRequest r;
+        r.destination = folder.filePath(name + QStringLiteral(".webp"));
+        r.settings.format = *animation_format::fromFileName(r.destination);
+        r.settings.lossless = true;
+        QString error;
+        EXPECT_TRUE(exporter.start(r, &error)) << error.toStdString();
+        QElapsedTimer clock;
+        clock.start();
+        while (exporter.isRunning() && clock.elapsed() < 120000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_EQ(exporter.lastOutcome(), AnimationExport::Outcome::Written) << name.toStdString();
+        const std::vector<QByteArray> frames = media_probe::decodeFrames(r.destination, size);
+        return frames.empty() ? QByteArray() : frames.front();
+    };
+
+    const QByteArray original = exported(QStringLiteral("original"));
+    dragLeft(QPointF(120, 230), QPointF(50, 20), 10);
+    press(Qt::Key_P);
+    dragLeft(QPointF(130, 150), QPointF(60, 0), 10);
+    press(Qt::Key_P);
+    view()->displayIfNeeded();
+    const QImage shown = view()->frameImage().copy();
+    const std::optional<QImage> captured = view()->getUIImage();
+    ASSERT_TRUE(captured);
+    const QByteArray melt = exported(QStringLiteral("melt"));
+    ASSERT_FALSE(melt.isEmpty());
+    ASSERT_NE(melt, original) << "the melt is seen in the export";
+    const QByteArray frame = firstFrame(QStringLiteral("melt"), captured->size());
+    ASSERT_EQ(frame, media_probe::rgbOf(*captured));
+
+    QKeyEvent hold(QEvent::KeyPress, Qt::Key_Backslash, Qt::NoModifier, QStringLiteral("\\"));
+    QKeyEvent letGo(QEvent::KeyRelease, Qt::Key_Backslash, Qt::NoModifier, QStringLiteral("\\"));
+    struct Shown {
+        const char *name;
+        std::function<void()> show;
+        std::function<void()> hide;
+    };
+    const Shown states[] = {
+        {"compare", [&] { menuItem("compareItem")->trigger(); }, [&] { menuItem("compareItem")->trigger(); }},
+        {"held", [&] { QApplication::sendEvent(view(), &hold); }, [&] { QApplication::sendEvent(view(), &letGo); }},
+        {"compare and held", [&] { menuItem("compareItem")->trigger(); QApplication::sendEvent(view(), &hold); },
+         [&] { QApplication::sendEvent(view(), &letGo); menuItem("compareItem")->trigger(); }},
+        {"tint", [&] { tools()->setProtect(true); }, [&] { tools()->setProtect(false); }},
+    };
+    for (const Shown &state : states) {
+        SCOPED_TRACE(state.name);
+        state.show();
+        view()->displayIfNeeded();
+        ASSERT_NE(view()->frameImage(), shown) << "the screen shows it";
+        EXPECT_EQ(exported(QString::fromLatin1(state.name)), melt);
+        EXPECT_EQ(firstFrame(QString::fromLatin1(state.name), captured->size()), frame);
+        EXPECT_EQ(*view()->getUIImage(), *captured);
+        EXPECT_NE(view()->frameImage(), shown) << "and still does";
+        state.hide();
+        view()->displayIfNeeded();
+        EXPECT_EQ(view()->frameImage(), shown);
+    }
 }
