@@ -116,6 +116,11 @@ GoopixViewController::GoopixViewController(QWidget *parent)
 
 GoopixViewController::~GoopixViewController()
 {
+    // The picture's focus goes while the screen is whole: those who watch it are told now, not
+    // from inside the view's destruction, when nothing of this screen may be asked any more.
+    if (glView && glView->hasFocus()) {
+        glView->clearFocus();
+    }
     mWobbleStopped = true;
     for (auto *timer : {animationTimer.get(), undoTimer.get(), speedViewTimer.get()}) {
         if (timer) {

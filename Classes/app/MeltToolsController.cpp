@@ -59,11 +59,12 @@ float stepped(float share, int steps)
 } // namespace
 
 MeltToolsController::MeltToolsController(GoopixViewController *controller, StatusBar *status, QObject *parent)
-    : QObject(parent), mController(controller), mStatus(status)
+    : QObject(parent), mController(controller), mView(controller ? controller->renderView() : nullptr), mStatus(status)
 {
     readPreferences();
     mListener = ToolSettings::addListener([this] { showSettings(true); });
     if (EAGLView *v = view()) {
+        mWatched = v;
         connect(v, &TouchView::brushWheel, this, [this](int notches) { stepSize(notches); });
         connect(v, &TouchView::dividerMoved, this, [this](double share) {
             mDivider = share;
@@ -75,7 +76,7 @@ MeltToolsController::MeltToolsController(GoopixViewController *controller, Statu
 
 MeltToolsController::~MeltToolsController() { ToolSettings::removeListener(mListener); }
 
-EAGLView *MeltToolsController::view() const { return mController ? mController->renderView() : nullptr; }
+EAGLView *MeltToolsController::view() const { return mView.data(); }
 
 void MeltToolsController::readPreferences() { ToolSettings::shared().detail = PreferencesDialog::storedGridDetail(); }
 
@@ -242,7 +243,7 @@ void MeltToolsController::showSettings(bool announce)
 
 bool MeltToolsController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == view() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    if (watched == mWatched && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool press = event->type() == QEvent::KeyPress;
         if (key->key() == Qt::Key_Backslash && !key->isAutoRepeat()) {
@@ -252,7 +253,7 @@ bool MeltToolsController::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_Shift) {
             setFreeing(press);
         }
-    } else if (watched == view() && event->type() == QEvent::FocusOut) {
+    } else if (watched == mWatched && event->type() == QEvent::FocusOut) {
         showOriginal(false);
         setFreeing(false);
     }

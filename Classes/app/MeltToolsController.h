@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class EAGLView;
 class GoopixViewController;
@@ -56,6 +57,11 @@ private:
     EAGLView *view() const;
 
     GoopixViewController *mController;
+    // Kept apart from the controller: the view's last events come while the controller is
+    // already half destroyed, and nothing may be asked of it then. The filter compares plain
+    // addresses, as the view may be half destroyed too.
+    QPointer<EAGLView> mView;
+    const QObject *mWatched = nullptr;
     StatusBar *mStatus;
     QAction *mProtect = nullptr;
     QAction *mCompare = nullptr;
