@@ -202,7 +202,7 @@ void GoopixViewController::viewDidLoad()
     flickrWebView->setDelegate(this);
     flickrWebView->loadRequest(QUrl(QStringLiteral("qrc") + LocalizedStrings::localizedPath(QStringLiteral(":/pages/LoadingScreen.html"))));
 
-    glView->setParentController(this, this);
+    glView->setParentController(this);
 
     showAnimationSlider(false);
     hideBars(false);

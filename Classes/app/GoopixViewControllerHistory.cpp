@@ -45,6 +45,7 @@ bool GoopixViewController::canRedo() const { return mDocument->canRedo(); }
 void GoopixViewController::setUpDocument()
 {
     mDocument = std::make_unique<MeltDocument>(glView);
+    mDocument->setInterfaceOrientationSource(this);
     connect(mDocument.get(), &MeltDocument::engineArriving, this, &GoopixViewController::bringModesToRest);
     connect(mDocument.get(), &MeltDocument::engineChanged, this, [this] {
         setResourceImage(undoButton, undoItemImageName());

@@ -64,6 +64,14 @@ void MeltDocument::close()
     mEngine.reset();
 }
 
+void MeltDocument::setInterfaceOrientationSource(const InterfaceOrientationSource *source)
+{
+    mOrientationSource = source;
+    if (mEngine) {
+        mEngine->setInterfaceOrientationSource(source);
+    }
+}
+
 void MeltDocument::bringToRest(Goopix &engine)
 {
     engine.resetTouches();
@@ -85,6 +93,7 @@ void MeltDocument::install(std::shared_ptr<Goopix> engine)
         bringToRest(*mEngine);
         mEngine->removeObserver(mSpeedObserver);
         mSpeedObserver = 0;
+        mEngine->setInterfaceOrientationSource(nullptr);
         // The photo kept for it goes with it into the history, unless it alone would fill it;
         // the engine then comes back with its texture only. The parts are read on the write
         // queue after the photo's own writes, so the new picture never waits for them.
@@ -95,6 +104,7 @@ void MeltDocument::install(std::shared_ptr<Goopix> engine)
     mGestureActive = false;
     mEngine = std::move(engine);
     bringToRest(*mEngine);
+    mEngine->setInterfaceOrientationSource(mOrientationSource);
     mSpeedObserver = mEngine->addObserver("animationSpeed", [this](const char *, float) { emit speedChanged(); });
     mEngine->setSaveFailureHandler([this](const QString &reason) {
         emit failed(QStringLiteral("The picture could not be kept for the next start."), reason);

@@ -13,6 +13,7 @@
 
 class DocumentView;
 class Goopix;
+class InterfaceOrientationSource;
 class MeltAutosave;
 class PropertyList;
 
@@ -30,6 +31,8 @@ public:
 
     const std::shared_ptr<Goopix> &engine() const { return mEngine; }
     const UndoHistory &history() const { return mHistory; }
+    // What the engine on screen asks which way the screen is turned (its tilt flow turns so).
+    void setInterfaceOrientationSource(const InterfaceOrientationSource *source);
 
     // --- Arriving pictures ---
     // A new engine for the picture; `kept` is where it came from (none for the start picture).
@@ -107,6 +110,7 @@ private:
     UndoHistory mHistory;
     MeltAutosave *mAutosave = nullptr;
     std::shared_ptr<class Timer> mFlowSaveTimer;
+    const InterfaceOrientationSource *mOrientationSource = nullptr;
     int mSpeedObserver = 0;
     bool mGestureActive = false;
     // The steps named by the tools of the gesture in progress: none yet, one, or several.

@@ -6,7 +6,6 @@
 #include <memory>
 
 struct Vertex;
-class InterfaceOrientationSource;
 class Goopix;
 
 // What the engine needs from the view it draws through. The render view implements it;
@@ -23,13 +22,10 @@ public:
     virtual Rect renderFrame() const = 0;
     virtual void setRenderFrame(const Rect &frame) = 0;
 
-    virtual void drawView() = 0;
-    // Holds the engine and, once the view has a framebuffer, draws it.
+    // Holds the engine, draws whatever it says has changed and, once the view has a
+    // framebuffer, draws it.
     virtual void setMelter(std::shared_ptr<Goopix> melter) = 0;
     virtual void orientationChanged() = 0;
     // Rewrites x, y of the vertex from view points to mesh space.
     virtual void convertVertexToGLSpace(Vertex &point) const = 0;
-
-    // The controller that owns the screen, asked for the interface orientation; may be none.
-    virtual const InterfaceOrientationSource *parentController() const = 0;
 };

@@ -14,6 +14,7 @@
 #include <vector>
 
 class EngineView;
+class InterfaceOrientationSource;
 class MeltingTool;
 class PropertyList;
 class RefinedMesh;
@@ -135,11 +136,18 @@ public:
     bool setFreedom(std::vector<float> freedom);
 
     // --- Touch tracking and tool choice ---
+    // The touch layer works in mesh space: a touch's location and previous location are mesh
+    // points, as the render view hands them on.
+    void meshTouchesBegan(const TouchSet &touches);
+    void meshTouchesMoved(const TouchSet &touches);
+    void meshTouchesEnded(const TouchSet &touches);
+    // The same with touches in view points, converted through the engine's view first.
     void touchesBegan(const TouchSet &touches, const TouchEvent *event);
     void touchesMoved(const TouchSet &touches, const TouchEvent *event);
     void touchesEnded(const TouchSet &touches, const TouchEvent *event);
     void resetTouches();
     void selectVerticesAt(const Vertex &point, int radius);
+    // Moves the finger slots on to the touches (in mesh space) that were where the slots are.
     void trackTouches(const TouchSet &touches);
     void initTouchTool();
 
@@ -179,6 +187,12 @@ public:
         return Size{rest.x * 2.0f + rest.width, rest.y * 2.0f + rest.height};
     }
     void setMView(EngineView *view) { mView = view; }
+    // Told whenever what the engine shows has changed (the grid, the blend); the view draws then.
+    void setChangedHandler(std::function<void()> handler) { mChanged = std::move(handler); }
+    // Asked which way the screen is turned, as the tilt flow turns its gravity by that; without
+    // one the screen is upright.
+    void setInterfaceOrientationSource(const InterfaceOrientationSource *source) { mOrientationSource = source; }
+    const InterfaceOrientationSource *interfaceOrientationSource() const { return mOrientationSource; }
 
     // Read access for the view, the controller and tests.
     int columns() const { return n; }
@@ -199,7 +213,15 @@ public:
 private:
     Goopix();
     static std::shared_ptr<Goopix> finishRestore(const std::shared_ptr<Goopix> &engine, EngineView *view);
-    bool recordTouch(Vertex &slot, const Touch &touch) const;
+    static void recordTouch(Vertex &slot, const Touch &touch);
+    // Touches from view points to mesh space through the view (as they are without one).
+    TouchSet meshTouches(const TouchSet &touches) const;
+    void changed() const
+    {
+        if (mChanged) {
+            mChanged();
+        }
+    }
     // Points a new tool at the grid with the user's strength, the mask and mirroring.
     void equipTool(MeltingTool &tool);
 
@@ -244,5 +266,7 @@ private:
     int mNextObserverToken = 1;
     std::unique_ptr<PropertyList> mTextureDirectory;
     std::function<void(const QString &)> mSaveFailureHandler;
+    std::function<void()> mChanged;
+    const InterfaceOrientationSource *mOrientationSource = nullptr;
     std::unique_ptr<RefinedMesh> mRefinedMesh;
 };

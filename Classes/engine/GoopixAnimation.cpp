@@ -72,9 +72,7 @@ void Goopix::setAnimationValue(float value)
         value = 1.0f;
     }
     mAnimationValue = value;
-    if (mView) {
-        mView->drawView();
-    }
+    changed();
 }
 
 void Goopix::setAnimationSpeed(float speed)
@@ -126,9 +124,8 @@ void Goopix::accelerometerTimerFired(Timer *)
     }
     const float ox = mOrientation.x;
     const float oy = mOrientation.y;
-    const InterfaceOrientationSource *controller = mView->parentController();
     const InterfaceOrientation interface =
-        controller ? controller->interfaceOrientation() : InterfaceOrientation::Portrait;
+        mOrientationSource ? mOrientationSource->interfaceOrientation() : InterfaceOrientation::Portrait;
     float gx = ox;
     float gy = oy;
     if (interface == InterfaceOrientation::LandscapeLeft) {
@@ -175,7 +172,7 @@ void Goopix::accelerometerTimerFired(Timer *)
             flowTo(v.y, flowCoordinate(v.y, v.origY, H, b, displacementOf(v, diagonal)), k);
         }
     }
-    mView->drawView();
+    changed();
 }
 
 void Goopix::setOrientation(const Vertex &orientation)
@@ -194,7 +191,5 @@ void Goopix::undoImage()
         }
     }
     undoFlag = false;
-    if (mView) {
-        mView->drawView();
-    }
+    changed();
 }

@@ -163,8 +163,6 @@ bool Goopix::restoreGrid(const std::vector<Vertex> &vertices)
     resetTouches();
     mNumSelectedVertices = 0;
     std::memcpy(mVertices.get(), vertices.data(), count * sizeof(Vertex));
-    if (mView) {
-        mView->drawView();
-    }
+    changed();
     return true;
 }

@@ -27,16 +27,6 @@ bool protectBrush() { return ToolSettings::shared().protect != ToolSettings::Pro
 // The undo and protect brushes are suppressed while the picture flows with the tilt.
 bool inUndoBrushMode(const Goopix &engine) { return (engine.undo() || protectBrush()) && !engine.accelerometerMode(); }
 
-// A view location in mesh space, converted by the view (unchanged without one).
-Vertex meshPoint(const EngineView *view, float x, float y)
-{
-    Vertex p{x, y, 0.0f, 0.0f};
-    if (view) {
-        view->convertVertexToGLSpace(p);
-    }
-    return p;
-}
-
 // Moves a slot on to a finger's new location, keeping where it was as the previous position.
 void advanceSlot(Vertex &slot, const Vertex &to)
 {
@@ -65,17 +55,38 @@ void aimBrush(Goopix &engine, MeltingTool &tool, const Vertex &around, const Ver
 
 } // namespace
 
-bool Goopix::recordTouch(Vertex &slot, const Touch &touch) const
+void Goopix::recordTouch(Vertex &slot, const Touch &touch)
 {
     slot.x = touch.x;
     slot.y = touch.y;
-    if (mView) {
-        mView->convertVertexToGLSpace(slot);
-    }
     slot.origX = slot.x;
     slot.origY = slot.y;
-    return mView != nullptr;
 }
+
+TouchSet Goopix::meshTouches(const TouchSet &touches) const
+{
+    if (!mView) {
+        return touches;
+    }
+    TouchSet mesh = touches;
+    for (Touch &touch : mesh) {
+        Vertex at{touch.x, touch.y, 0.0f, 0.0f};
+        Vertex before{touch.previousX, touch.previousY, 0.0f, 0.0f};
+        mView->convertVertexToGLSpace(at);
+        mView->convertVertexToGLSpace(before);
+        touch.x = at.x;
+        touch.y = at.y;
+        touch.previousX = before.x;
+        touch.previousY = before.y;
+    }
+    return mesh;
+}
+
+void Goopix::touchesBegan(const TouchSet &touches, const TouchEvent *) { meshTouchesBegan(meshTouches(touches)); }
+
+void Goopix::touchesMoved(const TouchSet &touches, const TouchEvent *) { meshTouchesMoved(meshTouches(touches)); }
+
+void Goopix::touchesEnded(const TouchSet &touches, const TouchEvent *) { meshTouchesEnded(meshTouches(touches)); }
 
 void Goopix::selectVerticesAt(const Vertex &point, int radius)
 {
@@ -108,7 +119,7 @@ void Goopix::equipTool(MeltingTool &tool)
     tool.setContext(context);
 }
 
-void Goopix::touchesBegan(const TouchSet &touches, const TouchEvent *)
+void Goopix::meshTouchesBegan(const TouchSet &touches)
 {
     const int before = mNumTouches;
     const int k = static_cast<int>(touches.size());
@@ -201,7 +212,7 @@ void Goopix::trackTouches(const TouchSet &touches)
 {
     if (mNumTouches == 1) {
         if (!touches.empty()) {
-            advanceSlot(touchPoint1, meshPoint(mView, touches[0].x, touches[0].y));
+            advanceSlot(touchPoint1, Vertex{touches[0].x, touches[0].y, 0.0f, 0.0f});
         }
         return;
     }
@@ -209,18 +220,17 @@ void Goopix::trackTouches(const TouchSet &touches)
         return;
     }
     // Fingers are told apart by where they were: a slot follows the touch whose previous
-    // location converts to exactly the slot's position.
+    // location is exactly the slot's position.
     for (const Touch &touch : touches) {
-        const Vertex previous = meshPoint(mView, touch.previousX, touch.previousY);
         for (Vertex *slot : {&touchPoint1, &touchPoint2, &touchPoint3}) {
-            if (slot->x == previous.x && slot->y == previous.y) {
-                advanceSlot(*slot, meshPoint(mView, touch.x, touch.y));
+            if (slot->x == touch.previousX && slot->y == touch.previousY) {
+                advanceSlot(*slot, Vertex{touch.x, touch.y, 0.0f, 0.0f});
             }
         }
     }
 }
 
-void Goopix::touchesMoved(const TouchSet &touches, const TouchEvent *)
+void Goopix::meshTouchesMoved(const TouchSet &touches)
 {
     if (!mMeltingTool) {
         return;
@@ -244,9 +254,7 @@ void Goopix::touchesMoved(const TouchSet &touches, const TouchEvent *)
     // Held for the whole event, so a reset from inside the redraw cannot pull it away.
     const std::shared_ptr<MeltingTool> tool = mMeltingTool;
     tool->touchesMovedTo(touchPoint1, touchPoint2, touchPoint3);
-    if (mView) {
-        mView->drawView();
-    }
+    changed();
 
     const int count = mNumTouches;
     const bool undoBrush = inUndoBrushMode(*this);
@@ -265,10 +273,9 @@ void Goopix::touchesMoved(const TouchSet &touches, const TouchEvent *)
     }
 }
 
-void Goopix::touchesEnded(const TouchSet &touches, const TouchEvent *)
+void Goopix::meshTouchesEnded(const TouchSet &touches)
 {
-    for (const Touch &touch : touches) {
-        const Vertex p = meshPoint(mView, touch.x, touch.y);
+    for (const Touch &p : touches) {
         --mNumTouches;
         if (touchPoint2.x == p.x && touchPoint2.y == p.y) {
             touchPoint2 = touchPoint3;

@@ -62,6 +62,20 @@ void MeshProjection::convertToMesh(Vertex &p, Size frame, Size picture) const
     }
 }
 
+Touch MeshProjection::toMesh(const Touch &touch, Size frame, Size picture) const
+{
+    Vertex at{touch.x, touch.y, 0.0f, 0.0f};
+    Vertex before{touch.previousX, touch.previousY, 0.0f, 0.0f};
+    convertToMesh(at, frame, picture);
+    convertToMesh(before, frame, picture);
+    Touch mesh = touch;
+    mesh.x = at.x;
+    mesh.y = at.y;
+    mesh.previousX = before.x;
+    mesh.previousY = before.y;
+    return mesh;
+}
+
 Rect MeshProjection::meshRectInView(const Rect &mesh, Size frame) const
 {
     const Rect r = mRenderFrame;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Classes/engine/Vertex.h"
+#include "platform/foundation/Touch.h"
 #include "platform/graphics/Rect.h"
 
 // How mesh space maps onto a view: directly (a mesh point is a view point), or, once the
@@ -29,6 +30,8 @@ public:
 
     // Rewrites x, y of the vertex from view points (top left origin) to mesh space.
     void convertToMesh(Vertex &point, Size frame, Size picture) const;
+    // The touch with its location and previous location in mesh space; the rest is kept.
+    Touch toMesh(const Touch &touch, Size frame, Size picture) const;
 
     // Where a rectangle of mesh space (y up) lies in view points (top left origin).
     Rect meshRectInView(const Rect &mesh, Size frame) const;

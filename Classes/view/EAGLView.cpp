@@ -4,7 +4,6 @@
 #include "Classes/engine/Goopix.h"
 #include "Classes/view/DisplayTexture.h"
 #include "Classes/view/TapReceiver.h"
-#include "Classes/engine/InterfaceOrientation.h"
 #include "platform/gl/EAGLContext.h"
 
 #include <QDebug>
@@ -66,6 +65,7 @@ EAGLView::~EAGLView()
 {
     if (mMelter) {
         mMelter->setMView(nullptr);
+        mMelter->setChangedHandler({});
     }
     if (mContext && EAGLContext::currentContext() == mContext.get()) {
         // The engine's texture goes with the context, so release the engine while it is current.
@@ -358,7 +358,14 @@ Size EAGLView::pictureSize() const
 void EAGLView::setMelter(std::shared_ptr<Goopix> melter)
 {
     std::shared_ptr<Goopix> previous = std::move(mMelter);
+    if (previous && previous != melter) {
+        previous->setChangedHandler({});
+    }
     mMelter = std::move(melter);
+    if (mMelter) {
+        // What the engine changes is drawn when the event loop is next idle.
+        mMelter->setChangedHandler([this] { drawView(); });
+    }
     ++mPictureGeneration;
     previous.reset();
     if (viewFramebuffer != 0) {
@@ -369,15 +376,19 @@ void EAGLView::setMelter(std::shared_ptr<Goopix> melter)
 
 void EAGLView::convertVertexToGLSpace(Vertex &p) const { mProjection.convertToMesh(p, frameSize(), pictureSize()); }
 
-const InterfaceOrientationSource *EAGLView::parentController() const { return mOrientationSource; }
-
-void EAGLView::setParentController(TapReceiver *controller, const InterfaceOrientationSource *orientation)
+TouchSet EAGLView::meshTouches(const TouchSet &touches) const
 {
-    mParentController = controller;
-    mOrientationSource = orientation;
+    TouchSet mesh;
+    mesh.reserve(touches.size());
+    const Size frame = frameSize();
+    const Size picture = pictureSize();
+    for (const Touch &touch : touches) {
+        mesh.push_back(mProjection.toMesh(touch, frame, picture));
+    }
+    return mesh;
 }
 
-void EAGLView::touchesBegan(const TouchSet &touches, const TouchEvent &event)
+void EAGLView::touchesBegan(const TouchSet &touches, const TouchEvent &)
 {
     touchesInAction += static_cast<std::int32_t>(touches.size());
     if (!touches.empty()) {
@@ -385,7 +396,7 @@ void EAGLView::touchesBegan(const TouchSet &touches, const TouchEvent &event)
         lastTouchPoint.y = touches.front().y;
     }
     if (mMelter) {
-        mMelter->touchesBegan(touches, &event);
+        mMelter->meshTouchesBegan(meshTouches(touches));
     }
     emit touchesWereBegun();
 }
@@ -403,14 +414,14 @@ void EAGLView::penStroke(bool began, bool eraser)
     }
 }
 
-void EAGLView::touchesMoved(const TouchSet &touches, const TouchEvent &event)
+void EAGLView::touchesMoved(const TouchSet &touches, const TouchEvent &)
 {
     if (mMelter) {
-        mMelter->touchesMoved(touches, &event);
+        mMelter->meshTouchesMoved(meshTouches(touches));
     }
 }
 
-void EAGLView::touchesEnded(const TouchSet &touches, const TouchEvent &event)
+void EAGLView::touchesEnded(const TouchSet &touches, const TouchEvent &)
 {
     touchesInAction -= static_cast<std::int32_t>(touches.size());
     if (touchesInAction < 0) {
@@ -423,7 +434,7 @@ void EAGLView::touchesEnded(const TouchSet &touches, const TouchEvent &event)
         }
     }
     if (mMelter) {
-        mMelter->touchesEnded(touches, &event);
+        mMelter->meshTouchesEnded(meshTouches(touches));
     }
     if (touchesInAction == 0) {
         emit touchesWereAllEnded();

@@ -51,11 +51,10 @@ public:
     const MeshProjection &projection() const { return mProjection; }
     // Asks for a frame; the texture of a new picture is made at once, the frame follows when
     // the event loop is idle (or when something reads the pixels first).
-    void drawView() override;
+    void drawView();
     void orientationChanged() override;
     void setMelter(std::shared_ptr<Goopix> melter) override;
     void convertVertexToGLSpace(Vertex &point) const override;
-    const InterfaceOrientationSource *parentController() const override;
 
     bool needsDisplay() const { return mNeedsDisplay; }
     // Draws the frame that was asked for, if any, now.
@@ -80,9 +79,9 @@ public:
     QSizeF contentSize() const override;
 
     const std::shared_ptr<Goopix> &melter() const { return mMelter; }
-    TapReceiver *tapReceiver() const { return mParentController; }
-    // The controller: receives taps and answers the interface orientation.
-    void setParentController(TapReceiver *controller, const InterfaceOrientationSource *orientation);
+    // The controller, told of taps.
+    TapReceiver *parentController() const { return mParentController; }
+    void setParentController(TapReceiver *controller) { mParentController = controller; }
 
     // Device pixels per point of the renderbuffer; 0 (the default) follows the screen.
     void setContentScaleFactor(qreal scale) { mContentScale = scale; }
@@ -136,6 +135,8 @@ protected:
 private:
     // The held engine's picture area in mesh units; the engine's defaults without one.
     Size pictureSize() const;
+    // Touches from view points to mesh space, through the projection as it is now.
+    TouchSet meshTouches(const TouchSet &touches) const;
     void setNeedsDisplay();
     void display();
     void prepareTexture();
@@ -178,7 +179,6 @@ private:
     Vertex lastTouchPoint{0.0f, 0.0f, 0.0f, 0.0f};
     std::int32_t touchesInAction = 0;
 
-    const InterfaceOrientationSource *mOrientationSource = nullptr;
     EAGLDrawable mDrawable;
     int mFramesPresented = 0;
     qreal mContentScale = 0.0;

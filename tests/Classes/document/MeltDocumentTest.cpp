@@ -3,6 +3,7 @@
 // engines at rest, tells the screen first and gives the view the projection the grid needs.
 #include "Classes/document/MeltDocument.h"
 #include "Classes/engine/Goopix.h"
+#include "Classes/engine/InterfaceOrientation.h"
 #include "FakeDocumentView.h"
 #include "TestPictures.h"
 #include "VirtualTimeFixture.h"
@@ -23,6 +24,11 @@ bool sameProjection(const MeshProjection &a, const MeshProjection &b)
     const Rect rb = b.renderFrame();
     return a.rotated() == b.rotated() && std::memcmp(&ra, &rb, sizeof(Rect)) == 0;
 }
+
+class TurnedScreen final : public InterfaceOrientationSource {
+public:
+    InterfaceOrientation interfaceOrientation() const override { return InterfaceOrientation::LandscapeLeft; }
+};
 
 class MeltDocumentTest : public VirtualTimeFixture {
 protected:
@@ -89,6 +95,9 @@ TEST_P(ArrivalTest, LeavesBothEnginesAtRestAndTellsTheScreenBeforeAnythingChange
     const std::vector<std::shared_ptr<Goopix>> engines{document->engine(), second};
     ASSERT_TRUE(document->redo());
     GetParam().prepare(*document);
+    TurnedScreen screen;
+    document->setInterfaceOrientationSource(&screen);
+    EXPECT_EQ(document->engine()->interfaceOrientationSource(), &screen);
     // Both pictures' engines carry a wobble and wave mode.
     for (const auto &engine : engines) {
         engine->setAnimationMode(true);
@@ -108,6 +117,9 @@ TEST_P(ArrivalTest, LeavesBothEnginesAtRestAndTellsTheScreenBeforeAnythingChange
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(seenAtArrival, before);
     EXPECT_EQ(view.shown.back(), document->engine());
+    // The engine on screen asks the screen which way it is turned; the one gone asks nothing.
+    EXPECT_EQ(document->engine()->interfaceOrientationSource(), &screen);
+    EXPECT_EQ(before->interfaceOrientationSource(), nullptr);
     for (const auto &engine : {before, document->engine()}) {
         EXPECT_FALSE(engine->animationMode());
         EXPECT_EQ(engine->animationValue(), 1.0f);

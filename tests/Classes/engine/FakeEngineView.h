@@ -22,7 +22,7 @@ public:
 };
 
 // The engine's view without GL: a frame size, the render view's projection and touch
-// conversion, and a count of the frames the engine asked for.
+// conversion, and a count of the changes the held engine told of (the frames it would draw).
 class FakeEngineView : public EngineView {
 public:
     explicit FakeEngineView(Size size = {320.0f, 460.0f}) : mFrame(size) { resetOrientation(); }
@@ -30,8 +30,11 @@ public:
     ~FakeEngineView() override
     {
         // The engine must not keep pointing at a view that is gone.
-        if (mMelter && mMelter->view() == this) {
-            mMelter->setMView(nullptr);
+        if (mMelter) {
+            mMelter->setChangedHandler({});
+            if (mMelter->view() == this) {
+                mMelter->setMView(nullptr);
+            }
         }
     }
 
@@ -45,11 +48,15 @@ public:
     const MeshProjection &projection() const { return mProjection; }
     void setProjection(const MeshProjection &projection) { mProjection = projection; }
 
-    void drawView() override { ++drawCount; }
-
     void setMelter(std::shared_ptr<Goopix> melter) override
     {
+        if (mMelter && mMelter != melter) {
+            mMelter->setChangedHandler({});
+        }
         mMelter = std::move(melter);
+        if (mMelter) {
+            mMelter->setChangedHandler([this] { ++drawCount; });
+        }
         ++setMelterCount;
     }
     const std::shared_ptr<Goopix> &melter() const { return mMelter; }
@@ -69,9 +76,6 @@ public:
 
     void convertVertexToGLSpace(Vertex &p) const override { mProjection.convertToMesh(p, mFrame, picture()); }
 
-    const InterfaceOrientationSource *parentController() const override { return mParentController; }
-    void setParentController(const InterfaceOrientationSource *controller) { mParentController = controller; }
-
     int drawCount = 0;
     int setMelterCount = 0;
 
@@ -86,5 +90,4 @@ private:
     Size mFrame;
     MeshProjection mProjection;
     std::shared_ptr<Goopix> mMelter;
-    const InterfaceOrientationSource *mParentController = nullptr;
 };

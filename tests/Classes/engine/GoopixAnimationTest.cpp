@@ -22,7 +22,7 @@ protected:
         RunLoop::setMain(loop);
         engine = Goopix::initWithView(&view, Image(QImage(8, 8, QImage::Format_RGBA8888)));
         view.setMelter(engine);
-        view.setParentController(&controller);
+        engine->setInterfaceOrientationSource(&controller);
         view.drawCount = 0;
     }
     void TearDown() override
@@ -88,9 +88,9 @@ TEST_F(GoopixAnimationTest, AnimationValueIsCappedAtOneAndRedraws)
     }
 }
 
-TEST_F(GoopixAnimationTest, AnimationValueWithoutAViewOnlyStores)
+TEST_F(GoopixAnimationTest, AnimationValueWithNoOneListeningOnlyStores)
 {
-    engine->setMView(nullptr);
+    view.setMelter(nullptr);
     engine->setAnimationValue(0.3f);
     EXPECT_EQ(engine->animationValue(), 0.3f);
     EXPECT_EQ(view.drawCount, 0);
@@ -276,7 +276,7 @@ TEST_F(GoopixAnimationTest, InterfaceOrientationSwapsTheAxes)
         SCOPED_TRACE(row.name);
         SetUp();
         controller.orientation = row.interface;
-        view.setParentController(row.hasController ? &controller : nullptr);
+        engine->setInterfaceOrientationSource(row.hasController ? &controller : nullptr);
         tilt(row.ox, row.oy);
         const Vertex before = vertex(20, 28);
         step();
@@ -393,10 +393,12 @@ TEST_F(GoopixAnimationTest, RunningTimerKeepsTheEngineAlive)
     std::weak_ptr<Goopix> weak = engine;
     engine->setAccelerometerMode(true);
     view.setMelter(nullptr);
+    int ticks = 0;
+    engine->setChangedHandler([&ticks] { ++ticks; });
     engine.reset();
     ASSERT_FALSE(weak.expired());
     loop->advance(0.1);
-    EXPECT_EQ(view.drawCount, 2) << "the held engine keeps flowing";
+    EXPECT_EQ(ticks, 2) << "the held engine keeps flowing";
 
     weak.lock()->setAccelerometerMode(false);
     EXPECT_TRUE(weak.expired()) << "stopping the timer lets the engine go";

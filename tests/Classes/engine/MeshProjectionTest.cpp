@@ -55,6 +55,31 @@ TEST(MeshProjectionTest, TurnedProjectionAndConversion)
     }
 }
 
+// A touch goes into mesh space whole: both locations converted as points are, the finger's id
+// and gain kept.
+TEST(MeshProjectionTest, ATouchTakesBothLocationsIntoMeshSpaceAndKeepsItsGain)
+{
+    const Size picture{320.0f, 239.0f};
+    MeshProjection turned = MeshProjection::direct(kPortrait);
+    turned.setRotated(true);
+    turned = turned.turned(kLandscape, picture);
+    for (const MeshProjection &p : {MeshProjection::direct(kLandscape), turned}) {
+        const Size frame = kLandscape;
+        const Touch touch{7, 123.25f, 77.5f, 119.0f, 80.125f, 2.5f};
+        const Touch mesh = p.toMesh(touch, frame, picture);
+        Vertex at{touch.x, touch.y, 0.0f, 0.0f};
+        Vertex before{touch.previousX, touch.previousY, 0.0f, 0.0f};
+        p.convertToMesh(at, frame, picture);
+        p.convertToMesh(before, frame, picture);
+        EXPECT_EQ(mesh.x, at.x);
+        EXPECT_EQ(mesh.y, at.y);
+        EXPECT_EQ(mesh.previousX, before.x);
+        EXPECT_EQ(mesh.previousY, before.y);
+        EXPECT_EQ(mesh.id, 7);
+        EXPECT_EQ(mesh.gain, 2.5f);
+    }
+}
+
 TEST(MeshProjectionTest, MeshRectanglesLandWhereTheViewShowsThem)
 {
     // Direct: the mesh's y runs up, the view's down.

@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(view->context()) << "no OpenGL ES context";
         view->resize(320, 460);
         view->resetOrientation();
-        view->setParentController(&taps, nullptr);
+        view->setParentController(&taps);
     }
 
     std::shared_ptr<Goopix> engineFor(const QImage &picture)
@@ -162,7 +162,7 @@ TEST_F(EAGLViewTest, TapsAreTouchesThatEndWhereTheLastOneBegan)
         view = std::make_unique<EAGLView>();
         view->resize(320, 460);
         CountingTaps counter;
-        view->setParentController(&counter, nullptr);
+        view->setParentController(&counter);
         for (const Step &s : c.steps) {
             if (s.kind == 'b') {
                 view->sendTouchesBegan(s.touches);
@@ -238,6 +238,70 @@ TEST_F(EAGLViewTest, RequestsOfOneTurnDrawOneFrameAndReadingPixelsDrawsItFirst)
     EXPECT_EQ(view->framesPresented(), frames + 3);
     QCoreApplication::processEvents();
     EXPECT_EQ(view->framesPresented(), frames + 3) << "nothing left to draw";
+}
+
+TEST_F(EAGLViewTest, TheHeldEngineSaysWhatChangedAndAnEngineLetGoDrawsNothing)
+{
+    view->layoutSubviews();
+    auto first = engineFor(solid(64, 64, Qt::gray));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(view->needsDisplay());
+    first->setAnimationValue(0.5f);
+    EXPECT_TRUE(view->needsDisplay()) << "a change of the held engine asks for a frame";
+    QCoreApplication::processEvents();
+
+    auto second = engineFor(solid(64, 64, Qt::gray));
+    QCoreApplication::processEvents();
+    const int frames = view->framesPresented();
+    first->setAnimationValue(0.25f);
+    first->undoImage();
+    EXPECT_FALSE(view->needsDisplay()) << "the engine let go no longer draws through the view";
+    second->setAnimationValue(0.25f);
+    EXPECT_TRUE(view->needsDisplay());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->framesPresented(), frames + 1);
+}
+
+// The view hands the engine its touches in mesh space, the finger's gain with them: a drag
+// through the turned view melts as the same drag given to the engine in mesh points.
+TEST_F(EAGLViewTest, TouchesReachTheEngineInMeshSpaceWithTheirGain)
+{
+    view->layoutSubviews();
+    auto engine = engineFor(solid(64, 64, Qt::gray));
+    // The same picture's engine, held by no view: its touches are given in mesh points.
+    auto twin = Goopix::initWithView(view.get(), Image(solid(64, 64, Qt::gray)));
+    view->makeContextCurrent();
+    twin->prepareTexture();
+    twin->setMView(nullptr);
+    const std::vector<Vertex> rest = engine->gridSnapshot();
+    ASSERT_TRUE(twin->gridEquals(rest));
+    view->resize(460, 320);
+    view->orientationChanged();
+    ASSERT_TRUE(view->rotated());
+    const MeshProjection projection = view->projection();
+    const Size frame = view->frameSize();
+    const Size picture{static_cast<float>(engine->imgRenderWidth()), static_cast<float>(engine->imgRenderHeight())};
+    const auto mesh = [&](const TouchSet &touches) {
+        TouchSet out;
+        for (const Touch &t : touches) {
+            out.push_back(projection.toMesh(t, frame, picture));
+        }
+        return out;
+    };
+    Touch a = finger(1, 200, 150);
+    a.gain = 2.5f;
+    view->sendTouchesBegan({a});
+    twin->meshTouchesBegan(mesh({a}));
+    for (int k = 1; k <= 12; ++k) {
+        const Touch to{1, 200.0f + 3.0f * k, 150.0f - 2.0f * k, 200.0f + 3.0f * (k - 1), 150.0f - 2.0f * (k - 1)};
+        view->sendTouchesMoved({to});
+        twin->meshTouchesMoved(mesh({to}));
+    }
+    const Touch last{1, 236.0f, 126.0f, 236.0f, 126.0f};
+    view->sendTouchesEnded({last});
+    twin->meshTouchesEnded(mesh({last}));
+    ASSERT_FALSE(engine->gridEquals(rest)) << "the drag melted";
+    EXPECT_TRUE(engine->gridEquals(twin->gridSnapshot())) << "bit for bit";
 }
 
 TEST_F(EAGLViewTest, DrawsThePictureOverTheWholeGridAndNothingWithoutAnEngine)
