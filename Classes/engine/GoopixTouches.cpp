@@ -3,7 +3,6 @@
 #include "Classes/engine/Goopix.h"
 
 #include "Classes/engine/EngineView.h"
-#include "Classes/engine/Float32.h"
 #include "Classes/engine/tools/MeltingMoveTool.h"
 #include "Classes/engine/tools/MeltingProtectTool.h"
 #include "Classes/engine/tools/MeltingSwirlTool.h"
@@ -16,11 +15,9 @@
 
 namespace {
 
-constexpr int kBrushRadius = 70;
-
 // The user's brush size scales every tool's reach; 1 keeps the design's.
 float brushSize() { return ToolSettings::shared().brush.size; }
-float brushRadius() { return static_cast<float>(kBrushRadius) * brushSize(); }
+float brushRadius() { return MeltingTool::kBrushReach * brushSize(); }
 
 bool protectBrush() { return ToolSettings::shared().protect != ToolSettings::Protect::Off; }
 
@@ -176,7 +173,7 @@ void Goopix::initTouchTool()
     } else if (count == 2) {
         const Vertex center{(touchPoint1.x + touchPoint2.x) * 0.5f, (touchPoint1.y + touchPoint2.y) * 0.5f, 0.0f, 0.0f};
         const float spread = slotDistance(touchPoint1, touchPoint2);
-        const float reach = f32(20.0 + 0.5 * static_cast<double>(spread));
+        const float reach = MeltingZoomTool::reachFor(spread);
         // The spread is measured against the fingers' own reach; the brush's size scales
         // only how far around them the picture bulges.
         const float radius = reach * brushSize();
@@ -197,7 +194,7 @@ void Goopix::initTouchTool()
         if (r3 > farthest) {
             farthest = r3;
         }
-        const float radius = (farthest + 20.0f) * brushSize();
+        const float radius = MeltingSwirlTool::reachFor(farthest) * brushSize();
         selectVerticesAt(center, static_cast<int>(radius));
         mMeltingTool = std::make_shared<MeltingSwirlTool>(mSelectedVertices.get(), mNumSelectedVertices, this);
         mMeltingTool->setCenter(center);

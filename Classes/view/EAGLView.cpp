@@ -15,6 +15,7 @@
 EAGLView::EAGLView(QWidget *parent) : TouchView(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, true);
+    setToolReach(&mToolReach);
     mDrawable.setOpaque(true);
     mDrawable.setRetainedBacking(false);
     // Frames stay in the renderbuffer until they are painted: the paint reads them straight

@@ -4,6 +4,7 @@
 #include "Classes/document/DocumentView.h"
 #include "Classes/engine/EngineView.h"
 #include "Classes/engine/MeshProjection.h"
+#include "Classes/engine/tools/MeltingToolReach.h"
 #include "Classes/view/FramePlacement.h"
 #include "Classes/engine/Vertex.h"
 #include "platform/gl/EAGLDrawable.h"
@@ -175,6 +176,8 @@ private:
     // The engine an eraser stroke put into undo brush mode, to be put back when it ends.
     std::weak_ptr<Goopix> mErasing;
     MeshProjection mProjection;
+    // The mouse's fingers ask the tools how far they reach.
+    MeltingToolReach mToolReach;
     TapReceiver *mParentController = nullptr;
     Vertex lastTouchPoint{0.0f, 0.0f, 0.0f, 0.0f};
     std::int32_t touchesInAction = 0;

@@ -25,38 +25,43 @@ MouseTouchEmulator::MouseTouchEmulator(Sink sink, QObject *parent)
 namespace {
 
 constexpr int kWheelNotchLimit = 5; // 1.3^5 ≈ 3.7, the last step below the engine's limit of 4
-constexpr float kWheelReach = 20.0f + MouseTouchEmulator::kWheelSpread;
-
-// Half the fingers' distance that gives a scale of kWheelZoom^notches: the engine scales by
-// (distance + 20) / (2 × reach), with reach = 20 + kWheelSpread at landing.
-double wheelHalfSpread(double scale)
-{
-    const double distance = scale * 2.0 * kWheelReach - 20.0;
-    return std::max(1.0, distance / 2.0);
-}
 
 } // namespace
 
-float MouseTouchEmulator::reach(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+float MouseTouchEmulator::oneFingerReach() const { return mToolReach ? mToolReach->oneFingerReach() : 0.0f; }
+
+float MouseTouchEmulator::twoFingerReach(float halfSpread) const
 {
-    // The engine's reach: one finger 70 points; two fingers 20 more than half their distance;
-    // three fingers 20 more than their circle.
-    constexpr float kOneFinger = 70.0f;
-    constexpr float kThree = kTurnRadius + 20.0f;
+    return mToolReach ? mToolReach->twoFingerReach(halfSpread * 2.0f) : 0.0f;
+}
+
+float MouseTouchEmulator::threeFingerReach() const { return mToolReach ? mToolReach->threeFingerReach(kTurnRadius) : 0.0f; }
+
+double MouseTouchEmulator::wheelHalfSpread(double scale) const
+{
+    if (!mToolReach) {
+        return kWheelSpread;
+    }
+    const double distance = mToolReach->twoFingerDistance(scale, twoFingerReach(kWheelSpread));
+    return std::max(1.0, distance / 2.0);
+}
+
+float MouseTouchEmulator::reach(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) const
+{
     if ((buttons & Qt::MiddleButton) || ((buttons & Qt::LeftButton) && (modifiers & Qt::ControlModifier))) {
-        return kThree;
+        return threeFingerReach();
     }
     if (buttons & Qt::RightButton) {
-        return 20.0f + kSpread;
+        return twoFingerReach(kSpread);
     }
     if (buttons & Qt::LeftButton) {
-        return kOneFinger;
+        return oneFingerReach();
     }
     if (modifiers & Qt::ControlModifier) {
-        return kThree; // a Ctrl-drag would turn here
+        return threeFingerReach(); // a Ctrl-drag would turn here
     }
     if (modifiers & Qt::ShiftModifier) {
-        return kThree; // Shift with the wheel turns here
+        return threeFingerReach(); // Shift with the wheel turns here
     }
     return 0.0f;
 }
@@ -65,12 +70,12 @@ float MouseTouchEmulator::activeReach() const
 {
     switch (mMode) {
     case Mode::TwoDrag:
-        return 20.0f + kSpread;
+        return twoFingerReach(kSpread);
     case Mode::TwoWheel:
-        return kWheelReach;
+        return twoFingerReach(kWheelSpread);
     case Mode::ThreeDrag:
     case Mode::ThreeWheel:
-        return kTurnRadius + 20.0f;
+        return threeFingerReach();
     case Mode::None:
         break;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/foundation/ToolReach.h"
 #include "platform/foundation/Touch.h"
 
 #include <QObject>
@@ -16,8 +17,9 @@ class QWheelEvent;
 // around the point where it went down; the middle button, or Ctrl with the left, turns three
 // fingers around that point by the horizontal distance dragged (a quarter turn per 100 points,
 // to the right clockwise); the wheel spreads or pinches two fingers around the pointer, each
-// notch scaling the picture inside the fingers' reach (70 points, as one finger's) by 1.3, and Shift with the wheel
-// turns three. (The plain left button is the view's own single finger.)
+// notch scaling the picture inside the fingers' reach (as wide as one finger's) by 1.3, and Shift
+// with the wheel turns three. (The plain left button is the view's own single finger.) How far
+// the tools reach, and how the two-finger tool scales, the tools say (ToolReach).
 class MouseTouchEmulator : public QObject {
     Q_OBJECT
 public:
@@ -46,8 +48,7 @@ public:
     static constexpr float kTurnRadius = 40.0f; // radius of the three-finger circle
     static constexpr double kDragTurn = 1.5707963267948966 / 100.0; // radians per point dragged sideways
     // The wheel's two fingers land this far apart on each side, and each notch scales what lies
-    // between them by this factor. The engine's two-finger reach is 20 points more than half the
-    // fingers' distance, and its scale is (distance + 20) / (2 × reach at landing).
+    // between them by this factor.
     static constexpr float kWheelSpread = 50.0f;
     static constexpr double kWheelZoom = 1.3;
     static constexpr double kWheelTurn = 0.17;  // radians per wheel notch
@@ -59,9 +60,12 @@ public:
     static constexpr float kDragGain = 1.0f / 0.35f;
     static constexpr float kTurnGain = 1.0f / 0.7f;
 
+    // The tools asked how far they reach; without them nothing reaches and the wheel's fingers
+    // stay where they landed.
+    void setToolReach(const ToolReach *reach) { mToolReach = reach; }
     // How far the engine's tool reaches around the pointer for what the mouse would do now,
     // in points, or 0 when nothing would touch the picture.
-    static float reach(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    float reach(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) const;
     // The reach of the gesture that is running, or 0.
     float activeReach() const;
     // Where the running gesture is centred (the press point or the wheel's anchor).
@@ -70,6 +74,12 @@ public:
 private:
     enum class Mode { None, TwoDrag, ThreeDrag, TwoWheel, ThreeWheel };
     TouchSet fingersFor(QPointF pointer) const;
+    float oneFingerReach() const;
+    // Two fingers `halfSpread` each side of their centre; three on the turning circle.
+    float twoFingerReach(float halfSpread) const;
+    float threeFingerReach() const;
+    // Half the wheel fingers' distance that gives a scale of `scale`.
+    double wheelHalfSpread(double scale) const;
     void begin(Mode mode, QPointF anchor, QPointF pointer);
     // Lands the wheel's fingers of this mode at `position` unless they are down; false while a
     // button's gesture runs.
@@ -77,6 +87,7 @@ private:
     void wheelMoved(QPointF position);
 
     Sink mSink;
+    const ToolReach *mToolReach = nullptr;
     Mode mMode = Mode::None;
     Qt::MouseButton mButton = Qt::NoButton;
     QPointF mAnchor;

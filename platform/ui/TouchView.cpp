@@ -61,13 +61,19 @@ TouchView::ReachRing TouchView::reachRing() const
         ring.radius = mEmulator->activeReach();
     } else if (mPointerInside || mFingers.contains(kMouseFinger)) {
         ring.centre = mPointer;
-        ring.radius = MouseTouchEmulator::reach(mButtons, mModifiers);
+        ring.radius = mEmulator->reach(mButtons, mModifiers);
         if (ring.radius == 0.0f && mPointerInside && QDateTime::currentMSecsSinceEpoch() < mReachFlashUntil) {
-            ring.radius = MouseTouchEmulator::reach(Qt::LeftButton, Qt::NoModifier);
+            ring.radius = mEmulator->reach(Qt::LeftButton, Qt::NoModifier);
         }
     }
     ring.radius *= mReachScale;
     return ring;
+}
+
+void TouchView::setToolReach(const ToolReach *reach)
+{
+    mEmulator->setToolReach(reach);
+    update();
 }
 
 void TouchView::setReachScale(float scale)

@@ -19,6 +19,7 @@
 class KeyboardTouchEmulator;
 class QPainter;
 class MouseTouchEmulator;
+class ToolReach;
 class TouchpadGestures;
 class PenTouchEmulator;
 
@@ -68,6 +69,8 @@ public:
     };
     ReachRing reachRing() const;
 
+    // Whom the mouse's fingers ask how far the tools reach (the ring, the wheel's spread).
+    void setToolReach(const ToolReach *reach);
     // The user's brush size scales every reach the ring shows.
     void setReachScale(float scale);
     float reachScale() const { return mReachScale; }

@@ -9,6 +9,9 @@ class MeltingSwirlTool final : public MeltingTool {
 public:
     using MeltingTool::MeltingTool;
     std::optional<UndoHistory::Step> undoStep() const override { return UndoHistory::Step::Swirl; }
+    // How far the tool reaches, at the design's brush: 20 points beyond the finger farthest
+    // from the fingers' centre.
+    static float reachFor(float farthest) { return farthest + 20.0f; }
 
     // Signed angle (radians, counter-clockwise positive) through which a finger moved about
     // the centre since the previous event.

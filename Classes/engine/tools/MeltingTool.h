@@ -23,6 +23,10 @@ struct Vertex;
 // symmetric where the copies overlap. Without a context the tools act as the design's.
 class MeltingTool : public MeltingToolProtocol {
 public:
+    // How far one finger's tools (the drag, the undo and the protect brush) reach around the
+    // finger, in points, at the design's brush.
+    static constexpr float kBrushReach = 70.0f;
+
     MeltingTool(Vertex **vertexArray, std::int32_t size, Goopix *melter);
     ~MeltingTool() override = default;
     MeltingTool(const MeltingTool &) = delete;

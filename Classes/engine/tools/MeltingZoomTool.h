@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Classes/engine/Float32.h"
 #include "Classes/engine/tools/MeltingTool.h"
 
 // Two fingers: scales offsets from the centre by the change of the fingers' spread since the
@@ -9,6 +10,12 @@ class MeltingZoomTool final : public MeltingTool {
 public:
     MeltingZoomTool(Vertex **vertexArray, std::int32_t size, Goopix *melter);
     std::optional<UndoHistory::Step> undoStep() const override { return UndoHistory::Step::Bulge; }
+
+    // How far the tool reaches for fingers `distance` points apart, at the design's brush:
+    // 20 points beyond half their distance.
+    static float reachFor(float distance) { return f32(20.0 + 0.5 * static_cast<double>(distance)); }
+    // It scales by (distance + 20) / (2 × reach at landing); the distance that gives `scale`.
+    static double distanceFor(double scale, double landingReach) { return scale * 2.0 * landingReach - 20.0; }
 
     float getLastZoom() const { return lastZoom; }
     // The fingers' reach at landing, that the spread is measured against; the radius of

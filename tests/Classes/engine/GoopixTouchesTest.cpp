@@ -543,3 +543,54 @@ TEST_F(GoopixTouchesTest, ResetDropsCountAndToolButKeepsSlots)
     EXPECT_EQ(kindOf(engine->meltingTool()), ToolKind::Move);
     EXPECT_EQ(slot(0).x, 30.0f);
 }
+
+// What the mouse's ring and wheel fingers are told is what the tools do: each gesture's tool
+// reaches as far as the tools say, and two fingers moved to the distance they name scale by it.
+TEST_F(GoopixTouchesTest, TheToolsReachAsFarAsTheyTellTheMouse)
+{
+    const MeltingToolReach reach;
+    struct Row {
+        const char *name;
+        TouchSet fingers;
+        bool undoBrush;
+        float expected;
+    };
+    const float farthest = std::hypot(200.0f - 200.0f, 260.0f - 220.0f);
+    const Row rows[] = {
+        {"drag", {down(100, 100)}, false, reach.oneFingerReach()},
+        {"undo brush", {down(100, 100)}, true, reach.oneFingerReach()},
+        {"two fingers", {down(100, 100), down(160, 180)}, false, reach.twoFingerReach(100.0f)},
+        {"three fingers", {down(200, 260), down(200 - 34.641016f, 200), down(200 + 34.641016f, 200)}, false,
+         0.0f},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        engine->resetTouches();
+        engine->setUndo(row.undoBrush);
+        began(row.fingers);
+        const MeltingTool *tool = engine->meltingTool();
+        ASSERT_NE(tool, nullptr);
+        if (row.fingers.size() == 3) {
+            float far = 0.0f;
+            for (int k = 0; k < 3; ++k) {
+                far = std::max(far, std::hypot(slot(k).x - tool->getCenterX(), slot(k).y - tool->getCenterY()));
+            }
+            EXPECT_EQ(tool->getDistance(), reach.threeFingerReach(far));
+            EXPECT_NEAR(far, farthest, 0.5f);
+        } else {
+            EXPECT_EQ(tool->getDistance(), row.expected);
+        }
+        ended(row.fingers);
+    }
+    engine->setUndo(false);
+    EXPECT_EQ(reach.oneFingerReach(), 70.0f) << "the design's brush";
+
+    // Two fingers 100 apart, moved apart to the distance the tools name for 1.3.
+    const float landing = reach.twoFingerReach(100.0f);
+    const float half = static_cast<float>(reach.twoFingerDistance(1.3, landing) / 2.0);
+    began({down(150, 200), down(250, 200)});
+    moved({move(150, 200, 200 - half, 200), move(250, 200, 200 + half, 200)});
+    const auto *zoom = dynamic_cast<const MeltingZoomTool *>(engine->meltingTool());
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_NEAR(zoom->getLastZoom(), 1.3f, 1e-5f);
+}

@@ -6,6 +6,7 @@
 #include "Classes/engine/tools/MeltingMoveTool.h"
 #include "Classes/engine/tools/MeltingSwirlTool.h"
 #include "Classes/engine/tools/MeltingUndoTool.h"
+#include "Classes/engine/tools/MeltingToolReach.h"
 #include "Classes/engine/tools/MeltingZoomTool.h"
 #include "platform/foundation/ManualRunLoop.h"
 

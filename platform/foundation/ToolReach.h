@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// What the fingers made up for a mouse ask of the melting tools: how far the tool a gesture
+// chooses reaches around its fingers, at the design's brush, in points. The tools answer it; the
+// input layer only asks, so no number of theirs is copied here.
+class ToolReach {
+public:
+    virtual ~ToolReach() = default;
+
+    // One finger's tool: the drag, or the undo or protect brush.
+    virtual float oneFingerReach() const = 0;
+    // The two-finger tool's for fingers `distance` points apart.
+    virtual float twoFingerReach(float distance) const = 0;
+    // The three-finger tool's for fingers whose farthest lies `farthest` from their centre.
+    virtual float threeFingerReach(float farthest) const = 0;
+    // How far apart two fingers that landed with `landingReach` must be for the two-finger tool
+    // to scale what lies between them by `scale`.
+    virtual double twoFingerDistance(double scale, double landingReach) const = 0;
+};
