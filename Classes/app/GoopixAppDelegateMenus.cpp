@@ -7,6 +7,7 @@
 #include "Classes/app/GoopixAppDelegate.h"
 #include "Classes/app/GoopixViewController.h"
 #include "Classes/app/PrintController.h"
+#include "Classes/app/ScreenActions.h"
 #include "Classes/app/MeltToolsController.h"
 #include "Classes/engine/Goopix.h"
 #include "platform/input/Accelerometer.h"
@@ -50,14 +51,19 @@ QAction *addPictureKey(QMenu *menu, QWidget *picture, const QString &text, const
     return action;
 }
 
-void changeWobbleSpeed(GoopixViewController *controller, float delta)
+// A row of the screen's table as a menu entry: the toolbar's own action where it has one
+// (its key then works anywhere), otherwise an entry whose key works on the picture only.
+QAction *addRow(QMenu *menu, QWidget *picture, const ScreenAction &row)
 {
-    const auto &melter = controller->melter();
-    if (!melter || !melter->animationMode()) {
-        return;
+    if (row.action && !row.onPicture) {
+        row.action->setShortcut(row.key);
+        menu->addAction(row.action);
+        return row.action;
     }
-    const float speed = std::clamp(melter->animationSpeed() + delta, 0.1f, 1.0f);
-    melter->setAnimationSpeed(speed);
+    if (row.onPicture) {
+        return addPictureKey(menu, picture, row.text, row.key, row.handler);
+    }
+    return addItem(menu, row.text, row.key, row.handler);
 }
 
 } // namespace
@@ -67,22 +73,19 @@ void GoopixAppDelegate::buildMenus()
     GoopixViewController *c = mViewController;
     Ui::GoopixViewController &ui = c->ui();
     QWidget *picture = c->renderView();
+    const ScreenActions &actions = ScreenActions::of(c);
+    const auto addAction = [&](QMenu *menu, const char *id) { return addRow(menu, picture, *actions.find(QLatin1String(id))); };
     picture->setFocusPolicy(Qt::StrongFocus);
     QMenuBar *bar = mWindow->menuBar();
 
     // The screen's own controls go into the menus, so a menu entry, a shortcut and a tap on the
     // control are one and the same action (and a disabled source is disabled everywhere).
     QMenu *file = bar->addMenu(tr("&File"));
-    // Ctrl+O and Ctrl+S are the desktop's Open and Save (of a picture or melt file); the
-    // phone's sources and the album and service have keys of their own.
-    ui.libButton->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
-    ui.rollButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    ui.photoButton->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     addDocumentItems(file);
     file->addSeparator();
-    file->addAction(ui.libButton);
-    file->addAction(ui.rollButton);
-    file->addAction(ui.photoButton);
+    for (const char *source : {"library", "roll", "photo"}) {
+        addAction(file, source);
+    }
     file->addSeparator();
     addItem(file, tr("Save to Al&bum"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), [c] { c->saveToAlbum(); })
         ->setObjectName(QStringLiteral("saveToAlbumAction"));
@@ -112,13 +115,12 @@ void GoopixAppDelegate::buildMenus()
     buildEditMenu(bar);
 
     QMenu *melt = bar->addMenu(tr("&Melt"));
-    addPictureKey(melt, picture, tr("&Undo Brush"), QKeySequence(Qt::Key_U), [&ui] { ui.undoButton->trigger(); });
-    addPictureKey(melt, picture, tr("&Wobble"), QKeySequence(Qt::Key_A), [&ui] { ui.animationButton->trigger(); });
-    addPictureKey(melt, picture, tr("Wobble &Faster"), QKeySequence(Qt::Key_Plus), [c] { changeWobbleSpeed(c, 0.1f); });
-    addPictureKey(melt, picture, tr("Wobble &Slower"), QKeySequence(Qt::Key_Minus), [c] { changeWobbleSpeed(c, -0.1f); });
+    for (const char *command : {"undo", "animation", "faster", "slower"}) {
+        addAction(melt, command);
+    }
     melt->addSeparator();
-    addPictureKey(melt, picture, tr("Wa&ve Mode"), QKeySequence(Qt::Key_W), [&ui] { ui.accelerometerButton->click(); });
-    addPictureKey(melt, picture, tr("Hide or Show &Bars"), QKeySequence(Qt::Key_B), [c] { c->hideBars(!c->areBarsHidden()); });
+    addAction(melt, "wave");
+    addAction(melt, "bars");
     auto *tools = new MeltToolsController(c, mStatusBar, this);
     tools->setObjectName(QStringLiteral("meltTools"));
     tools->addMeltItems(melt, picture);
@@ -169,8 +171,7 @@ void GoopixAppDelegate::buildMenus()
         orientations->addAction(item);
         mOrientationItems.append({orientation, item});
     }
-    mRotationLockItem = addPictureKey(device, picture, tr("Rotation L&ock"),
-                                      QKeySequence(Qt::Key_L), [&ui] { ui.rotationProtectorButton->click(); });
+    mRotationLockItem = addAction(device, "turn");
     mRotationLockItem->setCheckable(true);
     mRotationLockItem->setObjectName(QStringLiteral("rotationLockItem"));
     // A refused choice leaves the check marks where the screen really stands.
@@ -178,7 +179,7 @@ void GoopixAppDelegate::buildMenus()
     connect(orientations, &QActionGroup::triggered, this, [this] { showTurnState(); });
 
     QMenu *help = bar->addMenu(tr("&Help"));
-    addItem(help, tr("Goopix &Help"), QKeySequence::HelpContents, [&ui] { ui.helpButton->click(); });
+    addAction(help, "help");
     addItem(help, tr("&About Goopix"), {}, [this] {
         // Opened, not run: the screen's timers and scripts go on while it shows.
         // The licence's notices for an interactive program: the licence, no warranty, where to read more.

@@ -6,6 +6,7 @@
 #include "Classes/app/AnimationExporter.h"
 #include "Classes/app/GoopixAppDelegate.h"
 #include "Classes/app/GoopixViewController.h"
+#include "Classes/app/ScreenActions.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/graphics/ImageLoader.h"
 #include "platform/input/Accelerometer.h"
@@ -14,8 +15,6 @@
 #include "platform/input/DeviceOrientation.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/InterfaceObserver.h"
-#include "platform/ui/NavigationBar.h"
-#include "ui_GoopixViewController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -184,43 +183,7 @@ bool ScriptPlayer::perform(const InputScript::Command &c, QString *error, bool *
 
 bool ScriptPlayer::tap(const QString &control, QString *error)
 {
-    Ui::GoopixViewController &ui = mDelegate->viewController()->ui();
-    auto trigger = [&](QAction *action) {
-        if (!action->isEnabled()) {
-            *error = QStringLiteral("“%1” is not available here").arg(control);
-            return false;
-        }
-        action->trigger();
-        return true;
-    };
-    if (control == QLatin1String("photo")) return trigger(ui.photoButton);
-    if (control == QLatin1String("roll")) return trigger(ui.rollButton);
-    if (control == QLatin1String("library")) return trigger(ui.libButton);
-    if (control == QLatin1String("undo")) return trigger(ui.undoButton);
-    if (control == QLatin1String("animation")) return trigger(ui.animationButton);
-    if (control == QLatin1String("save")) return trigger(ui.saveButton);
-    if (control == QLatin1String("help")) {
-        ui.helpButton->click();
-        return true;
-    }
-    if (control == QLatin1String("wave")) {
-        ui.accelerometerButton->click();
-        return true;
-    }
-    if (control == QLatin1String("turn")) {
-        ui.rotationProtectorButton->click();
-        return true;
-    }
-    if (control == QLatin1String("return")) {
-        if (ui.upBar->depth() < 2) {
-            *error = QStringLiteral("there is no page to return from");
-            return false;
-        }
-        ui.upBar->pressBack();
-        return true;
-    }
-    *error = QStringLiteral("unknown control “%1”").arg(control);
-    return false;
+    return ScreenActions::of(mDelegate->viewController()).trigger(control, error);
 }
 
 bool ScriptPlayer::answer(int index, QString *error)
@@ -254,7 +217,7 @@ bool ScriptPlayer::open(const QString &path, QString *error)
         return false;
     }
     GoopixViewController *controller = mDelegate->viewController();
-    controller->ui().libButton->trigger();
+    ScreenActions::of(controller).trigger(QStringLiteral("library"));
     ImagePickerController *picker = controller->picker();
     if (!picker) {
         *error = QStringLiteral("the photo library did not open");

@@ -4,6 +4,7 @@
 #include "Classes/view/EAGLView.h"
 #include "Classes/app/GoopixAppDelegate.h"
 #include "Classes/app/GoopixViewController.h"
+#include "Classes/app/ScreenActions.h"
 #include "Classes/script/ScriptPlayer.h"
 #include "Classes/engine/tools/ToolSettings.h"
 #include "platform/foundation/ManualRunLoop.h"
@@ -13,14 +14,13 @@
 #include "platform/input/DeviceOrientation.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/InterfaceObserver.h"
-#include "platform/ui/NavigationBar.h"
-#include "ui_GoopixViewController.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QAbstractButton>
+#include <QAction>
 #include <QTimer>
-#include <QToolButton>
 
 #include <cmath>
 
@@ -161,27 +161,23 @@ void ScriptRecorder::finish()
 void ScriptRecorder::hookControls()
 {
     GoopixViewController *controller = mDelegate->viewController();
-    Ui::GoopixViewController &ui = controller->ui();
-    auto tap = [this](const char *name) {
+    auto tap = [this](const QString &name) {
         return [this, name] {
             InputScript::Command c;
             c.kind = InputScript::Kind::Tap;
-            c.text = QString::fromLatin1(name);
+            c.text = name;
             record(c);
         };
     };
     // Connected before the screen's own handlers run? No: after; the order of lines still
     // matches, because a tap's effects are recorded by what follows it.
-    connect(ui.photoButton, &QAction::triggered, this, tap("photo"));
-    connect(ui.rollButton, &QAction::triggered, this, tap("roll"));
-    connect(ui.libButton, &QAction::triggered, this, tap("library"));
-    connect(ui.undoButton, &QAction::triggered, this, tap("undo"));
-    connect(ui.animationButton, &QAction::triggered, this, tap("animation"));
-    connect(ui.saveButton, &QAction::triggered, this, tap("save"));
-    connect(ui.helpButton, &QToolButton::clicked, this, tap("help"));
-    connect(ui.accelerometerButton, &QAbstractButton::clicked, this, tap("wave"));
-    connect(ui.rotationProtectorButton, &QAbstractButton::clicked, this, tap("turn"));
-    connect(ui.upBar->backButton(), &QToolButton::clicked, this, tap("return"));
+    for (const ScreenAction &row : ScreenActions::of(controller).rows()) {
+        if (auto *action = qobject_cast<QAction *>(row.control)) {
+            connect(action, &QAction::triggered, this, tap(row.id));
+        } else if (auto *button = qobject_cast<QAbstractButton *>(row.control)) {
+            connect(button, &QAbstractButton::clicked, this, tap(row.id));
+        }
+    }
 
     auto edit = [this](InputScript::Kind kind) {
         return [this, kind] {

@@ -4,6 +4,7 @@
 #include "Classes/app/ExportAnimationDialog.h"
 #include "Classes/app/GoopixAppDelegate.h"
 #include "Classes/app/GoopixViewController.h"
+#include "Classes/app/ScreenActions.h"
 #include "Classes/view/EAGLView.h"
 #include "TemporaryDocuments.h"
 #include "platform/foundation/ManualRunLoop.h"
@@ -534,6 +535,38 @@ TEST_F(GermanInterfaceTest, TheHelpListsEveryMenuCommandsKey)
                 missing << text;
             }
         }
+        EXPECT_TRUE(missing.isEmpty()) << language << ": not on the help page: " << missing.join(u' ').toStdString();
+        delegate.reset();
+    }
+}
+
+// Every command of the screen's table that has a key is on both help pages with that key.
+TEST_F(GermanInterfaceTest, TheHelpListsEveryScreenCommandsKey)
+{
+    for (const char *language : {"en", "de"}) {
+        useLanguage(language);
+        launch();
+        const QString page = helpPage(language);
+        ASSERT_FALSE(page.isEmpty()) << language;
+        QStringList missing;
+        int keys = 0;
+        for (const ScreenAction &row : ScreenActions::of(delegate->viewController()).rows()) {
+            if (row.key.isEmpty()) {
+                continue;
+            }
+            ++keys;
+            // As the page writes it, with a minus sign for the minus key.
+            QString text = row.key.toString(QKeySequence::NativeText);
+            if (text == QLatin1String("-")) {
+                text = QStringLiteral("−");
+            }
+            const QString written =
+                QStringLiteral("<kbd>%1</kbd>").arg(text.split(u'+').join(QStringLiteral("</kbd> + <kbd>")));
+            if (!page.contains(text == QLatin1String("+") ? QStringLiteral("<kbd>+</kbd>") : written)) {
+                missing << row.id + u'=' + text;
+            }
+        }
+        EXPECT_GE(keys, 10) << language;
         EXPECT_TRUE(missing.isEmpty()) << language << ": not on the help page: " << missing.join(u' ').toStdString();
         delegate.reset();
     }

@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/app/ScreenActions.h"
+
+#include "Classes/app/GoopixViewController.h"
+#include "Classes/engine/Goopix.h"
+#include "platform/ui/NavigationBar.h"
+#include "ui_GoopixViewController.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+// The menus' texts keep the translations (and the context) they have always had.
+QString menuText(const char *text)
+{
+    return QCoreApplication::translate("GoopixAppDelegate", text);
+}
+
+void changeWobbleSpeed(GoopixViewController *screen, float delta)
+{
+    const auto &melter = screen->melter();
+    if (!melter || !melter->animationMode()) {
+        return;
+    }
+    melter->setAnimationSpeed(std::clamp(melter->animationSpeed() + delta, 0.1f, 1.0f));
+}
+
+// A plain letter or sign acts on the picture only; a key with Ctrl or a function key acts anywhere.
+bool isPictureKey(const QKeySequence &key)
+{
+    if (key.isEmpty()) {
+        return false;
+    }
+    const int code = key[0].key();
+    return key[0].keyboardModifiers() == Qt::NoModifier && !(code >= Qt::Key_F1 && code <= Qt::Key_F35);
+}
+
+} // namespace
+
+ScreenActions &ScreenActions::of(GoopixViewController *screen)
+{
+    if (auto *existing = screen->findChild<ScreenActions *>(QString(), Qt::FindDirectChildrenOnly)) {
+        return *existing;
+    }
+    return *new ScreenActions(screen);
+}
+
+ScreenActions::ScreenActions(GoopixViewController *screen) : QObject(screen)
+{
+    Ui::GoopixViewController &ui = screen->ui();
+    // A toolbar action: the menus show it, a script taps it only while it is enabled.
+    const auto toolbar = [](const char *id, QAction *action, QKeySequence key, QString text = {}) {
+        ScreenAction row;
+        row.id = QString::fromLatin1(id);
+        row.text = text.isEmpty() ? action->text() : text;
+        row.key = key;
+        row.onPicture = isPictureKey(key);
+        row.action = action;
+        row.control = action;
+        row.handler = [action] { action->trigger(); };
+        row.refusal = [action, id] {
+            return action->isEnabled() ? QString()
+                                       : QStringLiteral("“%1” is not available here").arg(QLatin1String(id));
+        };
+        return row;
+    };
+    // A command of its own: a knob's click, a page's back button or a menu's entry.
+    const auto command = [](const char *id, QString text, QKeySequence key, std::function<void()> handler,
+                            QObject *control = nullptr) {
+        ScreenAction row;
+        row.control = control;
+        row.id = QString::fromLatin1(id);
+        row.text = std::move(text);
+        row.key = key;
+        row.onPicture = isPictureKey(key);
+        row.handler = std::move(handler);
+        row.refusal = [] { return QString(); };
+        return row;
+    };
+    // Ctrl+O and Ctrl+S are the desktop's Open and Save (of a picture or melt file); the phone's
+    // sources have keys of their own.
+    mRows.push_back(toolbar("library", ui.libButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)));
+    mRows.push_back(toolbar("roll", ui.rollButton, QKeySequence(Qt::CTRL | Qt::Key_R)));
+    mRows.push_back(toolbar("photo", ui.photoButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)));
+    mRows.push_back(toolbar("undo", ui.undoButton, QKeySequence(Qt::Key_U),
+                            menuText(QT_TRANSLATE_NOOP("GoopixAppDelegate", "&Undo Brush"))));
+    mRows.push_back(toolbar("animation", ui.animationButton, QKeySequence(Qt::Key_A),
+                            menuText(QT_TRANSLATE_NOOP("GoopixAppDelegate", "&Wobble"))));
+    mRows.push_back(command("faster", menuText(QT_TRANSLATE_NOOP("GoopixAppDelegate", "Wobble &Faster")),
+                            QKeySequence(Qt::Key_Plus), [screen] { changeWobbleSpeed(screen, 0.1f); }));
+    mRows.push_back(command("slower", menuText(QT_TRANSLATE_NOOP("GoopixAppDelegate", "Wobble &Slower")),
+                            QKeySequence(Qt::Key_Minus), [screen] { changeWobbleSpeed(screen, -0.1f); }));
+    mRows.push_back(command(
+        "wave", menuText(QT_TRANSLATE_NOOP("GoopixAppDelegate", "Wa&ve Mode")), QKeySequence(Qt::Key_W),
+        [button = ui.accelerometerButton] { button->click(); }, ui.accelerometerButton));
+    mRows.push_back(command("bars", menuText(QT_TRANSLATE_NOOP("GoopixAppDelegate", "Hide or Show &Bars")),
+                            QKeySequence(Qt::Key_B), [screen] { screen->hideBars(!screen->areBarsHidden()); }));
+    mRows.push_back(command(
+        "turn", menuText(QT_TRANSLATE_NOOP("GoopixAppDelegate", "Rotation L&ock")), QKeySequence(Qt::Key_L),
+        [button = ui.rotationProtectorButton] { button->click(); }, ui.rotationProtectorButton));
+    ScreenAction save = toolbar("save", ui.saveButton, {});
+    save.text.clear(); // the menus offer the album and the service on their own
+    mRows.push_back(std::move(save));
+    mRows.push_back(command(
+        "help", menuText(QT_TRANSLATE_NOOP("GoopixAppDelegate", "Goopix &Help")),
+        QKeySequence(QKeySequence::HelpContents), [button = ui.helpButton] { button->click(); }, ui.helpButton));
+    ScreenAction back = command(
+        "return", {}, {}, [bar = ui.upBar] { bar->pressBack(); }, ui.upBar->backButton());
+    back.refusal = [bar = ui.upBar] {
+        return bar->depth() < 2 ? QStringLiteral("there is no page to return from") : QString();
+    };
+    mRows.push_back(std::move(back));
+}
+
+const ScreenAction *ScreenActions::find(const QString &id) const
+{
+    const auto it = std::find_if(mRows.begin(), mRows.end(), [&id](const ScreenAction &row) { return row.id == id; });
+    return it == mRows.end() ? nullptr : &*it;
+}
+
+bool ScreenActions::trigger(const QString &id, QString *error) const
+{
+    const ScreenAction *row = find(id);
+    QString why = row ? row->refusal() : QStringLiteral("unknown control “%1”").arg(id);
+    if (!why.isEmpty()) {
+        if (error) {
+            *error = why;
+        }
+        return false;
+    }
+    row->handler();
+    return true;
+}

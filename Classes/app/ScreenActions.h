@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Classes/app/ScreenAction.h"
+
+#include <QObject>
+
+#include <vector>
+
+class GoopixViewController;
+
+// The main screen's commands in one table: the menus, the toolbar, the help page's key tables
+// (checked against it) and the script player's `tap` all read it, so a command is added in one
+// row and nothing else reaches into the screen's generated controls.
+class ScreenActions : public QObject {
+    Q_OBJECT
+public:
+    // The screen's table, made on first use and kept with the screen.
+    static ScreenActions &of(GoopixViewController *screen);
+
+    const std::vector<ScreenAction> &rows() const { return mRows; }
+    // The row of that id, or none.
+    const ScreenAction *find(const QString &id) const;
+    // Does it now; false, with the reason, when there is no such command or it cannot be done.
+    bool trigger(const QString &id, QString *error = nullptr) const;
+
+private:
+    explicit ScreenActions(GoopixViewController *screen);
+
+    std::vector<ScreenAction> mRows;
+};
