@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Per-event costs of the engine on the portrait 40 x 57 grid: one tilt-flow step (run 20 times
 // a second in wave mode), one finger movement under the move tool, and three fingers of the
-// undo brush (selection plus tool for each).
+// undo brush (selection plus tool for each). BM_WobbleStrips/P: the strips a wobble frame makes
+// (a new blend value) on the grid of P points a cell, before GL draws them.
 #include "Classes/engine/Goopix.h"
+#include "Classes/engine/MeshStrips.h"
+#include "Classes/engine/tools/ToolSettings.h"
 #include "Classes/engine/tools/MeltingMoveTool.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "tests/Classes/engine/FakeEngineView.h"
@@ -114,3 +117,20 @@ BENCHMARK(BM_UndoBrushThreeFingerMoveEvent);
 } // namespace
 
 BENCHMARK_MAIN();
+
+void BM_WobbleStrips(benchmark::State &state)
+{
+    FakeEngineView view;
+    ToolSettings::shared().detail = static_cast<int>(state.range(0));
+    auto engine = makeEngine(view);
+    ToolSettings::shared().detail = 8;
+    MeshStrips strips;
+    int k = 0;
+    for (auto _ : state) {
+        strips.make(engine->vertices(), engine->columns(), engine->rows(), static_cast<float>(0.5 + 0.5 * std::sin(0.3 * ++k)));
+        benchmark::DoNotOptimize(strips.positions().data());
+    }
+    state.counters["columns"] = engine->columns();
+    state.counters["rows"] = engine->rows();
+}
+BENCHMARK(BM_WobbleStrips)->Arg(8)->Arg(2)->Unit(benchmark::kMicrosecond);

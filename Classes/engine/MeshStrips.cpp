@@ -13,10 +13,18 @@ void MeshStrips::make(const Vertex *grid, int n, int m, float animationValue)
     const size_t count = perStrip * static_cast<size_t>(mStripCount);
     // resize keeps the storage of an earlier frame of the same grid or a larger one.
     mPositions.resize(count);
-    mTexCoords.resize(count);
     for (int j = 0; j < mStripCount; ++j) {
         MeshSnapshot::makeStripCol(grid, n, m, animationValue, j, &mPositions[perStrip * static_cast<size_t>(j)]);
-        MeshSnapshot::makeTexStripCol(n, m, j, &mTexCoords[perStrip * static_cast<size_t>(j)]);
+    }
+    // The texture coordinates depend on the grid's size alone: a wobble frame on a fine grid
+    // would otherwise write as many again as it blends.
+    if (n != mTexColumns || m != mTexRows || mTexCoords.size() != count) {
+        mTexCoords.resize(count);
+        for (int j = 0; j < mStripCount; ++j) {
+            MeshSnapshot::makeTexStripCol(n, m, j, &mTexCoords[perStrip * static_cast<size_t>(j)]);
+        }
+        mTexColumns = n;
+        mTexRows = m;
     }
 }
 

@@ -31,4 +31,7 @@ private:
     std::vector<Vertex> mTexCoords;
     int mStripLength = 0;
     int mStripCount = 0;
+    // The grid size mTexCoords was made for.
+    int mTexColumns = 0;
+    int mTexRows = 0;
 };

@@ -27,6 +27,12 @@ bool RefinedMesh::prepare(const Vertex *grid, int n, int m, float t, float pixel
     while (factor > 1 && (refined(n, factor) > kMaxColumns || refined(n, factor) * refined(m, factor) > 16.0e6)) {
         --factor;
     }
+    mDrawn = false;
+    if (factor <= 1) {
+        // Cells small enough already (a fine grid): nothing to look at. A mesh refined before
+        // is kept with the grid it was made from, which is compared when it is wanted again.
+        return false;
+    }
     const float flatness = kFlatPixels / pixelsPerUnit;
     const bool sameGrid = mN == n && mM == m && mSource.size() == count &&
                           std::memcmp(mSource.data(), grid, count * sizeof(Vertex)) == 0;
@@ -40,8 +46,7 @@ bool RefinedMesh::prepare(const Vertex *grid, int n, int m, float t, float pixel
         }
         mFactor = 0; // made again below, if it is drawn refined
     }
-    mDrawn = false;
-    if (factor <= 1 || mAtRest) {
+    if (mAtRest) {
         return false;
     }
     if (factor != mFactor || flatness != mFlatness) {

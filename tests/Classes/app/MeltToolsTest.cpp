@@ -103,12 +103,42 @@ TEST_F(MeltToolsTest, BracketsSizeAndShiftBracketsStrengthenTheBrushInSteps)
 // a finger's drag keeps the design's 35 %, and a half-size brush leaves the rest at rest.
 TEST_F(MeltToolsTest, TheMouseDragFollowsThePointer)
 {
-    const QPointF from(150, 230); // the view is not turned: mesh y is 460 − view y
-    const Vertex &spot = nearest(QPointF(from.x(), 460.0 - from.y()));
-    const float x0 = spot.x, y0 = spot.y;
-    dragLeft(QPointF(x0, 460.0 - y0), QPointF(-60, 0), 20);
-    EXPECT_NEAR(spot.x - x0, -60.0f, 3.0f);
-    EXPECT_NEAR(spot.y - y0, 0.0f, 1.0f);
+    // A short drag, and the 200-px one across most of the picture.
+    const std::pair<double, double> drags[] = {{150.0, -60.0}, {260.0, -200.0}};
+    const std::vector<Vertex> rest = controller()->melter()->gridSnapshot();
+    for (const auto &[fromX, by] : drags) {
+        SCOPED_TRACE(by);
+        ASSERT_TRUE(controller()->melter()->restoreGrid(rest));
+        const QPointF from(fromX, 230); // the view is not turned: mesh y is 460 − view y
+        const Vertex &spot = nearest(QPointF(from.x(), 460.0 - from.y()));
+        const float x0 = spot.x, y0 = spot.y;
+        dragLeft(QPointF(x0, 460.0 - y0), QPointF(by, 0), 20);
+        EXPECT_NEAR(spot.x - x0, by, 3.0);
+        EXPECT_NEAR(spot.y - y0, 0.0f, 1.0f);
+    }
+    {
+        // A finger on a touch screen keeps the design's drag: each step moves the spot under it
+        // 35 % of the step (the help's "a third as far"), so a long drag leaves it behind.
+        ASSERT_TRUE(controller()->melter()->restoreGrid(rest));
+        const Vertex &spot = nearest(QPointF(260.0, 230.0));
+        const float x0 = spot.x, y0 = spot.y;
+        float x = x0;
+        const float y = 460.0f - y0;
+        view()->sendTouchesBegan({Touch{1, x, y, x, y}});
+        for (int s = 1; s <= 20; ++s) {
+            const float to = x0 - 10.0f * static_cast<float>(s);
+            view()->sendTouchesMoved({Touch{1, to, y, x, y}});
+            x = to;
+            if (s == 1) {
+                EXPECT_NEAR(spot.x - x0, -3.5f, 0.05f);
+            }
+        }
+        view()->sendTouchesEnded({Touch{1, x, y, x, y}});
+        QCoreApplication::processEvents();
+        EXPECT_LT(spot.x - x0, -10.0f);
+        EXPECT_GT(spot.x - x0, -0.35f * 200.0f);
+        EXPECT_EQ(spot.y, y0);
+    }
 
     // The Ctrl-drag turns what lies under the press point by a quarter turn per 100 points.
     EXPECT_DOUBLE_EQ(MouseTouchEmulator::kTurnGain * 0.7f, 1.0f);
