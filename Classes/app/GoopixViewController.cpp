@@ -51,8 +51,6 @@ GoopixViewController::GoopixViewController(QWidget *parent)
     flickrWebView = mUi->flickrWebView;
     mActivity = mUi->mActivity;
     speedView = mUi->speedView;
-    speedBars = {mUi->speedBar1, mUi->speedBar2, mUi->speedBar3, mUi->speedBar4,
-                 mUi->speedBar5, mUi->speedBar6, mUi->speedBar7, mUi->speedBar8};
 
     // Every control shows the image its layout names.
     const QList<QObject *> named = findChildren<QObject *>();
@@ -188,9 +186,9 @@ void GoopixViewController::viewDidLoad()
         libButton->setEnabled(false);
     }
 
-    for (int k = 0; k < 8; ++k) {
-        mSpeedbars[k] = speedBars[7 - k];
-    }
+    // In lighting order: the eighth bar lights first.
+    mSpeedbars = {mUi->speedBar8, mUi->speedBar7, mUi->speedBar6, mUi->speedBar5,
+                  mUi->speedBar4, mUi->speedBar3, mUi->speedBar2, mUi->speedBar1};
 
     undoDialog.reset();
     animationStep = WobbleLoop::kStepPerTick;

@@ -317,7 +317,6 @@ private:
     std::unique_ptr<AlertView> undoDialog;
     std::unique_ptr<AlertView> uploadCompleteDialog;
     ShakeDetector mShakeDetector;
-    std::array<QLabel *, 8> speedBars{};
     std::array<QLabel *, 8> mSpeedbars{};
     QWidget *speedView = nullptr;
 

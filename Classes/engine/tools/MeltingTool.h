@@ -51,13 +51,14 @@ public:
         distance = value;
         mAimChanged = true;
     }
-    std::int32_t getMVertexBufferSize() const { return mVertexBufferSize; }
+    // The selection the tool moves: `mVertexBuffer` and its count.
+    std::int32_t selectionSize() const { return mVertexBufferSize; }
     void setMVertexBufferSize(std::int32_t size)
     {
         mVertexBufferSize = size;
         mAimChanged = true;
     }
-    Vertex **getMVertexBuffer() const { return mVertexBuffer; }
+    Vertex **selection() const { return mVertexBuffer; }
     void setMVertexBuffer(Vertex **buffer)
     {
         mVertexBuffer = buffer;

@@ -86,8 +86,8 @@ TEST_F(GoopixTouchesTest, OneFingerGivesMoveToolOfRadius70AroundIt)
     EXPECT_EQ(tool->getCenterX(), 150.0f);
     EXPECT_EQ(tool->getCenterY(), 220.0f);
     EXPECT_EQ(tool->getDistance(), 70.0f);
-    EXPECT_EQ(tool->getMVertexBufferSize(), interiorWithin(150, 220, 70));
-    EXPECT_EQ(tool->getMVertexBuffer(), engine->selectedVertices());
+    EXPECT_EQ(tool->selectionSize(), interiorWithin(150, 220, 70));
+    EXPECT_EQ(tool->selection(), engine->selectedVertices());
     EXPECT_EQ(tool->getMMelter(), engine.get());
 }
 
@@ -100,7 +100,7 @@ TEST_F(GoopixTouchesTest, TwoFingersGiveZoomToolOnTheirMidpoint)
     EXPECT_EQ(tool->getCenterX(), 113.5f);
     EXPECT_EQ(tool->getCenterY(), 218.0f);
     EXPECT_EQ(tool->getDistance(), 42.5f);
-    EXPECT_EQ(tool->getMVertexBufferSize(), interiorWithin(113.5f, 218.0f, 42.0f));
+    EXPECT_EQ(tool->selectionSize(), interiorWithin(113.5f, 218.0f, 42.0f));
     EXPECT_NE(interiorWithin(113.5f, 218.0f, 42.0f), interiorWithin(113.5f, 218.0f, 42.5f))
         << "the fixture must tell the cut radius from the full one";
 }
@@ -116,7 +116,7 @@ TEST_F(GoopixTouchesTest, ThreeFingersGiveSwirlToolOnTheirCentroid)
     EXPECT_EQ(tool->getCenterY(), cy);
     // The third finger is the farthest: 60 from the centroid.
     EXPECT_FLOAT_EQ(tool->getDistance(), 80.0f);
-    EXPECT_EQ(tool->getMVertexBufferSize(), interiorWithin(cx, cy, static_cast<int>(tool->getDistance())));
+    EXPECT_EQ(tool->selectionSize(), interiorWithin(cx, cy, static_cast<int>(tool->getDistance())));
 }
 
 TEST_F(GoopixTouchesTest, UndoBrushModeGivesUndoToolsUnlessTheFlowRuns)
@@ -149,7 +149,7 @@ TEST_F(GoopixTouchesTest, UndoBrushModeGivesUndoToolsUnlessTheFlowRuns)
             EXPECT_EQ(tool->getCenterX(), 100.0f);
             EXPECT_EQ(tool->getCenterY(), 150.0f);
             EXPECT_EQ(tool->getDistance(), 70.0f);
-            EXPECT_EQ(tool->getMVertexBufferSize(), interiorWithin(100, 150, 70));
+            EXPECT_EQ(tool->selectionSize(), interiorWithin(100, 150, 70));
         }
         engine->setAccelerometerMode(false);
     }
@@ -298,7 +298,7 @@ TEST_F(GoopixTouchesTest, OneFingerDragMovesAroundThePreviousPointAndRedraws)
     const MeltingTool *tool = engine->meltingTool();
     EXPECT_EQ(tool->getCenterX(), 160.0f);
     EXPECT_EQ(tool->getCenterY(), 200.0f);
-    EXPECT_EQ(tool->getMVertexBufferSize(), interiorWithin(160, 200, 70));
+    EXPECT_EQ(tool->selectionSize(), interiorWithin(160, 200, 70));
 }
 
 TEST_F(GoopixTouchesTest, BorderRingNeverMovesUnderADragAlongTheEdge)
@@ -328,14 +328,14 @@ TEST_F(GoopixTouchesTest, ZoomKeepsItsLandingCentreAndSelectionForTheGesture)
 {
     began({down(100, 200), down(160, 200)});
     const MeltingTool *tool = engine->meltingTool();
-    const int selected = tool->getMVertexBufferSize();
+    const int selected = tool->selectionSize();
     moved({move(100, 200, 90, 200), move(160, 200, 170, 200)});
     moved({move(90, 200, 80, 210), move(170, 200, 180, 210)});
     EXPECT_EQ(engine->meltingTool(), tool);
     EXPECT_EQ(tool->getCenterX(), 130.0f);
     EXPECT_EQ(tool->getCenterY(), 200.0f);
     EXPECT_EQ(tool->getDistance(), 50.0f);
-    EXPECT_EQ(tool->getMVertexBufferSize(), selected);
+    EXPECT_EQ(tool->selectionSize(), selected);
     EXPECT_EQ(view.drawCount, 2);
 }
 

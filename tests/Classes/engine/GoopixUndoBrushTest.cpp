@@ -72,7 +72,7 @@ TEST_F(GoopixUndoBrushTest, TwoFingersAreTwoBrushes)
     const MeltingTool *tool = engine->meltingTool();
     EXPECT_EQ(tool->getCenterX(), 82.0f);
     EXPECT_EQ(tool->getCenterY(), 101.0f);
-    EXPECT_EQ(tool->getMVertexBufferSize(), interiorWithin(82, 101, 70));
+    EXPECT_EQ(tool->selectionSize(), interiorWithin(82, 101, 70));
 
     // A vertex near the third region is out of reach with two fingers.
     EXPECT_EQ(vertex(20, 45).x, before[20 * engine->rows() + 45].x);

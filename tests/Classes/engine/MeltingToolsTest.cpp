@@ -69,8 +69,8 @@ TEST(MeltingToolTest, CreationKeepsSelectionAndEngineAndCenterIgnoresRestPositio
     FakeEngineView view;
     const auto engine = Goopix::initWithView(&view, Image(QImage(4, 4, QImage::Format_RGBA8888)));
     MeltingMoveTool tool(selection.data(), 2, engine.get());
-    EXPECT_EQ(tool.getMVertexBuffer(), selection.data());
-    EXPECT_EQ(tool.getMVertexBufferSize(), 2);
+    EXPECT_EQ(tool.selection(), selection.data());
+    EXPECT_EQ(tool.selectionSize(), 2);
     EXPECT_EQ(tool.getMMelter(), engine.get());
 
     tool.setCenter(Vertex{3.0f, 4.0f, 99.0f, 98.0f});
@@ -79,7 +79,7 @@ TEST(MeltingToolTest, CreationKeepsSelectionAndEngineAndCenterIgnoresRestPositio
     tool.setDistance(12.5f);
     EXPECT_EQ(tool.getDistance(), 12.5f);
     tool.setMVertexBufferSize(1);
-    EXPECT_EQ(tool.getMVertexBufferSize(), 1);
+    EXPECT_EQ(tool.selectionSize(), 1);
 
     MeltingZoomTool zoom(selection.data(), 2, engine.get());
     EXPECT_EQ(zoom.getLastZoom(), 1.0f);
