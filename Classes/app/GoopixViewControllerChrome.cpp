@@ -5,6 +5,7 @@
 #include "Classes/app/GoopixViewController.h"
 
 #include "Classes/view/EAGLView.h"
+#include "platform/ui/ImageBackground.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/PointerNearEdge.h"
 #include "ui_GoopixViewController.h"
@@ -20,6 +21,13 @@ constexpr int kRevealDistance = 64;
 void GoopixViewController::setDesktopChrome(bool on)
 {
     mDesktopChrome = on;
+    // The desktop's bars are opaque: their translucency let the picture beneath show as a
+    // lighter band (the bottom bar lies over it in full screen). The phone's stay as they were.
+    for (QWidget *bar : {static_cast<QWidget *>(upBar), static_cast<QWidget *>(downBar)}) {
+        for (ImageBackground *background : bar->findChildren<ImageBackground *>(Qt::FindDirectChildrenOnly)) {
+            background->setBase(on ? QColor(Qt::black) : QColor());
+        }
+    }
     placePicture();
 }
 

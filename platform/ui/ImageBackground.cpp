@@ -25,12 +25,25 @@ const QPixmap &ImageBackground::pixmap()
     return mPixmap;
 }
 
+void ImageBackground::setBase(const QColor &base)
+{
+    mBase = base.isValid() ? QColor(base.red(), base.green(), base.blue()) : QColor();
+    mWidget->setAttribute(Qt::WA_OpaquePaintEvent, mBase.isValid());
+    mWidget->update();
+}
+
 bool ImageBackground::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == mWidget && event->type() == QEvent::Paint) {
         const QPixmap &image = pixmap();
-        if (!image.isNull()) {
-            QPainter(mWidget).drawPixmap(mWidget->rect(), image);
+        if (mBase.isValid() || !image.isNull()) {
+            QPainter painter(mWidget);
+            if (mBase.isValid()) {
+                painter.fillRect(mWidget->rect(), mBase);
+            }
+            if (!image.isNull()) {
+                painter.drawPixmap(mWidget->rect(), image);
+            }
         }
     }
     return QObject::eventFilter(watched, event);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QPixmap>
 #include <QSize>
@@ -21,6 +22,10 @@ public:
 
     // The image as the next paint draws it.
     const QPixmap &pixmap();
+    // An opaque colour painted under the image, so that nothing beneath the widget shows
+    // through its translucent parts; none (invalid) by default.
+    void setBase(const QColor &base);
+    QColor base() const { return mBase; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -31,4 +36,5 @@ private:
     QPixmap mPixmap;
     QSize mSize;
     qreal mRatio = 0;
+    QColor mBase;
 };

@@ -89,3 +89,32 @@ TEST_F(DesktopChromeTest, ThePhonesScreenKeepsItsBarsOverThePicture)
         delegate.reset();
     }
 }
+
+// The desktop's bars are opaque, so the picture beneath the bottom bar in full screen (or any
+// page) never shows through as a lighter band; the phone's bars keep their translucency.
+TEST_F(DesktopChromeTest, TheDesktopBarsAreOpaqueAndThePhonesKeepTheirLook)
+{
+    // The bar drawn over white and over black: what lies beneath shows through where they differ.
+    const auto showsThrough = [](QWidget *bar) {
+        QImage overWhite(bar->size(), QImage::Format_ARGB32_Premultiplied);
+        overWhite.fill(Qt::white);
+        QImage overBlack(bar->size(), QImage::Format_ARGB32_Premultiplied);
+        overBlack.fill(Qt::black);
+        bar->render(&overWhite, QPoint(), QRegion(), QWidget::DrawChildren);
+        bar->render(&overBlack, QPoint(), QRegion(), QWidget::DrawChildren);
+        return overWhite != overBlack;
+    };
+    const struct {
+        GoopixAppDelegate::WindowSizing sizing;
+        bool opaque;
+    } cases[] = {{GoopixAppDelegate::WindowSizing::Desktop, true}, {GoopixAppDelegate::WindowSizing::Phone, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.opaque);
+        launchAs(c.sizing);
+        for (QWidget *bar : {static_cast<QWidget *>(ui().upBar), static_cast<QWidget *>(ui().downBar)}) {
+            SCOPED_TRACE(bar->objectName().toStdString());
+            EXPECT_EQ(showsThrough(bar), !c.opaque);
+        }
+        delegate.reset();
+    }
+}
