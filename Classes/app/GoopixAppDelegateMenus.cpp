@@ -139,11 +139,13 @@ void GoopixAppDelegate::buildMenus()
         tools->addOriginalButton(ui.downBar);
     }
 
-    QMenu *device = bar->addMenu(tr("&Device"));
+    // The phone's tilts and turns in the desktop's words: the tilt keys steer the flow of wave
+    // mode, the turns rotate the view.
+    QMenu *device = bar->addMenu(tr("Mo&tion"));
     Accelerometer *accelerometer = Accelerometer::sharedAccelerometer();
     const std::pair<QString, int> tiltKeys[] = {
-        {tr("Tilt &Left"), Qt::Key_Left}, {tr("Tilt &Right"), Qt::Key_Right}, {tr("Tilt For&ward"), Qt::Key_Up},
-        {tr("Tilt &Back"), Qt::Key_Down}, {tr("Lay &Flat"), Qt::Key_Space}, {tr("&Shake"), Qt::Key_K},
+        {tr("Flow &Left"), Qt::Key_Left}, {tr("Flow &Right"), Qt::Key_Right}, {tr("Flow &Up"), Qt::Key_Up},
+        {tr("Flow &Down"), Qt::Key_Down}, {tr("Stop the Flo&w"), Qt::Key_Space}, {tr("&Shake"), Qt::Key_K},
     };
     for (const auto &[text, key] : tiltKeys) {
         // The phone is tilted and shaken only while the main screen shows, never under a page.
@@ -154,16 +156,16 @@ void GoopixAppDelegate::buildMenus()
         });
     }
     device->addSeparator();
-    addItem(device, tr("&Turn Left"), QKeySequence(Qt::CTRL | Qt::Key_Left), [this] { turnScreen(true); })
+    addItem(device, tr("Rotate View Le&ft"), QKeySequence(Qt::CTRL | Qt::Key_Left), [this] { turnScreen(true); })
         ->setObjectName(QStringLiteral("turnLeftItem"));
-    addItem(device, tr("T&urn Right"), QKeySequence(Qt::CTRL | Qt::Key_Right), [this] { turnScreen(false); })
+    addItem(device, tr("Rotate View Ri&ght"), QKeySequence(Qt::CTRL | Qt::Key_Right), [this] { turnScreen(false); })
         ->setObjectName(QStringLiteral("turnRightItem"));
     // Where the screen stands and whether it may turn, as checkable items.
     device->addSeparator();
     auto *orientations = new QActionGroup(device);
     orientations->setExclusive(true);
     const std::pair<QString, int> standings[] = {
-        {tr("&Portrait"), 1}, {tr("Landscape, Turned L&eft"), 3}, {tr("Landscape, Turned Ri&ght"), 4}};
+        {tr("&Portrait"), 1}, {tr("Landscape, Rotated L&eft"), 3}, {tr("Landscape, Rotated Rig&ht"), 4}};
     for (const auto &[name, orientation] : standings) {
         QAction *item = addItem(device, name, {}, [this, orientation = orientation] { requestOrientation(orientation); });
         item->setCheckable(true);

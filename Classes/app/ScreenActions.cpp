@@ -64,7 +64,7 @@ ScreenActions::ScreenActions(GoopixViewController *screen) : QObject(screen)
         row.handler = [action] { action->trigger(); };
         row.refusal = [action, id] {
             return action->isEnabled() ? QString()
-                                       : QStringLiteral("“%1” is not available here").arg(QLatin1String(id));
+                                       : QCoreApplication::translate("ScriptPlayer", "“%1” is not available here").arg(QLatin1String(id));
         };
         return row;
     };
@@ -100,7 +100,7 @@ ScreenActions::ScreenActions(GoopixViewController *screen) : QObject(screen)
     mRows.push_back(command("bars", menuText(QT_TRANSLATE_NOOP("GoopixAppDelegate", "Hide or Show &Bars")),
                             QKeySequence(Qt::Key_B), [screen] { screen->hideBars(!screen->areBarsHidden()); }));
     mRows.push_back(command(
-        "turn", menuText(QT_TRANSLATE_NOOP("GoopixAppDelegate", "Rotation L&ock")), QKeySequence(Qt::Key_L),
+        "turn", menuText(QT_TRANSLATE_NOOP("GoopixAppDelegate", "L&ock Rotation")), QKeySequence(Qt::Key_L),
         [button = ui.rotationProtectorButton] { button->click(); }, ui.rotationProtectorButton));
     ScreenAction save = toolbar("save", ui.saveButton, {});
     save.text.clear(); // the menus offer the album and the service on their own

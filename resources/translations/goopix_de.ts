@@ -384,7 +384,7 @@
         <translation>keine Anzeige für das Fenster (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt); goopix --play SKRIPT läuft auch ohne</translation>
     </message>
     <message>
-        <location filename="../../Classes/main.cpp" line="+126"/>
+        <location filename="../../Classes/main.cpp" line="+132"/>
         <source>the hand-off socket %1 cannot be made (is something else at its path?); not starting, so that no second window writes this melt</source>
         <translation>der Übergabe-Socket %1 lässt sich nicht anlegen (steht dort etwas anderes?); Goopix startet nicht, damit kein zweites Fenster diese Schmelze schreibt</translation>
     </message>
@@ -397,7 +397,7 @@
 <context>
     <name>CurlHttp</name>
     <message>
-        <location filename="../../platform/foundation/CurlHttp.cpp" line="+51"/>
+        <location filename="../../platform/foundation/CurlHttp.cpp" line="+54"/>
         <source>not an http or https address: &quot;%1&quot;</source>
         <translation>keine http- oder https-Adresse: „%1“</translation>
     </message>
@@ -407,17 +407,19 @@
         <translation>ungültige HTTP-Methode</translation>
     </message>
     <message>
+        <location line="+6"/>
         <location line="+5"/>
         <source>invalid header field</source>
         <translation>ungültiges Kopfzeilenfeld</translation>
     </message>
     <message>
         <location line="+7"/>
+        <location line="+54"/>
         <source>could not create an HTTP handle</source>
         <translation>keine HTTP-Verbindung konnte angelegt werden</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+23"/>
         <source>reply larger than %1 bytes</source>
         <translation>Antwort größer als %1 Bytes</translation>
     </message>
@@ -457,7 +459,7 @@
 <context>
     <name>EAGLContext</name>
     <message>
-        <location filename="../../platform/gl/EAGLContext.cpp" line="+49"/>
+        <location filename="../../platform/gl/EAGLContext.cpp" line="+53"/>
         <source>The EGL surfaceless platform is not available (is Mesa&apos;s libEGL installed?).</source>
         <translation>Die oberflächenlose EGL-Plattform ist nicht verfügbar (ist Mesas libEGL installiert?).</translation>
     </message>
@@ -604,7 +606,7 @@
 <context>
     <name>ExportCloseGuard</name>
     <message>
-        <location filename="../../Classes/app/ExportCloseGuard.cpp" line="+71"/>
+        <location filename="../../Classes/app/ExportCloseGuard.cpp" line="+76"/>
         <source>Close Goopix</source>
         <translation>Goopix schließen</translation>
     </message>
@@ -736,7 +738,7 @@
         <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+74"/>
+        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+75"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
@@ -791,17 +793,67 @@
         <translation>W&amp;ellenmodus</translation>
     </message>
     <message>
-        <location line="+49"/>
-        <source>Rotation L&amp;ock</source>
+        <location line="+22"/>
+        <source>Mo&amp;tion</source>
+        <translation>Be&amp;wegung</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Flow &amp;Left</source>
+        <translation>Nach &amp;links fließen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Flow &amp;Right</source>
+        <translation>Nach &amp;rechts fließen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Flow &amp;Up</source>
+        <translation>Nach o&amp;ben fließen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Flow &amp;Down</source>
+        <translation>Nach &amp;unten fließen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Stop the Flo&amp;w</source>
+        <translation>Fließen &amp;anhalten</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Rotate View Le&amp;ft</source>
+        <translation>Ansicht nach links &amp;drehen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Rotate View Ri&amp;ght</source>
+        <translation>Ansicht nach rechts dr&amp;ehen</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Landscape, Rotated L&amp;eft</source>
+        <translation>Querformat, nach l&amp;inks gedreht</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Landscape, Rotated Rig&amp;ht</source>
+        <translation>Querformat, nach re&amp;chts gedreht</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>L&amp;ock Rotation</source>
         <translation>Drehs&amp;perre</translation>
     </message>
     <message>
-        <location line="-48"/>
+        <location line="-53"/>
         <source>Hide or Show &amp;Bars</source>
         <translation>Leisten aus- oder ein&amp;blenden</translation>
     </message>
     <message>
-        <location line="-27"/>
+        <location line="-32"/>
         <source>S&amp;hare on Flickr…</source>
         <translation>Auf Flickr &amp;teilen …</translation>
     </message>
@@ -811,7 +863,7 @@
         <translation>&amp;Animation exportieren …</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+32"/>
         <source>&amp;View</source>
         <translation>&amp;Ansicht</translation>
     </message>
@@ -821,64 +873,14 @@
         <translation>&amp;Vollbild</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <source>&amp;Device</source>
-        <translation>&amp;Gerät</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Tilt &amp;Left</source>
-        <translation>Nach &amp;links neigen</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Tilt &amp;Right</source>
-        <translation>Nach &amp;rechts neigen</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Tilt For&amp;ward</source>
-        <translation>Nach &amp;vorn neigen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Tilt &amp;Back</source>
-        <translation>Nach &amp;hinten neigen</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Lay &amp;Flat</source>
-        <translation>&amp;Flach hinlegen</translation>
-    </message>
-    <message>
-        <location line="+0"/>
+        <location line="+19"/>
         <source>&amp;Shake</source>
         <translation>&amp;Schütteln</translation>
     </message>
     <message>
-        <location line="+11"/>
-        <source>&amp;Turn Left</source>
-        <translation>Nach links &amp;drehen</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>T&amp;urn Right</source>
-        <translation>Nach rechts dr&amp;ehen</translation>
-    </message>
-    <message>
-        <location line="+7"/>
+        <location line="+20"/>
         <source>&amp;Portrait</source>
         <translation>H&amp;ochformat</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Landscape, Turned L&amp;eft</source>
-        <translation>Querformat, nach l&amp;inks gedreht</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Landscape, Turned Ri&amp;ght</source>
-        <translation>Querformat, nach re&amp;chts gedreht</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -953,29 +955,29 @@
         <translation>Drehsperre</translation>
     </message>
     <message>
-        <location line="+55"/>
-        <source>Camera</source>
-        <translation>Kamera</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+56"/>
         <source>Take a photo (Ctrl+Shift+C)</source>
         <translation>Foto aufnehmen (Strg+Umschalt+C)</translation>
     </message>
     <message>
-        <location line="+4"/>
-        <source>Camera roll</source>
-        <translation>Aufnahmen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+5"/>
         <source>Pick from the camera roll (Ctrl+R)</source>
         <translation>Aus den Aufnahmen wählen (Strg+R)</translation>
     </message>
     <message>
-        <location line="+4"/>
-        <source>Photo library</source>
-        <translation>Fotoarchiv</translation>
+        <location line="-6"/>
+        <source>&amp;Camera</source>
+        <translation>&amp;Kamera</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Camera ro&amp;ll</source>
+        <translation>Auf&amp;nahmen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Pho&amp;to library</source>
+        <translation>F&amp;otoarchiv</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1158,7 +1160,7 @@
         <translation>Gerät</translation>
     </message>
     <message>
-        <location line="+121"/>
+        <location line="+151"/>
         <source>Authorization</source>
         <translation>Anmeldung</translation>
     </message>
@@ -1240,12 +1242,12 @@
         <translation>Das Foto in voller Auflösung ist größer, als Goopix liest.</translation>
     </message>
     <message>
-        <location line="+83"/>
+        <location line="+84"/>
         <source>%1. The earlier melt is kept as it was.</source>
         <translation>%1. Die vorige Schmelze bleibt, wie sie war.</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+34"/>
         <source>The picture cannot be written as a property list.</source>
         <translation>Das Bild lässt sich nicht als Eigenschaftsliste schreiben.</translation>
     </message>
@@ -1264,26 +1266,26 @@
         <location line="+12"/>
         <location line="+6"/>
         <location line="+126"/>
-        <location line="+58"/>
+        <location line="+64"/>
         <location line="+8"/>
         <source>The full-resolution photo kept for this melt is damaged.</source>
         <translation>Das für diese Schmelze aufbewahrte Foto in voller Auflösung ist beschädigt.</translation>
     </message>
     <message>
-        <location line="-163"/>
+        <location line="-169"/>
         <location line="+59"/>
         <source>There is no Documents folder.</source>
         <translation>Es gibt keinen Dokumente-Ordner.</translation>
     </message>
     <message>
-        <location line="+88"/>
-        <location line="+188"/>
+        <location line="+94"/>
+        <location line="+195"/>
         <source>The full-resolution photo kept here belongs to another picture.</source>
         <translation>Das hier aufbewahrte Foto in voller Auflösung gehört zu einem anderen Bild.</translation>
     </message>
     <message>
-        <location line="-157"/>
-        <location line="+138"/>
+        <location line="-164"/>
+        <location line="+145"/>
         <location line="+32"/>
         <location line="+21"/>
         <source>The full-resolution photo could not be decoded: %1.</source>
@@ -1316,7 +1318,7 @@
 <context>
     <name>MeltDocument</name>
     <message>
-        <location filename="../../Classes/document/MeltDocument.cpp" line="+132"/>
+        <location filename="../../Classes/document/MeltDocument.cpp" line="+206"/>
         <source>There is no melt to save.</source>
         <translation>Es gibt keine Schmelze zum Sichern.</translation>
     </message>
@@ -1432,7 +1434,7 @@
         <translation>Halten zeigt das &amp;Ursprüngliche</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+13"/>
         <source>Hold to see the picture as it was (\)</source>
         <translation>Halten, um das Bild zu sehen, wie es war (\)</translation>
     </message>
@@ -1442,7 +1444,7 @@
         <translation>Original</translation>
     </message>
     <message>
-        <location line="+93"/>
+        <location line="+91"/>
         <source>Brush: size %1 %, strength %2 %</source>
         <translation>Pinsel: Größe %1 %, Stärke %2 %</translation>
     </message>
@@ -1501,7 +1503,7 @@
 <context>
     <name>PictureExport</name>
     <message>
-        <location filename="../../Classes/engine/PictureExport.cpp" line="+28"/>
+        <location filename="../../Classes/engine/PictureExport.cpp" line="+31"/>
         <source>The melt&apos;s picture could not be read.</source>
         <translation>Das Bild der Schmelze ließ sich nicht lesen.</translation>
     </message>

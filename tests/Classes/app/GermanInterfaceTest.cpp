@@ -388,7 +388,8 @@ TEST_F(GermanInterfaceTest, NoVisibleTextStaysEnglishAndNoDialogIsWiderThanTheWi
 
 namespace {
 
-// Items of one menu that share an access key: Alt and the letter then only cycles between them.
+// Items of one menu that share an access key (Alt and the letter then only cycles between them)
+// or have none.
 // Hidden items count too, since the window's sizing shows and hides some.
 void clashingAccessKeys(const QString &where, const QList<QAction *> &actions, QStringList &clashes)
 {
@@ -398,6 +399,9 @@ void clashingAccessKeys(const QString &where, const QList<QAction *> &actions, Q
             continue;
         }
         const QString key = QKeySequence::mnemonic(action->text()).toString();
+        if (key.isEmpty() && !action->text().isEmpty()) {
+            clashes << QStringLiteral("%1: “%2” has no access key").arg(where, action->text());
+        }
         if (!key.isEmpty()) {
             const auto [it, added] = seen.emplace(key, action->text());
             if (!added) {
@@ -471,12 +475,12 @@ TEST_F(GermanInterfaceTest, TheHelpNamesEveryControlAsTheScreenDoes)
         ASSERT_FALSE(page.isEmpty()) << language;
         // Each control the page shows by its picture, with the name it gives it.
         const std::pair<const char *, QString> controls[] = {
-            {"photo_button", ui.photoButton->text()},
-            {"roll_button", ui.rollButton->text()},
-            {"library_button", ui.libButton->text()},
-            {"animation_button", ui.animationButton->text()},
-            {"undo_b", ui.undoButton->text()},
-            {"save_button", ui.saveButton->text()},
+            {"photo_button", ui.photoButton->iconText()},
+            {"roll_button", ui.rollButton->iconText()},
+            {"library_button", ui.libButton->iconText()},
+            {"animation_button", ui.animationButton->iconText()},
+            {"undo_b", ui.undoButton->iconText()},
+            {"save_button", ui.saveButton->iconText()},
             {"WaveKnob_on", ui.accelerometerButton->accessibleName()},
             {"TurnKnob_on", ui.rotationProtectorButton->accessibleName()},
         };

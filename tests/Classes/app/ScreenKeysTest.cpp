@@ -158,12 +158,12 @@ TEST_F(ScreenKeysTest, ShakesAndTiltsActOnlyWhileTheMainScreenShows)
     press(Qt::Key_F1);
     ASSERT_EQ(bar()->depth(), 2);
 
-    // Under the page: the Device menu's shake and tilt items and the samples of a real sensor.
+    // Under the page: the Motion menu's shake and flow items and the samples of a real sensor.
     for (int i = 0; i < 3; ++i) {
         menuItemNamed("Shake")->trigger();
         advance(0.3);
     }
-    menuItemNamed("Tilt Left")->trigger();
+    menuItemNamed("Flow Left")->trigger();
     advance(0.3);
     EXPECT_EQ(accelerometer->keyboard().sidewaysTilt(), 0.0);
     double time = 9000.0;
