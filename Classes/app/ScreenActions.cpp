@@ -111,7 +111,7 @@ ScreenActions::ScreenActions(GoopixViewController *screen) : QObject(screen)
     ScreenAction back = command(
         "return", {}, {}, [bar = ui.upBar] { bar->pressBack(); }, ui.upBar->backButton());
     back.refusal = [bar = ui.upBar] {
-        return bar->depth() < 2 ? QStringLiteral("there is no page to return from") : QString();
+        return bar->depth() < 2 ? QCoreApplication::translate("ScriptPlayer", "there is no page to return from") : QString();
     };
     mRows.push_back(std::move(back));
 }
@@ -125,7 +125,7 @@ const ScreenAction *ScreenActions::find(const QString &id) const
 bool ScreenActions::trigger(const QString &id, QString *error) const
 {
     const ScreenAction *row = find(id);
-    QString why = row ? row->refusal() : QStringLiteral("unknown control “%1”").arg(id);
+    QString why = row ? row->refusal() : QCoreApplication::translate("ScriptPlayer", "unknown control “%1”").arg(id);
     if (!why.isEmpty()) {
         if (error) {
             *error = why;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/script/InputScript.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
@@ -62,7 +63,7 @@ std::optional<InputScript> InputScript::parse(const QString &text, QString *erro
         const int lineNumber = i + 1;
         auto fail = [&](const QString &message) -> std::optional<InputScript> {
             if (error) {
-                *error = QStringLiteral("line %1: %2").arg(lineNumber).arg(message);
+                *error = QCoreApplication::translate("InputScript", "line %1: %2").arg(lineNumber).arg(message);
             }
             return std::nullopt;
         };
@@ -82,7 +83,7 @@ std::optional<InputScript> InputScript::parse(const QString &text, QString *erro
 
         if (verb == QLatin1String("open") || verb == QLatin1String("capture") || verb == QLatin1String("export")) {
             if (args.isEmpty()) {
-                return fail(QStringLiteral("“%1” needs a file name").arg(verb));
+                return fail(QCoreApplication::translate("InputScript", "“%1” needs a file name").arg(verb));
             }
             c.kind = verb == QLatin1String("open") ? Kind::Open : verb == QLatin1String("capture") ? Kind::Capture : Kind::Export;
             // A file name may hold spaces: take the rest of the line.
@@ -90,13 +91,13 @@ std::optional<InputScript> InputScript::parse(const QString &text, QString *erro
         } else if (verb == QLatin1String("export-animation")) {
             c.kind = Kind::ExportAnimation;
             if (args.isEmpty()) {
-                return fail(QStringLiteral("“export-animation” needs a file name"));
+                return fail(QCoreApplication::translate("InputScript", "“export-animation” needs a file name"));
             }
             QString rest = line.trimmed().mid(verb.size()).trimmed();
             double seconds = 0.0;
             if (args.size() >= 2 && number(args.last(), &seconds)) {
                 if (seconds <= 0.0) {
-                    return fail(QStringLiteral("the animation's length must be more than 0 seconds"));
+                    return fail(QCoreApplication::translate("InputScript", "the animation's length must be more than 0 seconds"));
                 }
                 c.seconds = seconds;
                 rest = rest.left(rest.size() - args.last().size()).trimmed();
@@ -105,7 +106,7 @@ std::optional<InputScript> InputScript::parse(const QString &text, QString *erro
         } else if (verb == QLatin1String("begin") || verb == QLatin1String("move") || verb == QLatin1String("end")) {
             c.kind = verb == QLatin1String("begin") ? Kind::Begin : verb == QLatin1String("move") ? Kind::Move : Kind::End;
             if (args.isEmpty()) {
-                return fail(QStringLiteral("“%1” needs at least one touch ID:X,Y").arg(verb));
+                return fail(QCoreApplication::translate("InputScript", "“%1” needs at least one touch ID:X,Y").arg(verb));
             }
             // ID:X,Y, or ID:X,Y*GAIN for a finger the tools answer more strongly (the mouse's).
             static const QRegularExpression touchPattern(QStringLiteral("^(-?\\d+):([^,]+),([^*]+)(?:\\*(.+))?$"));
@@ -117,13 +118,13 @@ std::optional<InputScript> InputScript::parse(const QString &text, QString *erro
                 double gain = 1.0;
                 if (match.hasMatch() && match.hasCaptured(4) &&
                     (!number(match.captured(4), &gain) || gain < kMinGain || gain > kMaxGain)) {
-                    return fail(QStringLiteral("bad touch “%1”: a finger's gain is %2 to %3").arg(arg).arg(kMinGain).arg(kMaxGain));
+                    return fail(QCoreApplication::translate("InputScript", "bad touch “%1”: a finger's gain is %2 to %3").arg(arg).arg(kMinGain).arg(kMaxGain));
                 }
                 if (!match.hasMatch() || !idOk || !number(match.captured(2), &x) || !number(match.captured(3), &y)) {
-                    return fail(QStringLiteral("bad touch “%1”: write ID:X,Y, for example 1:160,230").arg(arg));
+                    return fail(QCoreApplication::translate("InputScript", "bad touch “%1”: write ID:X,Y, for example 1:160,230").arg(arg));
                 }
                 if (!Touch::isUsableLocation(x, y)) {
-                    return fail(QStringLiteral("touch “%1” lies beyond ±%2 points").arg(arg).arg(Touch::kMaxCoordinate, 0, 'g', 7));
+                    return fail(QCoreApplication::translate("InputScript", "touch “%1” lies beyond ±%2 points").arg(arg).arg(Touch::kMaxCoordinate, 0, 'g', 7));
                 }
                 Touch t;
                 t.id = id;
@@ -132,7 +133,7 @@ std::optional<InputScript> InputScript::parse(const QString &text, QString *erro
                 t.gain = static_cast<float>(gain);
                 for (const Touch &other : c.touches) {
                     if (other.id == t.id) {
-                        return fail(QStringLiteral("finger %1 is listed twice").arg(t.id));
+                        return fail(QCoreApplication::translate("InputScript", "finger %1 is listed twice").arg(t.id));
                     }
                 }
                 c.touches.push_back(t);
@@ -140,15 +141,15 @@ std::optional<InputScript> InputScript::parse(const QString &text, QString *erro
         } else if (verb == QLatin1String("accel")) {
             c.kind = Kind::Accel;
             if (args.size() != 3 && args.size() != 4) {
-                return fail(QStringLiteral("“accel” needs X Y Z in g and an optional timestamp"));
+                return fail(QCoreApplication::translate("InputScript", "“accel” needs X Y Z in g and an optional timestamp"));
             }
             double v[4] = {0, 0, 0, 0};
             for (int k = 0; k < args.size(); ++k) {
                 if (!number(args[k], &v[k])) {
-                    return fail(QStringLiteral("bad number “%1”").arg(args[k]));
+                    return fail(QCoreApplication::translate("InputScript", "bad number “%1”").arg(args[k]));
                 }
                 if (k < 3 && std::fabs(v[k]) > kMaxAcceleration) {
-                    return fail(QStringLiteral("“%1” g is beyond any accelerometer (at most %2)").arg(args[k]).arg(kMaxAcceleration));
+                    return fail(QCoreApplication::translate("InputScript", "“%1” g is beyond any accelerometer (at most %2)").arg(args[k]).arg(kMaxAcceleration));
                 }
             }
             c.sample = AccelerationSample{v[0], v[1], v[2], args.size() == 4 ? v[3] : lastTimestamp + 0.01};
@@ -157,7 +158,7 @@ std::optional<InputScript> InputScript::parse(const QString &text, QString *erro
         } else if (verb == QLatin1String("tap")) {
             c.kind = Kind::Tap;
             if (args.size() != 1 || !kControls.contains(args[0])) {
-                return fail(QStringLiteral("“tap” needs one of: %1").arg(kControls.join(QStringLiteral(", "))));
+                return fail(QCoreApplication::translate("InputScript", "“tap” needs one of: %1").arg(kControls.join(QStringLiteral(", "))));
             }
             c.text = args[0];
         } else if (verb == QLatin1String("answer")) {
@@ -165,49 +166,49 @@ std::optional<InputScript> InputScript::parse(const QString &text, QString *erro
             bool ok = false;
             c.index = args.size() == 1 ? args[0].toInt(&ok) : 0;
             if (!ok || c.index < 0) {
-                return fail(QStringLiteral("“answer” needs a button index (0, 1, …)"));
+                return fail(QCoreApplication::translate("InputScript", "“answer” needs a button index (0, 1, …)"));
             }
         } else if (verb == QLatin1String("wait")) {
             c.kind = Kind::Wait;
             if (args.size() != 1 || !number(args[0], &c.seconds) || c.seconds < 0 || c.seconds > kMaxWait) {
-                return fail(QStringLiteral("“wait” needs a number of seconds up to %1, not “%2”")
+                return fail(QCoreApplication::translate("InputScript", "“wait” needs a number of seconds up to %1, not “%2”")
                                 .arg(kMaxWait)
                                 .arg(args.join(QLatin1Char(' '))));
             }
         } else if (verb == QLatin1String("turn")) {
             c.kind = Kind::Turn;
             if (args.size() != 1 || (args[0] != QLatin1String("left") && args[0] != QLatin1String("right"))) {
-                return fail(QStringLiteral("“turn” needs left or right"));
+                return fail(QCoreApplication::translate("InputScript", "“turn” needs left or right"));
             }
             c.text = args[0];
         } else if (verb == QLatin1String("brush")) {
             c.kind = Kind::Brush;
             if (args.size() != 2 || !number(args[0], &c.size) || !number(args[1], &c.strength) || c.size < 25.0 ||
                 c.size > 400.0 || c.strength < 25.0 || c.strength > 400.0) {
-                return fail(QStringLiteral("“brush” needs a size and a strength in per cent, each 25 to 400"));
+                return fail(QCoreApplication::translate("InputScript", "“brush” needs a size and a strength in per cent, each 25 to 400"));
             }
         } else if (verb == QLatin1String("detail")) {
             c.kind = Kind::Detail;
             bool ok = false;
             c.index = args.size() == 1 ? args[0].toInt(&ok) : 0;
             if (!ok || (c.index != 8 && c.index != 4 && c.index != 2)) {
-                return fail(QStringLiteral("“detail” needs 8, 4 or 2 points a cell"));
+                return fail(QCoreApplication::translate("InputScript", "“detail” needs 8, 4 or 2 points a cell"));
             }
         } else if (verb == QLatin1String("protect") || verb == QLatin1String("mirror")) {
             const bool protect = verb == QLatin1String("protect");
             c.kind = protect ? Kind::Protect : Kind::Mirror;
             const QStringList &modes = protect ? kProtectModes : kMirrorModes;
             if (args.size() != 1 || !modes.contains(args[0])) {
-                return fail(QStringLiteral("“%1” needs one of: %2").arg(verb, modes.join(QStringLiteral(", "))));
+                return fail(QCoreApplication::translate("InputScript", "“%1” needs one of: %2").arg(verb, modes.join(QStringLiteral(", "))));
             }
             c.text = args[0];
         } else if (verb == QLatin1String("quit") || verb == QLatin1String("undo") || verb == QLatin1String("redo")) {
             c.kind = verb == QLatin1String("quit") ? Kind::Quit : verb == QLatin1String("undo") ? Kind::Undo : Kind::Redo;
             if (!args.isEmpty()) {
-                return fail(QStringLiteral("“%1” takes nothing").arg(verb));
+                return fail(QCoreApplication::translate("InputScript", "“%1” takes nothing").arg(verb));
             }
         } else {
-            return fail(QStringLiteral("unknown command “%1”").arg(verb));
+            return fail(QCoreApplication::translate("InputScript", "unknown command “%1”").arg(verb));
         }
         script.mCommands.push_back(std::move(c));
     }
@@ -219,7 +220,7 @@ std::optional<InputScript> InputScript::load(const QString &path, QString *error
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         if (error) {
-            *error = QStringLiteral("cannot read the script: %1").arg(file.errorString());
+            *error = QCoreApplication::translate("InputScript", "cannot read the script: %1").arg(file.errorString());
         }
         return std::nullopt;
     }

@@ -95,7 +95,7 @@ bool ScriptPlayer::play(const InputScript &script, QString *error, bool *quitReq
         settleAuthorisation();
         if (!perform(command, &why, &quit)) {
             if (error) {
-                *error = QStringLiteral("line %1: %2").arg(command.line).arg(why);
+                *error = QCoreApplication::translate("ScriptPlayer", "line %1: %2").arg(command.line).arg(why);
             }
             return false;
         }
@@ -158,13 +158,13 @@ bool ScriptPlayer::perform(const InputScript::Command &c, QString *error, bool *
     case InputScript::Kind::Export: return exportPicture(c.text, error);
     case InputScript::Kind::Undo:
         if (!controller->undoLastStep()) {
-            *error = QStringLiteral("there is nothing to undo");
+            *error = QCoreApplication::translate("ScriptPlayer", "there is nothing to undo");
             return false;
         }
         return true;
     case InputScript::Kind::Redo:
         if (!controller->redoNextStep()) {
-            *error = QStringLiteral("there is nothing to redo");
+            *error = QCoreApplication::translate("ScriptPlayer", "there is nothing to redo");
             return false;
         }
         return true;
@@ -190,7 +190,7 @@ bool ScriptPlayer::answer(int index, QString *error)
 {
     if (AlertView *alert = AlertView::topmostVisible()) {
         if (index >= alert->buttonTitles().size()) {
-            *error = QStringLiteral("the alert “%1” has no button %2").arg(alert->message()).arg(index);
+            *error = QCoreApplication::translate("ScriptPlayer", "the alert “%1” has no button %2").arg(alert->message()).arg(index);
             return false;
         }
         alert->dismissWithClickedButtonIndex(index);
@@ -198,13 +198,13 @@ bool ScriptPlayer::answer(int index, QString *error)
     }
     if (ActionSheet *sheet = ActionSheet::visibleSheet()) {
         if (index >= sheet->buttonTitles().size()) {
-            *error = QStringLiteral("the menu “%1” has no button %2").arg(sheet->title()).arg(index);
+            *error = QCoreApplication::translate("ScriptPlayer", "the menu “%1” has no button %2").arg(sheet->title()).arg(index);
             return false;
         }
         sheet->clickButtonAtIndex(index);
         return true;
     }
-    *error = QStringLiteral("there is no alert or menu on screen to answer");
+    *error = QCoreApplication::translate("ScriptPlayer", "there is no alert or menu on screen to answer");
     return false;
 }
 
@@ -220,7 +220,7 @@ bool ScriptPlayer::open(const QString &path, QString *error)
     ScreenActions::of(controller).trigger(QStringLiteral("library"));
     ImagePickerController *picker = controller->picker();
     if (!picker) {
-        *error = QStringLiteral("the photo library did not open");
+        *error = QCoreApplication::translate("ScriptPlayer", "the photo library did not open");
         return false;
     }
     picker->pickFile(absolute);
@@ -236,7 +236,7 @@ bool ScriptPlayer::exportPicture(const QString &path, QString *error)
         std::fflush(stdout);
     }
     if (!result.ok) {
-        *error = QStringLiteral("cannot export “%1”: %2").arg(path, result.message);
+        *error = QCoreApplication::translate("ScriptPlayer", "cannot export “%1”: %2").arg(path, result.message);
     }
     return result.ok;
 }
@@ -245,12 +245,12 @@ bool ScriptPlayer::capture(const QString &path, QString *error)
 {
     std::optional<QImage> image = mDelegate->viewController()->renderView()->getUIImage();
     if (!image) {
-        *error = QStringLiteral("the picture is empty: nothing to capture");
+        *error = QCoreApplication::translate("ScriptPlayer", "the picture is empty: nothing to capture");
         return false;
     }
     QImageWriter writer(path, "png");
     if (!writer.write(*image)) {
-        *error = QStringLiteral("cannot write “%1”: %2").arg(path, writer.errorString());
+        *error = QCoreApplication::translate("ScriptPlayer", "cannot write “%1”: %2").arg(path, writer.errorString());
         return false;
     }
     return true;
@@ -260,7 +260,7 @@ bool ScriptPlayer::exportAnimation(const QString &path, double seconds, QString 
 {
     const auto format = animation_format::fromFileName(path);
     if (!format) {
-        *error = QStringLiteral("“%1” does not name an animation format: end it in .webp, .gif or .mp4").arg(path);
+        *error = QCoreApplication::translate("ScriptPlayer", "“%1” does not name an animation format: end it in .webp, .gif or .mp4").arg(path);
         return false;
     }
     AnimationExportRequest request;
@@ -281,7 +281,7 @@ bool ScriptPlayer::exportAnimation(const QString &path, double seconds, QString 
     }
     if (exporter->isRunning()) {
         exporter->cancel();
-        *error = QStringLiteral("the export of “%1” did not end in %2 s").arg(path).arg(kExportLimitMs / 1000);
+        *error = QCoreApplication::translate("ScriptPlayer", "the export of “%1” did not end in %2 s").arg(path).arg(kExportLimitMs / 1000);
         return false;
     }
     // Scripted runs say how each export ended, as they print the mail link.

@@ -1216,6 +1216,119 @@
     </message>
 </context>
 <context>
+    <name>InputScript</name>
+    <message>
+        <location filename="../../Classes/script/InputScript.cpp" line="+66"/>
+        <source>line %1: %2</source>
+        <translation>Zeile %1: %2</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>“%1” needs a file name</source>
+        <translation>„%1“ braucht einen Dateinamen</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>“export-animation” needs a file name</source>
+        <translation>„export-animation“ braucht einen Dateinamen</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>the animation&apos;s length must be more than 0 seconds</source>
+        <translation>die Animation muss länger als 0 Sekunden sein</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>“%1” needs at least one touch ID:X,Y</source>
+        <translation>„%1“ braucht mindestens eine Berührung ID:X,Y</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>bad touch “%1”: a finger&apos;s gain is %2 to %3</source>
+        <translation>ungültige Berührung „%1“: die Verstärkung eines Fingers ist %2 bis %3</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>bad touch “%1”: write ID:X,Y, for example 1:160,230</source>
+        <translation>ungültige Berührung „%1“: schreibe ID:X,Y, zum Beispiel 1:160,230</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>touch “%1” lies beyond ±%2 points</source>
+        <translation>die Berührung „%1“ liegt jenseits von ±%2 Punkten</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>finger %1 is listed twice</source>
+        <translation>Finger %1 steht zweimal da</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>“accel” needs X Y Z in g and an optional timestamp</source>
+        <translation>„accel“ braucht X Y Z in g und wahlweise einen Zeitstempel</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>bad number “%1”</source>
+        <translation>ungültige Zahl „%1“</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>“%1” g is beyond any accelerometer (at most %2)</source>
+        <translation>„%1“ g misst kein Beschleunigungssensor (höchstens %2)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>“tap” needs one of: %1</source>
+        <translation>„tap“ braucht eines von: %1</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>“answer” needs a button index (0, 1, …)</source>
+        <translation>„answer“ braucht die Nummer einer Schaltfläche (0, 1, …)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>“wait” needs a number of seconds up to %1, not “%2”</source>
+        <translation>„wait“ braucht eine Zahl von Sekunden bis %1, nicht „%2“</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>“turn” needs left or right</source>
+        <translation>„turn“ braucht left oder right</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>“brush” needs a size and a strength in per cent, each 25 to 400</source>
+        <translation>„brush“ braucht eine Größe und eine Stärke in Prozent, jeweils 25 bis 400</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>“detail” needs 8, 4 or 2 points a cell</source>
+        <translation>„detail“ braucht 8, 4 oder 2 Punkte je Zelle</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>“%1” needs one of: %2</source>
+        <translation>„%1“ braucht eines von: %2</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>“%1” takes nothing</source>
+        <translation>„%1“ nimmt nichts an</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>unknown command “%1”</source>
+        <translation>unbekannter Befehl „%1“</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>cannot read the script: %1</source>
+        <translation>das Skript kann nicht gelesen werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>JpegDecoder</name>
     <message>
         <location filename="../../platform/graphics/JpegDecoder.cpp" line="+65"/>
@@ -1704,6 +1817,84 @@
         <location line="+17"/>
         <source>larger than %1 bytes</source>
         <translation>größer als %1 Bytes</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptPlayer</name>
+    <message>
+        <location filename="../../Classes/script/ScriptPlayer.cpp" line="+99"/>
+        <source>line %1: %2</source>
+        <translation>Zeile %1: %2</translation>
+    </message>
+    <message>
+        <location line="+63"/>
+        <source>there is nothing to undo</source>
+        <translation>es gibt nichts rückgängig zu machen</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>there is nothing to redo</source>
+        <translation>es gibt nichts zu wiederholen</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>“%1” is not available here</source>
+        <translation>„%1“ ist hier nicht verfügbar</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>there is no page to return from</source>
+        <translation>es ist keine Seite offen, von der es zurückgehen könnte</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>unknown control “%1”</source>
+        <translation>unbekanntes Bedienelement „%1“</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>the alert “%1” has no button %2</source>
+        <translation>die Meldung „%1“ hat keine Schaltfläche %2</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>the menu “%1” has no button %2</source>
+        <translation>das Menü „%1“ hat keine Schaltfläche %2</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>there is no alert or menu on screen to answer</source>
+        <translation>es ist keine Meldung und kein Menü zum Beantworten da</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>the photo library did not open</source>
+        <translation>das Fotoarchiv hat sich nicht geöffnet</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>cannot export “%1”: %2</source>
+        <translation>„%1“ kann nicht exportiert werden: %2</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>the picture is empty: nothing to capture</source>
+        <translation>das Bild ist leer: nichts aufzunehmen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>cannot write “%1”: %2</source>
+        <translation>„%1“ kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>“%1” does not name an animation format: end it in .webp, .gif or .mp4</source>
+        <translation>„%1“ nennt kein Animationsformat: beende den Namen mit .webp, .gif oder .mp4</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>the export of “%1” did not end in %2 s</source>
+        <translation>der Export von „%1“ wurde nicht in %2 s fertig</translation>
     </message>
 </context>
 <context>

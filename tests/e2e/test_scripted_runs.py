@@ -296,6 +296,23 @@ class ScriptedRunsTest(unittest.TestCase):
                 self.assertNotIn("environment changed", err)
                 self.assertIn(code, (0, 2), err)
 
+    def test_script_errors_are_said_in_the_users_language(self):
+        cases = [
+            # script, language, what the message says
+            ("fly away\n", "en", "line 1: unknown command “fly”"),
+            ("fly away\n", "de", "Zeile 1: unbekannter Befehl „fly“"),
+            ("wait 1\nbegin 1:10,x\n", "de", "Zeile 2: ungültige Berührung „1:10,x“"),
+            ("undo\n", "en", "line 1: there is nothing to undo"),
+            ("undo\n", "de", "Zeile 1: es gibt nichts rückgängig zu machen"),
+            ("tap nothing\n", "de", "Zeile 1: „tap“ braucht eines von: photo"),
+        ]
+        for script, language, wanted in cases:
+            with self.subTest(script=script, language=language):
+                code, _, err = self.session.play(script, env={"GOOPIX_LANGUAGE": language})
+                self.assertEqual(code, 2, err)
+                self.assertIn(wanted, err)
+                self.assertTrue(err.startswith("goopix: "), err)
+
     ENGLISH = {"LANG": "C.UTF-8", "LANGUAGE": "en", "LC_ALL": "C.UTF-8"}
 
     def test_every_alert_is_printed_while_a_script_plays(self):
