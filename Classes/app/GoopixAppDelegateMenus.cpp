@@ -8,6 +8,7 @@
 #include "Classes/app/GoopixViewController.h"
 #include "Classes/app/PrintController.h"
 #include "Classes/app/ScreenActions.h"
+#include "Classes/app/ShareAvailability.h"
 #include "Classes/app/MeltToolsController.h"
 #include "Classes/engine/Goopix.h"
 #include "platform/input/Accelerometer.h"
@@ -89,8 +90,10 @@ void GoopixAppDelegate::buildMenus()
     file->addSeparator();
     addItem(file, tr("Save to Al&bum"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), [c] { c->saveToAlbum(); })
         ->setObjectName(QStringLiteral("saveToAlbumAction"));
-    addItem(file, tr("S&hare on Flickr…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), [c] { c->shareOnService(); })
-        ->setObjectName(QStringLiteral("shareAction"));
+    QAction *share = addItem(file, tr("S&hare on Flickr…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U),
+                             [c] { c->shareOnService(); });
+    share->setObjectName(QStringLiteral("shareAction"));
+    new ShareAvailability(share, file, mWindow, [c] { c->shareOnService(); });
     addItem(file, tr("&Export…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [c] { c->exportPicture(); });
     mAnimationExporter = new AnimationExporter(c);
     new ExportCloseGuard(mWindow, c, mAnimationExporter);

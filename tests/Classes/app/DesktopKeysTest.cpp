@@ -6,7 +6,10 @@
 #include "WindowFixture.h"
 
 #include "Classes/app/KeyboardReach.h"
+#include "Classes/app/ShareAvailability.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/FocusRing.h"
+#include "platform/ui/LocalizedStrings.h"
 #include "platform/ui/PreferencesDialog.h"
 
 #include <QDir>
@@ -17,6 +20,8 @@
 #include <QMessageBox>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <cstring>
 
 namespace {
 
@@ -164,6 +169,83 @@ TEST_F(DesktopKeysTest, TabReachesEveryControlWithARingAroundIt)
     // A click hides the ring.
     QTest::mouseClick(picture(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(ring->target(), nullptr);
+}
+
+// In full screen, with the top bar gone and the bottom bar away from the pointer, Tab still
+// reaches both knobs, each with its ring, and comes back to the picture.
+TEST_F(DesktopKeysTest, TabReachesTheKnobsInFullScreen)
+{
+    delegate.reset();
+    launch(GoopixAppDelegate::WindowSizing::Desktop);
+    auto *ring = delegate->findChild<FocusRing *>();
+    ASSERT_NE(ring, nullptr);
+    delegate->setFullScreen(true);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->isFullScreen(); }, 2000));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ui().upBar->isHidden());
+    picture()->setFocus(Qt::OtherFocusReason);
+    QList<QWidget *> visited;
+    for (int k = 0; k < 6 && (visited.isEmpty() || visited.back() != picture()); ++k) {
+        press(Qt::Key_Tab);
+        visited << QApplication::focusWidget();
+        if (visited.back() != picture()) {
+            ASSERT_NE(ring->ring(), nullptr);
+            EXPECT_TRUE(ring->ring()->isVisible());
+            EXPECT_TRUE(visited.back()->isVisible());
+        }
+    }
+    EXPECT_TRUE(visited.contains(ui().accelerometerButton));
+    EXPECT_TRUE(visited.contains(ui().rotationProtectorButton));
+    EXPECT_EQ(visited.back(), picture());
+    delegate->setFullScreen(false);
+}
+
+// Without the photo service's settings the share item is greyed, its tip says in plain words
+// why and how to set it up, and its key still answers with that; set up, it is there again.
+TEST_F(DesktopKeysTest, ShareIsGreyedWhileTheServiceIsNotSetUpAndItsKeyStillSaysWhy)
+{
+    const char *const names[] = {"GOOPIX_SERVICE_SETTINGS", "GOOPIX_SERVICE_API_KEY", "GOOPIX_SERVICE_SHARED_SECRET",
+                                 "GOOPIX_SERVICE_API_ADDRESS", "GOOPIX_SERVICE_WEB_ADDRESS"};
+    std::vector<std::pair<const char *, QByteArray>> saved;
+    for (const char *name : names) {
+        saved.emplace_back(name, qgetenv(name));
+    }
+    const QString missing = QDir::temp().filePath(QStringLiteral("goopix-no-such-service.conf"));
+    qputenv("GOOPIX_SERVICE_SETTINGS", missing.toUtf8());
+    for (const char *name : names) {
+        if (std::strcmp(name, "GOOPIX_SERVICE_SETTINGS") != 0) {
+            qunsetenv(name);
+        }
+    }
+    QAction *share = menuItem("shareAction");
+    ASSERT_NE(share, nullptr);
+    auto *availability = share->findChild<ShareAvailability *>();
+    ASSERT_NE(availability, nullptr);
+    availability->refresh();
+    const QString why = LocalizedStrings::text(QStringLiteral("ServiceNotSetUp")).arg(QDir::toNativeSeparators(missing));
+    EXPECT_FALSE(share->isEnabled());
+    EXPECT_EQ(share->toolTip(), why);
+    picture()->setFocus();
+    press(Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+    AlertView *alert = AlertView::topmostVisible();
+    ASSERT_NE(alert, nullptr) << "the greyed item's key said nothing";
+    EXPECT_EQ(alert->message(), why);
+    alert->dismissWithClickedButtonIndex(0);
+
+    for (const char *name : names) {
+        if (std::strcmp(name, "GOOPIX_SERVICE_SETTINGS") != 0) {
+            qputenv(name, "http://127.0.0.1:9");
+        }
+    }
+    availability->refresh();
+    EXPECT_TRUE(share->isEnabled());
+    for (const auto &[name, value] : saved) {
+        if (value.isNull()) {
+            qunsetenv(name);
+        } else {
+            qputenv(name, value);
+        }
+    }
 }
 
 TEST_F(DesktopKeysTest, F10OpensTheMenusAndEscGivesTheKeysBackToThePicture)
