@@ -125,19 +125,14 @@ bool AnimationExporter::start(const AnimationExportRequest &request, QString *er
     mExport = std::make_unique<AnimationExport>(std::move(*source), request);
     connect(mExport.get(), &AnimationExport::finished, this, &AnimationExporter::finished, Qt::QueuedConnection);
 
-    mProgress = new QProgressDialog(tr("Exporting “%1”…").arg(QFileInfo(request.destination).fileName()),
-                                    tr("Cancel"), 0, 1, mController->window());
-    mProgress->setWindowTitle(tr("Export Animation"));
-    TitleRoom::make(mProgress);
-    ExportCloseGuard::holdWindow(mProgress);
-    mProgress->setMinimumDuration(0);
-    mProgress->setAutoReset(false);
-    mProgress->setAutoClose(false);
-    mProgress->setValue(0);
-    mProgress->show();
-    connect(mProgress, &QProgressDialog::canceled, this, &AnimationExporter::cancel);
+    // The progress holds the window from the start but shows once the export is under way: a
+    // size that cannot be made is refused before any progress appears.
+    makeProgress(QFileInfo(request.destination).fileName());
     connect(mExport.get(), &AnimationExport::progressed, mProgress, [progress = mProgress](int done, int total) {
         if (progress) {
+            if (!progress->isVisible()) {
+                progress->show();
+            }
             progress->setMaximum(total);
             progress->setValue(done);
             progress->setLabelText(tr("Frame %1 of %2").arg(done).arg(total));
@@ -145,6 +140,19 @@ bool AnimationExporter::start(const AnimationExportRequest &request, QString *er
     }, Qt::QueuedConnection);
     mExport->start();
     return true;
+}
+
+void AnimationExporter::makeProgress(const QString &name)
+{
+    mProgress = new QProgressDialog(tr("Exporting “%1”…").arg(name), tr("Cancel"), 0, 1, mController->window());
+    mProgress->setWindowTitle(tr("Export Animation"));
+    TitleRoom::make(mProgress);
+    ExportCloseGuard::holdWindow(mProgress);
+    mProgress->setAutoReset(false);
+    mProgress->setAutoClose(false);
+    // Not shown by its own timer either: the first frame's progress shows it.
+    mProgress->reset();
+    connect(mProgress, &QProgressDialog::canceled, this, &AnimationExporter::cancel);
 }
 
 void AnimationExporter::cancel()

@@ -47,6 +47,7 @@ signals:
 
 private:
     void finished(AnimationExport::Outcome outcome, const QString &message);
+    void makeProgress(const QString &name);
 
     GoopixViewController *mController;
     std::unique_ptr<AnimationExport> mExport;

@@ -74,6 +74,18 @@ protected:
         return !exporter->isRunning();
     }
 
+    // The progress, once the export is under way (it shows only then); none when it ended first.
+    QProgressDialog *waitForProgress(int limitMs = 60000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const auto shown = [this] { return exporter->progressDialog() && exporter->progressDialog()->isVisible(); };
+        while (exporter->isRunning() && !shown() && clock.elapsed() < limitMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return shown() ? exporter->progressDialog() : nullptr;
+    }
+
     QStringList entries(const QString &path) const
     {
         return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -101,7 +113,8 @@ TEST_F(AnimationExportTest, FramesAreTheScreensMeltTheRestShapeAndALoop)
     r.settings.lossless = true;
     QString error;
     ASSERT_TRUE(exporter->start(r, &error)) << error.toStdString();
-    EXPECT_TRUE(exporter->progressDialog() && exporter->progressDialog()->isVisible());
+    QProgressDialog *shown = waitForProgress();
+    EXPECT_TRUE(shown && shown->isVisible());
     ASSERT_TRUE(waitForExport());
     ASSERT_EQ(exporter->lastOutcome(), AnimationExport::Outcome::Written) << exporter->lastMessage().toStdString();
     EXPECT_TRUE(visibleAlerts().isEmpty());
@@ -241,6 +254,24 @@ TEST_F(AnimationExportTest, FullResolutionDrawsFromTheKeptPhoto)
 
 // Full resolution is the photo's own size, or a refusal that names the largest before any file is
 // made: a 12000 × 9000 MP4 is past H.264's largest frame, never quietly the screen's size.
+namespace {
+
+// Counts the export progress dialogs that show while it lives.
+struct ProgressShown : QObject {
+    ProgressShown() { qApp->installEventFilter(this); }
+    ~ProgressShown() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QProgressDialog *>(watched)) {
+            ++count;
+        }
+        return false;
+    }
+    int count = 0;
+};
+
+} // namespace
+
 TEST_F(AnimationExportTest, FullResolutionIsThePhotosSizeOrARefusalNamingTheLargest)
 {
     struct Case {
@@ -277,9 +308,12 @@ TEST_F(AnimationExportTest, FullResolutionIsThePhotosSizeOrARefusalNamingTheLarg
         r.sizing = AnimationExportRequest::Sizing::FullResolution;
         r.seconds = 0.2;
         QString error;
+        ProgressShown progressShown;
         ASSERT_TRUE(exporter->start(r, &error)) << error.toStdString();
         ASSERT_TRUE(waitForExport());
         const QString message = exporter->lastMessage();
+        // A refusal comes before any progress shows; an export under way shows it.
+        EXPECT_EQ(progressShown.count > 0, !*c.says);
         if (*c.says) {
             EXPECT_EQ(exporter->lastOutcome(), AnimationExport::Outcome::Failed);
             EXPECT_TRUE(message.contains(QString::fromUtf8(c.says))) << message.toStdString();
@@ -315,7 +349,7 @@ TEST_F(AnimationExportTest, CancelLeavesNoFileAndSaysSo)
     r.seconds = 30.0; // long enough to be cancelled half way
     QString error;
     ASSERT_TRUE(exporter->start(r, &error)) << error.toStdString();
-    QProgressDialog *progress = exporter->progressDialog();
+    QProgressDialog *progress = waitForProgress();
     ASSERT_TRUE(progress);
     QElapsedTimer clock;
     clock.start();
@@ -464,7 +498,7 @@ TEST_F(AnimationExportTest, TheProgressTitleIsNotCutShort)
         r.seconds = 30.0;
         QString error;
         ASSERT_TRUE(exporter->start(r, &error)) << error.toStdString();
-        QProgressDialog *progress = exporter->progressDialog();
+        QProgressDialog *progress = waitForProgress();
         ASSERT_TRUE(progress);
         QCoreApplication::processEvents();
         const QString title = progress->windowTitle();
