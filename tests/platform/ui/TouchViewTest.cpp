@@ -313,3 +313,56 @@ TEST_F(TouchViewTest, AltWithAnotherKeyNeitherTouchesNorShowsTheKeyboardCursor)
     EXPECT_TRUE(keyboard->isCursorShown()) << "its own keys show it";
     EXPECT_TRUE(view.events.empty());
 }
+
+namespace {
+
+// The same view with its content shown at twice its size about the view's centre.
+class DoubledView final : public TouchView {
+public:
+    DoubledView() { resize(640, 920); }
+    QPointF contentPoint(QPointF widgetPoint) const override { return (widgetPoint - kCentre) / 2.0 + kCentre; }
+    QPointF widgetPoint(QPointF contentPoint) const override { return (contentPoint - kCentre) * 2.0 + kCentre; }
+
+private:
+    static constexpr QPointF kCentre{320.0, 460.0};
+};
+
+// The bounding box of the keyboard fingers' yellow ring and cross in the view as it paints.
+QRect fingersRing(QWidget &view)
+{
+    view.activateWindow();
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Left, Qt::ShiftModifier); // shows where the fingers land
+    const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (qRed(p) > 200 && qGreen(p) > 140 && qGreen(p) < 230 && qBlue(p) < 80) {
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return box;
+}
+
+} // namespace
+
+// The keyboard fingers' ring is bold (a ring some 30 pixels across, not a faint 20-pixel cross)
+// and grows with the scale the picture is shown at.
+TEST(TouchViewRingTest, TheKeyboardFingersRingIsBoldAndGrowsWithTheScale)
+{
+    RecordingView plain;
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    const QRect one = fingersRing(plain);
+    plain.hide();
+    DoubledView doubled;
+    doubled.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&doubled));
+    const QRect two = fingersRing(doubled);
+    ASSERT_FALSE(one.isEmpty()) << "no ring shown";
+    EXPECT_GE(one.width(), 28);
+    EXPECT_GE(one.height(), 28);
+    EXPECT_GE(two.width(), one.width() * 18 / 10) << one.width() << " at 1x, " << two.width() << " at 2x";
+}
