@@ -84,19 +84,19 @@
     </message>
     <message>
         <location line="+36"/>
-        <location line="+29"/>
-        <location line="+46"/>
+        <location line="+47"/>
+        <location line="+36"/>
         <source>Export Animation</source>
         <translation>Animation exportieren</translation>
     </message>
     <message>
-        <location line="-75"/>
-        <location line="+75"/>
+        <location line="-83"/>
+        <location line="+83"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="-71"/>
         <source>An animation is being exported already.</source>
         <translation>Es wird bereits eine Animation exportiert.</translation>
     </message>
@@ -106,22 +106,22 @@
         <translation>„%1“ wurde nicht gespeichert: %2.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+28"/>
         <source>Exporting “%1”…</source>
         <translation>„%1“ wird exportiert …</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="-9"/>
         <source>Frame %1 of %2</source>
         <translation>Bild %1 von %2</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+25"/>
         <source>Cancelling…</source>
         <translation>Wird abgebrochen …</translation>
     </message>
@@ -738,17 +738,17 @@
         <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+75"/>
+        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+84"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+7"/>
         <source>Save to Al&amp;bum</source>
         <translation>Im A&amp;lbum sichern</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+6"/>
         <source>&amp;Export…</source>
         <translation>&amp;Exportieren …</translation>
     </message>
@@ -768,12 +768,12 @@
         <translation>&amp;Schmelzen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../../Classes/app/ScreenActions.cpp" line="+90"/>
         <source>&amp;Undo Brush</source>
         <translation>&amp;Rückgängig-Pinsel</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>&amp;Wobble</source>
         <translation>&amp;Wackeln</translation>
     </message>
@@ -783,17 +783,17 @@
         <translation>Wackeln s&amp;chneller</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Wobble &amp;Slower</source>
         <translation>Wackeln &amp;langsamer</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Wa&amp;ve Mode</source>
         <translation>W&amp;ellenmodus</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+27"/>
         <source>Mo&amp;tion</source>
         <translation>Be&amp;wegung</translation>
     </message>
@@ -843,27 +843,27 @@
         <translation>Querformat, nach re&amp;chts gedreht</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location filename="../../Classes/app/ScreenActions.cpp" line="+5"/>
         <source>L&amp;ock Rotation</source>
         <translation>Drehs&amp;perre</translation>
     </message>
     <message>
-        <location line="-53"/>
+        <location line="-3"/>
         <source>Hide or Show &amp;Bars</source>
         <translation>Leisten aus- oder ein&amp;blenden</translation>
     </message>
     <message>
-        <location line="-32"/>
+        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="-78"/>
         <source>S&amp;hare on Flickr…</source>
         <translation>Auf Flickr &amp;teilen …</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+7"/>
         <source>Export &amp;Animation…</source>
         <translation>&amp;Animation exportieren …</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+31"/>
         <source>&amp;View</source>
         <translation>&amp;Ansicht</translation>
     </message>
@@ -883,17 +883,17 @@
         <translation>H&amp;ochformat</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+15"/>
         <source>&amp;Help</source>
         <translation>&amp;Hilfe</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../../Classes/app/ScreenActions.cpp" line="+9"/>
         <source>Goopix &amp;Help</source>
         <translation>Goopix-&amp;Hilfe</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+2"/>
         <source>&amp;About Goopix</source>
         <translation>Über &amp;Goopix</translation>
     </message>
@@ -1431,7 +1431,7 @@
 <context>
     <name>MeltDocument</name>
     <message>
-        <location filename="../../Classes/document/MeltDocument.cpp" line="+206"/>
+        <location filename="../../Classes/document/MeltDocument.cpp" line="+216"/>
         <source>There is no melt to save.</source>
         <translation>Es gibt keine Schmelze zum Sichern.</translation>
     </message>
@@ -1492,7 +1492,7 @@
 <context>
     <name>MeltToolsController</name>
     <message>
-        <location filename="../../Classes/app/MeltToolsController.cpp" line="+85"/>
+        <location filename="../../Classes/app/MeltToolsController.cpp" line="+86"/>
         <source>Sm&amp;aller Brush</source>
         <translation>Pinsel &amp;kleiner</translation>
     </message>
@@ -1557,7 +1557,7 @@
         <translation>Original</translation>
     </message>
     <message>
-        <location line="+91"/>
+        <location line="+92"/>
         <source>Brush: size %1 %, strength %2 %</source>
         <translation>Pinsel: Größe %1 %, Stärke %2 %</translation>
     </message>
@@ -1822,7 +1822,7 @@
 <context>
     <name>ScriptPlayer</name>
     <message>
-        <location filename="../../Classes/script/ScriptPlayer.cpp" line="+99"/>
+        <location filename="../../Classes/script/ScriptPlayer.cpp" line="+98"/>
         <source>line %1: %2</source>
         <translation>Zeile %1: %2</translation>
     </message>
@@ -1837,22 +1837,22 @@
         <translation>es gibt nichts zu wiederholen</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location filename="../../Classes/app/ScreenActions.cpp" line="-42"/>
         <source>“%1” is not available here</source>
         <translation>„%1“ ist hier nicht verfügbar</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+47"/>
         <source>there is no page to return from</source>
         <translation>es ist keine Seite offen, von der es zurückgehen könnte</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+14"/>
         <source>unknown control “%1”</source>
         <translation>unbekanntes Bedienelement „%1“</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location filename="../../Classes/script/ScriptPlayer.cpp" line="+26"/>
         <source>the alert “%1” has no button %2</source>
         <translation>die Meldung „%1“ hat keine Schaltfläche %2</translation>
     </message>
