@@ -135,8 +135,9 @@ TEST_F(ExportCloseTest, ClosingDuringAnExportAsksWhetherToCancelIt)
         }
         QDir(folder.path()).removeRecursively();
         QDir().mkpath(folder.path());
-        // The window's parts work again once the export is over.
-        EXPECT_TRUE(view()->isEnabled());
+        // The window's parts work again once the export is over (its progress goes at the next
+        // turn of the event loop, which a loaded machine may not have reached yet).
+        EXPECT_TRUE(waitUntil([this] { return view()->isEnabled(); }));
     }
     // No export, no question.
     closeFromWindowManager();
