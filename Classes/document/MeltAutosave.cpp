@@ -71,6 +71,21 @@ void MeltAutosave::now()
         mFailureShown = true;
         emit failedToSave(failure);
     }
+    if (engine->hasNewImage()) {
+        // A new picture's grid goes to the disk with its texture, made at its first frame: one
+        // written before would stand on the old picture if the program were killed between.
+        if (mView && !mWaitingForFrame) {
+            mWaitingForFrame = true;
+            QPointer<MeltAutosave> self(this);
+            mView->afterNextFrame([self] {
+                if (self) {
+                    self->mWaitingForFrame = false;
+                    self->soon();
+                }
+            });
+        }
+        return;
+    }
     if (engine->gridIsFinite()) {
         writeLater(MeltStateStore::meshFile(), engine->createMeshDirectory());
         if (mAfterGrid) {

@@ -56,4 +56,5 @@ private:
     std::function<void()> mAfterGrid;
     double mLast = -1.0e9;
     bool mFailureShown = false;
+    bool mWaitingForFrame = false;
 };

@@ -265,14 +265,16 @@ bool MeltDocument::openMeltFile(const QString &path, QString *error)
 
 void MeltDocument::restoreKeptPhoto(const PropertyList &textureFile)
 {
-    // The texture file and the kept photo go to the disk together, as a new picture's do.
+    // The texture file, the kept photo and the grid go to the disk together, as a new picture's
+    // do: a kill between them would leave one picture's grid over another's texture.
     std::weak_ptr<Goopix> engine = mEngine;
+    const bool withGrid = textureFile.count() > 0 && mEngine->gridIsFinite();
     KeptPhoto::restore(mEngine->keptParts(), textureFile,
                        DocumentWriteQueue::failureOnInterfaceThread([engine](const QString &error) {
         if (const std::shared_ptr<Goopix> shown = engine.lock()) {
             shown->saveFailed(error);
         }
-    }));
+    }), withGrid ? mEngine->createMeshDirectory() : PropertyList());
     // On its way to disk; the engine need not hold a second copy while it is shown.
     mEngine->setKeptParts(nullptr, 0);
 }
@@ -330,11 +332,11 @@ void MeltDocument::showState(const UndoHistory::State &state)
         const std::vector<Vertex> grid = state.grid;
         const std::vector<float> freedom = state.freedom;
         install(engine);
-        // The texture file follows the picture on screen; a picture whose texture is not made
-        // yet writes it itself at the next frame.
-        restoreKeptPhoto(mEngine->textureDirectory());
         mEngine->restoreGrid(grid);
         mEngine->setFreedom(freedom);
+        // The texture file follows the picture on screen, with its grid; a picture whose texture
+        // is not made yet writes it itself at the next frame.
+        restoreKeptPhoto(mEngine->textureDirectory());
     } else {
         mEngine->restoreGrid(state.grid);
         mEngine->setFreedom(state.freedom);
@@ -434,7 +436,9 @@ bool MeltDocument::saveTerminationData(QString *error)
 {
     // A background write still on its way must not land after this one.
     mAutosave->cancelPendingAndFinish();
-    if (!mEngine) {
+    // A picture not shown yet has no texture on the disk: its grid there would stand on the
+    // picture before it, so the melt on the disk stays that one.
+    if (!mEngine || mEngine->hasNewImage()) {
         return true;
     }
     const bool saved = mEngine->saveTerminationData(error);

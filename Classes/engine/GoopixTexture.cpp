@@ -122,7 +122,7 @@ void Goopix::createTextureFromImage(const Image &image)
     // The texture file always holds the newest picture, so the melt can be restored later; it is
     // written in the background (the dictionary shares the bytes, it does not copy them).
     mTextureDirectory = std::make_unique<PropertyList>(createTextureDirectory(textureData));
-    // The texture file and the photo kept at full resolution are written as one step, the old
+    // The texture file, the photo kept at full resolution and the grid are written as one step, the old
     // picture's files replaced only once all the new ones are on the disk. A failure is told on
     // this thread, to this engine if it is still the one shown.
     std::weak_ptr<Goopix> self = weak_from_this();
@@ -132,7 +132,7 @@ void Goopix::createTextureFromImage(const Image &image)
         if (engine && engine->mSaveFailureHandler) {
             engine->mSaveFailureHandler(error);
         }
-    }));
+    }), gridIsFinite() ? createMeshDirectory() : PropertyList());
 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -117,6 +117,7 @@ struct PictureFiles {
     QByteArray texture; // the texture file's bytes; empty when it is not replaced
     QByteArray data;    // the photo's; empty to forget the kept photo
     QByteArray recipe;
+    QByteArray mesh; // the grid that goes with the texture; empty when it is written apart
 };
 
 bool installFiles(const QString &directory, const PictureFiles &files, QString *error)
@@ -138,7 +139,10 @@ bool installFiles(const QString &directory, const PictureFiles &files, QString *
         staged.push_back(std::make_unique<StagedFile>(path));
         return staged.back()->stage(bytes, error);
     };
-    const bool ready = (files.texture.isEmpty() || stage(pathIn(directory, MeltStateStore::kTextureFile), files.texture))
+    // The grid first among the renames, so that it never lands after a later write of its own.
+    // No grid is written where none was yet: there is no melt before the first gesture.
+    const bool ready = (files.mesh.isEmpty() || !QFileInfo::exists(meshPath) || stage(meshPath, files.mesh))
+        && (files.texture.isEmpty() || stage(pathIn(directory, MeltStateStore::kTextureFile), files.texture))
         && (files.data.isEmpty()
             || (stage(pathIn(directory, KeptPhoto::kDataFile), files.data)
                 // New data gets its recipe written again: the old one is removed before it.
@@ -172,7 +176,7 @@ bool installFiles(const QString &directory, const PictureFiles &files, QString *
     return true;
 }
 
-QByteArray textureBytes(const PropertyList &textureFile, QString *error)
+QByteArray stateFileBytes(const PropertyList &textureFile, QString *error)
 {
     if (textureFile.count() == 0) {
         return QByteArray();
@@ -275,7 +279,8 @@ QRect fullResolutionCrop(const QRect &crop, QSize base, QSize full)
 
 QByteArray KeptPhoto::textureDigest(const QByteArray &textureData) { return Sha256::hash(textureData); }
 
-void KeptPhoto::keep(Source source, QByteArray textureData, PropertyList textureFile, DocumentWriteQueue::Done done)
+void KeptPhoto::keep(Source source, QByteArray textureData, PropertyList textureFile, DocumentWriteQueue::Done done,
+                     PropertyList meshFile)
 {
     const QString directory = DocumentsDirectory::create();
     if (directory.isEmpty()) {
@@ -286,10 +291,11 @@ void KeptPhoto::keep(Source source, QByteArray textureData, PropertyList texture
     }
     // On the write queue, in order with the melt-state files.
     DocumentWriteQueue::shared().run([directory, source = std::move(source), textureData = std::move(textureData),
-                                      textureFile = std::move(textureFile)](QString *error) {
+                                      textureFile = std::move(textureFile), meshFile = std::move(meshFile)](QString *error) {
         PictureFiles files;
-        files.texture = textureBytes(textureFile, error);
-        if (files.texture.isEmpty() && textureFile.count() > 0) {
+        files.texture = stateFileBytes(textureFile, error);
+        files.mesh = stateFileBytes(meshFile, error);
+        if ((files.texture.isEmpty() && textureFile.count() > 0) || (files.mesh.isEmpty() && meshFile.count() > 0)) {
             return false;
         }
         if (source.isNull()) {
@@ -334,7 +340,8 @@ void KeptPhoto::keep(Source source, QByteArray textureData, PropertyList texture
 
 void KeptPhoto::discard() { keep(Source(), QByteArray()); }
 
-void KeptPhoto::restore(std::shared_ptr<const Parts> parts, PropertyList textureFile, DocumentWriteQueue::Done done)
+void KeptPhoto::restore(std::shared_ptr<const Parts> parts, PropertyList textureFile, DocumentWriteQueue::Done done,
+                        PropertyList meshFile)
 {
     const QString directory = DocumentsDirectory::create();
     if (directory.isEmpty()) {
@@ -344,10 +351,12 @@ void KeptPhoto::restore(std::shared_ptr<const Parts> parts, PropertyList texture
         return;
     }
     // Read only here, on the queue: parts asked for with partsLater are filled there before.
-    DocumentWriteQueue::shared().run([directory, parts = std::move(parts), textureFile = std::move(textureFile)](QString *error) {
+    DocumentWriteQueue::shared().run([directory, parts = std::move(parts), textureFile = std::move(textureFile),
+                                      meshFile = std::move(meshFile)](QString *error) {
         PictureFiles files;
-        files.texture = textureBytes(textureFile, error);
-        if (files.texture.isEmpty() && textureFile.count() > 0) {
+        files.texture = stateFileBytes(textureFile, error);
+        files.mesh = stateFileBytes(meshFile, error);
+        if ((files.texture.isEmpty() && textureFile.count() > 0) || (files.mesh.isEmpty() && meshFile.count() > 0)) {
             return false;
         }
         if (parts && !parts->data.isEmpty()) {

@@ -65,14 +65,16 @@ public:
     // temporary name before any of the old one is replaced, so a full disk leaves the old melt
     // as it was, and the grid is then not written over it until a picture is kept again. Returns
     // at once; the work runs in order on the queue, and `done` is told there how it went.
+    // `meshFile`, when not empty, is the grid's dictionary, written in the same step too: a kill
+    // never leaves the new picture under the old grid or the new grid over the old picture.
     static void keep(Source source, QByteArray textureData, PropertyList textureFile = PropertyList(),
-                     DocumentWriteQueue::Done done = {});
+                     DocumentWriteQueue::Done done = {}, PropertyList meshFile = PropertyList());
     static void discard();
     // Writes stored parts back (opening a carried melt, or undoing a new picture), with the
     // texture file when `textureFile` is not empty, as keep() does; empty or null parts forget
     // the kept photo.
     static void restore(std::shared_ptr<const Parts> parts, PropertyList textureFile = PropertyList(),
-                        DocumentWriteQueue::Done done = {});
+                        DocumentWriteQueue::Done done = {}, PropertyList meshFile = PropertyList());
     // Waits until every queued write has finished.
     static void waitForWrites();
 
