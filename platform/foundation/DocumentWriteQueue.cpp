@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <iterator>
 #include <utility>
 
 DocumentWriteQueue &DocumentWriteQueue::shared()
@@ -36,9 +37,22 @@ void DocumentWriteQueue::enqueue(QString path, Work work, Done done)
 {
     {
         std::lock_guard lock(mMutex);
-        if (!path.isEmpty() && !mJobs.empty() && mJobs.back().path == path) {
-            mJobs.back().work = std::move(work);
-            mJobs.back().done = std::move(done);
+        // The newest state of a file takes the place of one still waiting since the last work
+        // that is not a file's (the order with that is kept): with the melt and its history
+        // written by turns, waiting writes would otherwise pile up behind a slow disk, each with
+        // its bytes, and the disk fall ever further behind the screen.
+        auto waiting = mJobs.end();
+        if (!path.isEmpty()) {
+            for (auto it = mJobs.rbegin(); it != mJobs.rend() && !it->path.isEmpty(); ++it) {
+                if (it->path == path) {
+                    waiting = std::prev(it.base());
+                    break;
+                }
+            }
+        }
+        if (waiting != mJobs.end()) {
+            waiting->work = std::move(work);
+            waiting->done = std::move(done);
         } else {
             mJobs.push_back(Job{std::move(path), std::move(work), std::move(done)});
         }

@@ -30,9 +30,10 @@ public:
     DocumentWriteQueue(const DocumentWriteQueue &) = delete;
     DocumentWriteQueue &operator=(const DocumentWriteQueue &) = delete;
 
-    // Work that replaces the file at `path` as a whole. When the last work queued replaces the
-    // same file and has not started, it gives way to this one (and is not told): only the newest
-    // state of a file matters, and nothing asked for in between is overtaken.
+    // Work that replaces the file at `path` as a whole. When work queued since the last run()
+    // replaces the same file and has not started, it gives way to this one, in its place (and is
+    // not told): only the newest state of a file matters. Work given to run() is never overtaken,
+    // nor does it overtake.
     void replace(const QString &path, Work work, Done done = {});
     // Work that runs after everything asked for before it.
     void run(Work work, Done done = {});

@@ -84,9 +84,10 @@ std::vector<QString> names(std::initializer_list<const char *> list)
 
 } // namespace
 
-// Work runs in the order it was asked for; a replacement of the file last in the queue gives way
-// to a newer one, but never one with other work after it (that would be overtaken).
-TEST_F(DocumentWriteQueueTest, WorkRunsInOrderAndOnlyTheLastWaitingReplacementGivesWay)
+// Work runs in the order it was asked for; a waiting replacement of a file gives way to a newer
+// one, in its place, even with other files' replacements between them, but never across other
+// work (which is neither overtaken nor overtakes).
+TEST_F(DocumentWriteQueueTest, WorkRunsInOrderAndAWaitingReplacementGivesWayUpToOtherWork)
 {
     DocumentWriteQueue queue;
     Log log;
@@ -100,7 +101,7 @@ TEST_F(DocumentWriteQueueTest, WorkRunsInOrderAndOnlyTheLastWaitingReplacementGi
     queue.replace(QStringLiteral("a"), log.note(QStringLiteral("a4")));
     queue.replace(QStringLiteral("a"), log.note(QStringLiteral("a5")));
     queue.finish();
-    EXPECT_EQ(log.taken(), names({"a2", "x", "a3", "b1", "a5"}));
+    EXPECT_EQ(log.taken(), names({"a2", "x", "a5", "b1"}));
     EXPECT_EQ(toldFirst, 0) << "a write that gave way is not told";
 }
 
@@ -121,7 +122,7 @@ TEST_F(DocumentWriteQueueTest, TheLatestStateOfEachFileIsOnDiskAfterAFinish)
     DocumentWriteQueue::shared().finish();
     EXPECT_EQ(stateIn(QStringLiteral("a.dat")), 60);
     EXPECT_EQ(stateIn(QStringLiteral("b.dat")), 130);
-    EXPECT_EQ(written.load(), 61) << "the alternating writes all land; the run of one file's writes merges into one";
+    EXPECT_EQ(written.load(), 2) << "alternating writes merge too: no backlog builds behind a slow disk";
     EXPECT_EQ(failed.load(), 0);
 }
 
