@@ -152,6 +152,7 @@ def main():
     deadline = time.monotonic() + args.minutes * 60
     rounds = kills = gestures = failures = 0
     samples = []  # (minutes since start, rss kB, open files) of runs that lived long
+    at_start = None  # the melt a round starts with: what the last restart showed
     started = time.monotonic()
     while time.monotonic() < deadline:
         rounds += 1
@@ -196,7 +197,10 @@ def main():
             problem = problem or f"the restart failed ({restart.returncode}): {restart.stderr[-300:]}"
         elif captured:
             restored = read_png(out / "restored.png")
-            candidates = [read_png(p) for p in captured[-2:]]
+            # The last finished step, or the one before it, which is the melt the round started
+            # with when only one step was finished.
+            candidates = ([at_start] if at_start else []) + [read_png(p) for p in captured]
+            candidates = candidates[-2:]
             if restored not in candidates:
                 # The step after the last capture may have finished and been saved before the kill:
                 # replay the script up to it from the folder as it was, and compare.
@@ -213,6 +217,7 @@ def main():
                 following = replay / f"step-{len(captured):04d}.png"
                 if not following.exists() or read_png(following) != restored:
                     problem = problem or f"the restart shows neither of the last two finished steps ({len(captured)} captured)"
+        at_start = read_png(out / "restored.png") if (out / "restored.png").exists() else None
         if problem:
             failures += 1
             keep = root / f"failure-{failures}"
