@@ -143,7 +143,8 @@ struct Screen {
 // GL (whatever mesh the engine draws, the floor draws the same one). Native-endian int32s: "GXFR",
 // framebuffer w h, window w h, origin x y, viewport x y w h, cull face, texture side, strip
 // length, strip count; 16 floats of the projection; then x y of each position, then s t of each
-// texture coordinate.
+// texture coordinate; then the number of rectangles the frame changed (-1: the whole of it) and
+// x y w h of each, which the paint read back.
 void writeDrawnFrame(const QString &name, Screen &screen)
 {
     const QByteArray folder = qgetenv("GOOPIX_BENCH_DRAWN");
@@ -202,6 +203,15 @@ void writeDrawnFrame(const QString &name, Screen &screen)
     std::fwrite(projection, sizeof projection, 1, file);
     std::fwrite(positions.data(), sizeof(float), positions.size(), file);
     std::fwrite(texCoords.data(), sizeof(float), texCoords.size(), file);
+    const std::optional<QRegion> &changed = screen.view->lastFrameChange();
+    const std::int32_t parts = changed ? static_cast<std::int32_t>(changed->rectCount()) : -1;
+    std::fwrite(&parts, sizeof parts, 1, file);
+    if (changed) {
+        for (const QRect &r : *changed) {
+            const std::int32_t rect[] = {r.x(), r.y(), r.width(), r.height()};
+            std::fwrite(rect, sizeof rect, 1, file);
+        }
+    }
     std::fclose(file);
 }
 

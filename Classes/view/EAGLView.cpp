@@ -2,6 +2,7 @@
 #include "Classes/view/EAGLView.h"
 
 #include "Classes/engine/Goopix.h"
+#include "Classes/engine/RefinedMesh.h"
 #include "Classes/view/DisplayTexture.h"
 #include "Classes/view/TapReceiver.h"
 #include "platform/gl/EAGLContext.h"
@@ -26,7 +27,7 @@ EAGLView::EAGLView(QWidget *parent) : TouchView(parent)
     // export agree to the pixel): GL's first row is the top one, the order the window wants.
     mDrawable.setTopRowFirst(true);
     mDrawable.setFrameSink([this](const QImage &) {
-        frameReady(QSize(backingWidth, backingHeight));
+        frameReady(QSize(backingWidth, backingHeight), mFrameChange);
         ++mFramesPresented;
         emit framePresented();
     });
@@ -128,6 +129,16 @@ bool EAGLView::readFrame(QImage &image, QPoint origin)
     return mContext->readFramebuffer(GL_FRAMEBUFFER_OES, image, origin);
 }
 
+bool EAGLView::readFramePart(QImage &image, QPoint origin, QRect part)
+{
+    if (!mContext || viewFramebuffer == 0 || !mDrawn.valid) {
+        return false;
+    }
+    EAGLContext::setCurrentContext(mContext.get());
+    oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, viewFramebuffer);
+    return mContext->readFramebufferPart(GL_FRAMEBUFFER_OES, image, origin, part);
+}
+
 bool EAGLView::createFramebuffer()
 {
     mDrawn.valid = false; // a new renderbuffer holds no frame
@@ -222,7 +233,8 @@ void EAGLView::display()
         mDisplayTexture->request(mMelter, QSizeF(picture.width * k, picture.height * k), mMaxTextureSize);
     }
     const Rect rf = mProjection.renderFrame();
-    if (frameIsUnchanged(viewport, rf)) {
+    bool onlyGrid = false;
+    if (frameIsUnchanged(viewport, rf, &onlyGrid)) {
         // The same grid over the same texture: the frame on screen is already this one.
         ++mFramesPresented;
         emit framePresented();
@@ -248,6 +260,7 @@ void EAGLView::display()
         drawProtectTint();
         drawCompare(viewport);
     }
+    mFrameChange = changedPixels(onlyGrid, viewport, rf);
 
     ++mFramesDrawn;
     mContext->presentFramebuffer(GL_FRAMEBUFFER_OES);
@@ -261,7 +274,7 @@ void EAGLView::prepareTexture()
     }
 }
 
-bool EAGLView::frameIsUnchanged(const std::array<GLint, 4> &viewport, const Rect &renderFrame)
+bool EAGLView::frameIsUnchanged(const std::array<GLint, 4> &viewport, const Rect &renderFrame, bool *onlyGrid)
 {
     const Vertex *grid = mMelter ? mMelter->vertices() : nullptr;
     const size_t count = grid ? static_cast<size_t>(mMelter->columns()) * static_cast<size_t>(mMelter->rows()) : 0;
@@ -276,13 +289,15 @@ bool EAGLView::frameIsUnchanged(const std::array<GLint, 4> &viewport, const Rect
     // The tint follows the protect mask, which the grid does not show.
     const std::vector<float> *tinted = mProtectTint && mMelter && !mMelter->freedom().empty() ? &mMelter->freedom() : nullptr;
     // Compared bit for bit: any change at all is drawn.
-    const bool same = mDrawn.valid && now.picture == mDrawn.picture && now.textures == mDrawn.textures && now.width == mDrawn.width &&
-                      now.height == mDrawn.height && now.viewport == mDrawn.viewport &&
-                      std::memcmp(&now.renderFrame, &mDrawn.renderFrame, sizeof(Rect)) == 0 &&
-                      std::memcmp(&now.animationValue, &mDrawn.animationValue, sizeof(float)) == 0 &&
-                      mDrawn.grid.size() == count &&
-                      (count == 0 || std::memcmp(mDrawn.grid.data(), grid, count * sizeof(Vertex)) == 0) &&
-                      (tinted ? mDrawn.tintedFreedom == *tinted : mDrawn.tintedFreedom.empty());
+    const bool sameButGrid = mDrawn.valid && now.picture == mDrawn.picture && now.textures == mDrawn.textures &&
+                             now.width == mDrawn.width && now.height == mDrawn.height && now.viewport == mDrawn.viewport &&
+                             std::memcmp(&now.renderFrame, &mDrawn.renderFrame, sizeof(Rect)) == 0 &&
+                             std::memcmp(&now.animationValue, &mDrawn.animationValue, sizeof(float)) == 0 &&
+                             (tinted ? mDrawn.tintedFreedom == *tinted : mDrawn.tintedFreedom.empty());
+    // Under the tint the frame is drawn whole: the tint is laid over the grid's cells as they are.
+    *onlyGrid = sameButGrid && !tinted;
+    const bool same = sameButGrid && mDrawn.grid.size() == count &&
+                      (count == 0 || std::memcmp(mDrawn.grid.data(), grid, count * sizeof(Vertex)) == 0);
     if (same) {
         return true;
     }
@@ -298,6 +313,46 @@ bool EAGLView::frameIsUnchanged(const std::array<GLint, 4> &viewport, const Rect
     now.valid = true;
     mDrawn = std::move(now);
     return false;
+}
+
+std::optional<QRegion> EAGLView::changedPixels(bool onlyGridChanged, const std::array<GLint, 4> &viewport, const Rect &rf)
+{
+    MeshDamage::Drawn drawn;
+    if (mMelter && mMelter->vertices()) {
+        const RefinedMesh *refined = mMelter->refinedMesh();
+        const float t = mMelter->animationValue();
+        if (refined && refined->drawn()) {
+            const MeshRefinement::Result &mesh = refined->mesh();
+            drawn = {mesh.vertices.data(), mesh.columns, mesh.rows, 1, mesh.columns, t, &mesh.across, &mesh.up, 1};
+        } else {
+            const int m = mMelter->rows();
+            drawn = {mMelter->vertices(), mMelter->columns(), m, m, 1, t, nullptr, nullptr, 0};
+        }
+    }
+    const MeshDamage::Change change = mDamage.update(drawn);
+    if (!onlyGridChanged || change.extent == MeshDamage::Change::Extent::Everything || !(rf.width > 0.0f) ||
+        !(rf.height > 0.0f)) {
+        return std::nullopt;
+    }
+    // Mesh space to device pixels as the projection maps it (its top edge at the viewport's
+    // bottom row), a pixel more on every side for the rasteriser's rounding.
+    const QRect seen = QRect(0, 0, backingWidth, backingHeight) & QRect(viewport[0], viewport[1], viewport[2], viewport[3]);
+    const double sx = viewport[2] / static_cast<double>(rf.width);
+    const double sy = viewport[3] / static_cast<double>(rf.height);
+    const auto lo = [](double v) { return static_cast<int>(std::clamp(std::floor(v) - 1.0, -1.0e6, 1.0e6)); };
+    const auto hi = [](double v) { return static_cast<int>(std::clamp(std::ceil(v) + 1.0, -1.0e6, 1.0e6)); };
+    QRegion pixels;
+    for (const Rect &b : mDamage.parts()) {
+        const double left = viewport[0] + (b.x - rf.x) * sx;
+        const double right = viewport[0] + (b.x + b.width - rf.x) * sx;
+        const double top = viewport[1] + viewport[3] - (b.y + b.height - rf.y) * sy;
+        const double bottom = viewport[1] + viewport[3] - (b.y - rf.y) * sy;
+        if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom)) {
+            return std::nullopt;
+        }
+        pixels += QRect(QPoint(lo(left), lo(top)), QPoint(hi(right) - 1, hi(bottom) - 1)) & seen;
+    }
+    return pixels;
 }
 
 void EAGLView::resetOrientation()

@@ -3,6 +3,7 @@
 
 #include "Classes/document/DocumentView.h"
 #include "Classes/engine/EngineView.h"
+#include "Classes/engine/MeshDamage.h"
 #include "Classes/engine/MeshProjection.h"
 #include "Classes/engine/tools/MeltingToolReach.h"
 #include "Classes/view/FramePlacement.h"
@@ -11,6 +12,7 @@
 #include "platform/gl/GLES.h"
 #include "platform/ui/TouchView.h"
 
+#include <QRegion>
 #include <QTimer>
 
 #include <array>
@@ -117,6 +119,8 @@ public:
     // Frames shown, and of them those drawn by GL (a frame that changes nothing is not drawn).
     int framesPresented() const { return mFramesPresented; }
     int framesDrawn() const { return mFramesDrawn; }
+    // The device pixels in which the last frame drawn differed from the one before (none: any).
+    const std::optional<QRegion> &lastFrameChange() const { return mFrameChange; }
 
 signals:
     void framePresented();
@@ -130,6 +134,7 @@ protected:
     void touchesMoved(const TouchSet &touches, const TouchEvent &event) override;
     void touchesEnded(const TouchSet &touches, const TouchEvent &event) override;
     bool readFrame(QImage &image, QPoint origin) override;
+    bool readFramePart(QImage &image, QPoint origin, QRect part) override;
     // The pen's eraser end is the undo brush for its stroke, whatever the undo button says.
     void penStroke(bool began, bool eraser) override;
 
@@ -141,8 +146,11 @@ private:
     void setNeedsDisplay();
     void display();
     void prepareTexture();
-    // True when the grid, the picture and the projection are those of the frame on screen.
-    bool frameIsUnchanged(const std::array<GLint, 4> &viewport, const Rect &renderFrame);
+    // True when the grid, the picture and the projection are those of the frame on screen;
+    // `onlyGrid` says whether the grid is all that differs.
+    bool frameIsUnchanged(const std::array<GLint, 4> &viewport, const Rect &renderFrame, bool *onlyGrid);
+    // The device pixels in which the frame just drawn may differ from the one before (none: any).
+    std::optional<QRegion> changedPixels(bool onlyGridChanged, const std::array<GLint, 4> &viewport, const Rect &renderFrame);
     // The picture as it was over the melt, where the comparison asks for it.
     void drawCompare(const std::array<GLint, 4> &viewport);
     void drawProtectTint();
@@ -193,4 +201,6 @@ private:
     int mFramesDrawn = 0;
     std::uint64_t mPictureGeneration = 0;
     DrawnFrame mDrawn;
+    MeshDamage mDamage;
+    std::optional<QRegion> mFrameChange;
 };

@@ -4,7 +4,8 @@
 // leaves with GOOPIX_BENCH_DRAWN: its positions and texture coordinates, projection, viewport
 // and culled face) over a texture of the same side and format, opaque, into a BGRA8888 texture,
 // and reads each frame back in BGRA straight into a buffer the size of the window, where the
-// frame sits as it does in the window's backing store. The renderer's threads are chosen as the
+// frame sits as it does in the window's backing store: the whole frame, or the rectangles the
+// screen's frame changed where it read only those. The renderer's threads are chosen as the
 // app chooses them. Prints the median milliseconds of FRAMES frames.
 //
 //   floor_frame DRAWN-FILE [FRAMES]
@@ -28,6 +29,8 @@ struct Drawn {
     float projection[16] = {};
     std::vector<float> positions;
     std::vector<float> texCoords;
+    std::vector<std::int32_t> parts; // x y w h each; none read: the whole frame
+    bool whole = true;
 };
 
 bool read(const char *path, Drawn &d)
@@ -55,6 +58,16 @@ bool read(const char *path, Drawn &d)
              std::fread(d.texCoords.data(), sizeof(float), values, file) == values &&
              d.framebuffer[0] > 0 && d.framebuffer[1] > 0 && d.origin[0] >= 0 && d.origin[1] >= 0 &&
              d.origin[0] + d.framebuffer[0] <= d.window[0] && d.origin[1] + d.framebuffer[1] <= d.window[1];
+    }
+    std::int32_t parts = -1;
+    if (ok && std::fread(&parts, sizeof parts, 1, file) == 1 && parts >= 0) {
+        d.whole = false;
+        d.parts.resize(4 * static_cast<size_t>(parts));
+        ok = std::fread(d.parts.data(), sizeof(std::int32_t), d.parts.size(), file) == d.parts.size();
+        for (size_t k = 0; ok && k < d.parts.size(); k += 4) {
+            ok = d.parts[k] >= 0 && d.parts[k + 1] >= 0 && d.parts[k] + d.parts[k + 2] <= d.framebuffer[0] &&
+                 d.parts[k + 1] + d.parts[k + 3] <= d.framebuffer[1];
+        }
     }
     std::fclose(file);
     return ok;
@@ -124,7 +137,14 @@ int main(int argc, char **argv)
         for (int j = 0; j < d.stripCount; ++j) {
             glDrawArrays(GL_TRIANGLE_STRIP, d.stripLength * j, d.stripLength);
         }
-        if (stride == static_cast<size_t>(width) * 4) {
+        if (!d.whole) {
+            for (size_t p = 0; p < d.parts.size(); p += 4) {
+                const int x = d.parts[p], y = d.parts[p + 1], w = d.parts[p + 2], h = d.parts[p + 3];
+                for (int row = y; row < y + h; ++row) {
+                    glReadPixels(x, row, w, 1, GL_BGRA_EXT, GL_UNSIGNED_BYTE, top + row * stride + x * 4);
+                }
+            }
+        } else if (stride == static_cast<size_t>(width) * 4) {
             glReadPixels(0, 0, width, height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, top);
         } else {
             for (int row = 0; row < height; ++row) {

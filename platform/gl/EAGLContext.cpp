@@ -326,4 +326,36 @@ bool EAGLContext::readFramebuffer(GLenum target, QImage &image, QPoint origin)
     return true;
 }
 
+bool EAGLContext::readFramebufferPart(GLenum target, QImage &image, QPoint origin, QRect part)
+{
+    const Storage *storage = boundStorage(target);
+    if (!storage) {
+        return false;
+    }
+    const EAGLDrawable *drawable = storage->drawable;
+    const int height = storage->size.height();
+    const QImage::Format format = image.format();
+    const bool bgra = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+    const bool rgba = format == QImage::Format_RGBX8888 || format == QImage::Format_RGBA8888 ||
+                      format == QImage::Format_RGBA8888_Premultiplied;
+    if ((!bgra && !rgba) || (bgra && !readsBgra()) || !QRect(QPoint(0, 0), storage->size).contains(part) ||
+        !image.rect().contains(part.translated(origin))) {
+        return false;
+    }
+    if (part.isEmpty()) {
+        return true;
+    }
+    const GLenum glFormat = bgra ? GL_BGRA_EXT : GL_RGBA;
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    uchar *first = image.bits() + (origin.y() + part.y()) * bytesPerLine + (origin.x() + part.x()) * 4;
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // GL ES 1 has no row length for packing: a row at a time, each straight to its place.
+    for (int line = 0; line < part.height(); ++line) {
+        const int row = part.y() + line;
+        glReadPixels(part.x(), drawable->topRowFirst() ? row : height - 1 - row, part.width(), 1, glFormat,
+                     GL_UNSIGNED_BYTE, first + line * bytesPerLine);
+    }
+    return true;
+}
+
 QString EAGLContext::lastError() { return gLastError; }

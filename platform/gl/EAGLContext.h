@@ -52,6 +52,9 @@ public:
     // format is made anew in the drawable's frame format.
     // False when the frame does not fit or the format cannot be read.
     bool readFramebuffer(GLenum target, QImage &image, QPoint origin);
+    // Only the framebuffer's pixels in `part` (rows counted from the picture's top), to
+    // `origin` + part.topLeft() in an image of a readable format; never a new image.
+    bool readFramebufferPart(GLenum target, QImage &image, QPoint origin, QRect part);
     // Whether glReadPixels can hand out B, G, R, A bytes (GL_EXT_read_format_bgra).
     bool readsBgra();
 

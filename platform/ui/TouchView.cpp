@@ -100,7 +100,8 @@ void TouchView::notePointer(QPointF position, Qt::MouseButtons buttons, Qt::Keyb
     mModifiers = modifiers;
     const ReachRing ring = reachRing();
     if (ring.radius != mShownRing.radius || (ring.radius > 0.0f && ring.centre != mShownRing.centre)) {
-        update();
+        // Where the ring was painted and where it goes.
+        update(QRegion(ringBounds(mShownRing)) + ringBounds(ring));
     }
 }
 
@@ -128,6 +129,7 @@ void TouchView::leaveEvent(QEvent *event)
 void TouchView::setFrameImage(const QImage &frame)
 {
     mFrameElsewhere = false;
+    mForeignFrame = true;
     if (&frame != &mFrame) {
         mFrame = frame;
     }
@@ -136,14 +138,42 @@ void TouchView::setFrameImage(const QImage &frame)
     update();
 }
 
-void TouchView::frameReady(QSize size)
+void TouchView::frameReady(QSize size, const std::optional<QRegion> &changed)
 {
+    // Only a frame like the one on screen, but for the part said, may be painted in part.
+    const bool whole = !changed || mForeignFrame || size != mElsewhereSize;
+    mForeignFrame = false;
     mFrameElsewhere = true;
     mElsewhereSize = size;
-    // A frame drawn by the paint itself is on its way to the window already.
-    if (!testAttribute(Qt::WA_WState_InPaintEvent)) {
-        update();
+    const QRegion part = whole ? QRegion(rect()) : pointsOf(*changed);
+    // A frame drawn by the paint itself is on its way to the window already, where the paint
+    // covers it.
+    if (testAttribute(Qt::WA_WState_InPaintEvent)) {
+        mChangedInPaint += part;
+    } else if (!part.isEmpty()) {
+        update(part);
     }
+}
+
+QRegion TouchView::pointsOf(const QRegion &pixels) const
+{
+    const qreal ratio = devicePixelRatioF();
+    QRegion points;
+    for (const QRect &r : pixels) {
+        points += QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).toAlignedRect();
+    }
+    return points;
+}
+
+QRect TouchView::ringBounds(const ReachRing &ring) const
+{
+    if (!(ring.radius > 0.0f)) {
+        return QRect();
+    }
+    // As ReachRingSprite draws it: the outer pen, its edge and the snap to a device pixel.
+    const QPointF centre = widgetPoint(ring.centre);
+    const double r = ring.radius * QLineF(widgetPoint(QPointF(0, 0)), widgetPoint(QPointF(1, 0))).length() + 5.0;
+    return QRectF(centre - QPointF(r, r), centre + QPointF(r, r)).toAlignedRect();
 }
 
 const QImage &TouchView::frameImage()
@@ -158,10 +188,10 @@ const QImage &TouchView::frameImage()
 
 bool TouchView::readFrameStraight(QPainter &painter, const QRegion &region)
 {
-    // Only into the window's own backing store (a grab paints elsewhere), where this paint
-    // covers the whole view, one frame pixel for each device pixel, at whole pixels: the view's
-    // pixels are then all repainted and the frame is this paint's only change to them.
-    if (!mFrameElsewhere || !(QRegion(rect()) - region).isEmpty() || !painter.paintEngine() || !backingStore()) {
+    // Only into the window's own backing store (a grab paints elsewhere), one frame pixel for
+    // each device pixel, at whole pixels: the frame is then this paint's only change to the
+    // pixels it covers, the rectangles of the region.
+    if (!mFrameElsewhere || !painter.paintEngine() || !backingStore()) {
         return false;
     }
     QPaintDevice *device = painter.paintEngine()->paintDevice();
@@ -182,12 +212,28 @@ bool TouchView::readFrameStraight(QPainter &painter, const QRegion &region)
     if (!image->rect().contains(QRect(pixel, mElsewhereSize))) {
         return false;
     }
+    const QRegion seen = region & rect();
+    const bool whole = (QRegion(rect()) - seen).isEmpty();
+    // A part at whole device pixels, so that no pixel outside the region is written.
+    const int scale = static_cast<int>(std::lround(ratio));
+    if (!whole && ratio != static_cast<qreal>(scale)) {
+        return false;
+    }
     // Through a second image on the same pixels: at the window's corner (full screen, no menu
     // bar) the read takes the origin for its own image and may make a new one, which must not
     // replace the backing store's under the painter.
     QImage pixels(image->bits(), image->width(), image->height(), image->bytesPerLine(), image->format());
-    if (!readFrame(pixels, pixel) || pixels.constBits() != image->constBits()) {
-        return false;
+    if (whole) {
+        if (!readFrame(pixels, pixel) || pixels.constBits() != image->constBits()) {
+            return false;
+        }
+    } else {
+        for (const QRect &r : seen) {
+            const QRect part(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale);
+            if (!readFramePart(pixels, pixel, part) || pixels.constBits() != image->constBits()) {
+                return false;
+            }
+        }
     }
     ++mFramesReadStraight;
     return true;
@@ -597,8 +643,16 @@ void TouchView::resizeEvent(QResizeEvent *event)
 
 void TouchView::paintEvent(QPaintEvent *event)
 {
-    // A frame owed is drawn now, so the paint shows the newest one.
+    // A frame owed is drawn now, so the paint shows the newest one; what it changed outside
+    // this paint is painted next.
     displayIfNeeded();
+    if (!mChangedInPaint.isEmpty()) {
+        const QRegion rest = mChangedInPaint - event->region();
+        mChangedInPaint = QRegion();
+        if (!rest.isEmpty()) {
+            update(rest);
+        }
+    }
     QPainter painter(this);
     const qreal ratio = devicePixelRatioF();
     if (readFrameStraight(painter, event->region())) {

@@ -7,10 +7,12 @@
 
 #include <QHash>
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A view that receives touches as sets of fingers: touch-screen points by their id, and the
 // mouse's left button as one more finger. Each finger keeps its own previous location, because
@@ -91,15 +93,24 @@ signals:
 
 protected:
     // For a view whose frames live elsewhere (a GL renderbuffer): a new frame of `size` device
-    // pixels is there. It is read when it is painted, straight into the window where the paint
-    // covers the whole view, or into frameImage() when that is asked for.
-    void frameReady(QSize size);
+    // pixels is there, different from the one before only within `changed` (device pixels; none:
+    // anywhere). Only that part is painted again: it is read straight into the window, or into
+    // frameImage() when that is asked for.
+    void frameReady(QSize size, const std::optional<QRegion> &changed = std::nullopt);
     // Reads the frame into `image` with its top-left pixel at `origin` (device pixels); at (0, 0)
     // an image of another size or format may be made anew. False when it cannot.
     virtual bool readFrame(QImage &image, QPoint origin)
     {
         Q_UNUSED(image);
         Q_UNUSED(origin);
+        return false;
+    }
+    // The same for the frame's pixels in `part` only, put at `origin` + part.topLeft().
+    virtual bool readFramePart(QImage &image, QPoint origin, QRect part)
+    {
+        Q_UNUSED(image);
+        Q_UNUSED(origin);
+        Q_UNUSED(part);
         return false;
     }
     virtual void touchesBegan(const TouchSet &touches, const TouchEvent &event);
@@ -142,6 +153,9 @@ private:
     void notePointer(QPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
     void noteModifiers(Qt::KeyboardModifiers modifiers);
     bool readFrameStraight(QPainter &painter, const QRegion &region);
+    // The view's points that hold these device pixels, and the ring's.
+    QRegion pointsOf(const QRegion &pixels) const;
+    QRect ringBounds(const ReachRing &ring) const;
 
     static constexpr int kMouseFinger = -1;
     QHash<int, Finger> mFingers;
@@ -151,6 +165,10 @@ private:
     // The frame is elsewhere and mFrame is not it (yet).
     bool mFrameElsewhere = false;
     QSize mElsewhereSize;
+    // The frame shown is one set as an image, not one drawn elsewhere.
+    bool mForeignFrame = false;
+    // What frames drawn during a paint changed.
+    QRegion mChangedInPaint;
     int mFramesReadStraight = 0;
     MouseTouchEmulator *mEmulator;
     KeyboardTouchEmulator *mKeyboard;
