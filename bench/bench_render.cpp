@@ -144,7 +144,8 @@ struct Screen {
 // framebuffer w h, window w h, origin x y, viewport x y w h, cull face, texture side, strip
 // length, strip count; 16 floats of the projection; then x y of each position, then s t of each
 // texture coordinate; then the number of rectangles the frame changed (-1: the whole of it) and
-// x y w h of each, which the paint read back.
+// x y w h of each, which the paint read back; then x y w h of the part it was cleared and drawn
+// in (w -1: all of it).
 void writeDrawnFrame(const QString &name, Screen &screen)
 {
     const QByteArray folder = qgetenv("GOOPIX_BENCH_DRAWN");
@@ -212,6 +213,10 @@ void writeDrawnFrame(const QString &name, Screen &screen)
             std::fwrite(rect, sizeof rect, 1, file);
         }
     }
+    const std::optional<QRect> &scissor = screen.view->lastFrameScissor();
+    const std::int32_t drawnIn[] = {scissor ? scissor->x() : 0, scissor ? scissor->y() : 0,
+                                    scissor ? scissor->width() : -1, scissor ? scissor->height() : -1};
+    std::fwrite(drawnIn, sizeof drawnIn, 1, file);
     std::fclose(file);
 }
 

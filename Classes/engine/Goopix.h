@@ -45,6 +45,9 @@ public:
     // The same at `pixelsPerUnit` device pixels a mesh unit: smooth where cells would show
     // larger than a few pixels.
     void draw(float pixelsPerUnit);
+    // Makes the refined mesh the next draw(pixelsPerUnit) draws, so that what it will draw is
+    // known before it is drawn.
+    void prepareDrawing(float pixelsPerUnit);
     // The refined mesh the last smooth frame drew; none before one was drawn.
     const RefinedMesh *refinedMesh() const { return mRefinedMesh.get(); }
     // The grid's own strips at another blend value (0: the picture as it was), for a comparison.

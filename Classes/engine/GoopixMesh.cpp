@@ -86,6 +86,17 @@ void Goopix::draw(float pixelsPerUnit)
                        MeshSnapshot::Detail{mRefinedMesh.get(), pixelsPerUnit, MeshSnapshot::kScreenCellPixels});
 }
 
+void Goopix::prepareDrawing(float pixelsPerUnit)
+{
+    if (!mVertices) {
+        return;
+    }
+    if (!mRefinedMesh) {
+        mRefinedMesh = std::make_unique<RefinedMesh>();
+    }
+    mRefinedMesh->prepare(mVertices.get(), n, m, mAnimationValue, pixelsPerUnit, MeshSnapshot::kScreenCellPixels);
+}
+
 void Goopix::drawAt(float blend)
 {
     if (!mVertices) {

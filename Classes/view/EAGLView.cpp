@@ -241,7 +241,21 @@ void EAGLView::display()
         return;
     }
 
+    // What the frame will draw is known before it is drawn: where it differs from the frame in
+    // the renderbuffer, only that part is cleared and drawn again.
+    const float pixelsPerUnit = static_cast<float>(viewport[2]) / rf.width;
+    if (mMelter) {
+        mMelter->prepareDrawing(pixelsPerUnit);
+    }
+    mFrameChange = changedPixels(onlyGrid, viewport, rf);
+    const std::optional<QRect> scissor = mFrameChange ? std::optional<QRect>(mFrameChange->boundingRect()) : std::nullopt;
+
     oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, viewFramebuffer);
+    if (scissor) {
+        // Rows count from the top, as the frame is drawn.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(scissor->x(), scissor->y(), scissor->width(), scissor->height());
+    }
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
@@ -256,11 +270,16 @@ void EAGLView::display()
     glCullFace(GL_BACK);
 
     if (mMelter) {
-        mMelter->draw(static_cast<float>(viewport[2]) / rf.width);
+        mMelter->draw(pixelsPerUnit);
         drawProtectTint();
+        if (scissor) {
+            // The comparison sets a scissor of its own, for the part right of its divider.
+            glDisable(GL_SCISSOR_TEST);
+        }
         drawCompare(viewport);
     }
-    mFrameChange = changedPixels(onlyGrid, viewport, rf);
+    glDisable(GL_SCISSOR_TEST);
+    mFrameScissor = scissor;
 
     ++mFramesDrawn;
     mContext->presentFramebuffer(GL_FRAMEBUFFER_OES);

@@ -121,6 +121,8 @@ public:
     int framesDrawn() const { return mFramesDrawn; }
     // The device pixels in which the last frame drawn differed from the one before (none: any).
     const std::optional<QRegion> &lastFrameChange() const { return mFrameChange; }
+    // The part of the framebuffer the last frame was cleared and drawn in (none: all of it).
+    const std::optional<QRect> &lastFrameScissor() const { return mFrameScissor; }
 
 signals:
     void framePresented();
@@ -203,4 +205,5 @@ private:
     DrawnFrame mDrawn;
     MeshDamage mDamage;
     std::optional<QRegion> mFrameChange;
+    std::optional<QRect> mFrameScissor;
 };

@@ -5,7 +5,7 @@
 // and culled face) over a texture of the same side and format, opaque, into a BGRA8888 texture,
 // and reads each frame back in BGRA straight into a buffer the size of the window, where the
 // frame sits as it does in the window's backing store: the whole frame, or the rectangles the
-// screen's frame changed where it read only those. The renderer's threads are chosen as the
+// screen's frame changed where it read only those, and drawn within the part the screen drew in. The renderer's threads are chosen as the
 // app chooses them. Prints the median milliseconds of FRAMES frames.
 //
 //   floor_frame DRAWN-FILE [FRAMES]
@@ -31,6 +31,7 @@ struct Drawn {
     std::vector<float> texCoords;
     std::vector<std::int32_t> parts; // x y w h each; none read: the whole frame
     bool whole = true;
+    std::int32_t scissor[4] = {0, 0, -1, -1}; // the part drawn in; width -1: all
 };
 
 bool read(const char *path, Drawn &d)
@@ -67,6 +68,9 @@ bool read(const char *path, Drawn &d)
         for (size_t k = 0; ok && k < d.parts.size(); k += 4) {
             ok = d.parts[k] >= 0 && d.parts[k + 1] >= 0 && d.parts[k] + d.parts[k + 2] <= d.framebuffer[0] &&
                  d.parts[k + 1] + d.parts[k + 3] <= d.framebuffer[1];
+        }
+        if (ok && std::fread(d.scissor, sizeof d.scissor, 1, file) != 1) {
+            d.scissor[2] = -1;
         }
     }
     std::fclose(file);
@@ -128,6 +132,10 @@ int main(int argc, char **argv)
     glClearColor(0, 0, 0, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
 
+    if (d.scissor[2] >= 0) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(d.scissor[0], d.scissor[1], d.scissor[2], d.scissor[3]);
+    }
     std::vector<double> times;
     for (int k = 0; k < frames + 10; ++k) {
         const double start = bare::nowMs();

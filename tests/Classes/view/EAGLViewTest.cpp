@@ -794,9 +794,9 @@ QImage backingStoreImage(QWidget *widget)
 }
 } // namespace
 
-// A frame that differs from the one before in a part is painted again in that part only (the
-// bars over it are not painted again elsewhere), and the window then holds what a repaint of the
-// whole of it would: for the grid's own strips and the refined mesh, for the mouse's ring, at the
+// A frame that differs from the one before in a part is drawn and painted again in that part only
+// (the bars over it are not painted again elsewhere), and the frame and the window then hold what
+// drawing and painting the whole of it would: for the grid's own strips and the refined mesh, for the mouse's ring, at the
 // grid's edge, and for a change everywhere.
 TEST_F(EAGLViewTest, AFramePaintedAgainInPartLeavesTheWindowAsAWholeRepaintWould)
 {
@@ -889,11 +889,25 @@ TEST_F(EAGLViewTest, AFramePaintedAgainInPartLeavesTheWindowAsAWholeRepaintWould
             }
             EXPECT_EQ(veilPaints.paints, veiled);
         }
+        // The frame drawn in part is the frame drawn whole.
+        const QImage drawnInPart = view->frameImage().convertToFormat(QImage::Format_RGB32);
+        view->setCompare(EAGLView::Compare::Off, 0.25); // the same picture, drawn whole
+        const QImage drawnWhole = view->frameImage().convertToFormat(QImage::Format_RGB32);
+        view->setCompare(EAGLView::Compare::Off, 0.5);
+        view->frameImage(); // drawn whole once more, to go on from
+        EXPECT_TRUE(drawnInPart == drawnWhole) << "the frame drawn in part is the one drawn whole";
         const QImage inPart = backingStoreImage(view.get());
         view->repaint();
         const QImage whole = backingStoreImage(view.get());
         ASSERT_EQ(inPart.size(), whole.size());
         EXPECT_TRUE(inPart == whole) << "the window holds what a whole repaint paints";
+        // Nothing owed is left for the next case's paint.
+        for (QElapsedTimer idle; !idle.isValid() || idle.elapsed() < 50;) {
+            if (!idle.isValid()) {
+                idle.start();
+            }
+            QCoreApplication::processEvents();
+        }
         if (view->reachRing().radius > 0.0f) {
             continue; // the ring is over the frame
         }
