@@ -3,6 +3,7 @@
 #include "Classes/app/GoopixAppDelegate.h"
 #include "Classes/app/GoopixViewController.h"
 #include "Classes/app/InstanceHandoff.h"
+#include "Classes/engine/MeltStateStore.h"
 #include "Classes/script/InputScript.h"
 #include "Classes/script/ScriptPlayer.h"
 #include "Classes/script/ScriptRecorder.h"
@@ -92,7 +93,7 @@ int main(int argc, char **argv)
         UserDefaults::setFile(line.settings);
     }
     // A user of 0.1.0 finds the melt and the preferences where they now belong.
-    LegacyFolders::moveAtStart();
+    LegacyFolders::moveAtStart({MeltStateStore::historyFile()});
 
     std::optional<InputScript> script;
     if (!line.play.isEmpty()) {

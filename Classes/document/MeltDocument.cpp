@@ -36,7 +36,8 @@ MeltDocument::MeltDocument(DocumentView *view, QObject *parent)
     // start then finds an older history, which it takes up only when it still fits.
     mAutosave->setAfterGrid([this] {
         if (std::optional<PropertyList> history = historyToKeep()) {
-            DocumentStore::writeDataToFileLater(MeltStateStore::historyFile(), std::move(*history));
+            DocumentStore::writeDataToFileLater(DocumentStore::Folder::State, MeltStateStore::historyFile(),
+                                                std::move(*history));
         }
     });
 }
@@ -168,7 +169,8 @@ std::optional<PropertyList> MeltDocument::historyToKeep()
 
 void MeltDocument::adoptKeptHistory()
 {
-    const std::optional<PropertyList> list = DocumentStore::readDataFromFile(MeltStateStore::historyFile());
+    const std::optional<PropertyList> list =
+        DocumentStore::readDataFromFile(DocumentStore::Folder::State, MeltStateStore::historyFile());
     if (!list) {
         return;
     }
@@ -445,7 +447,8 @@ bool MeltDocument::saveTerminationData(QString *error)
     if (saved) {
         if (std::optional<PropertyList> history = historyToKeep()) {
             QString why;
-            if (!DocumentStore::writeDataToFile(MeltStateStore::historyFile(), *history, &why)) {
+            if (!DocumentStore::writeDataToFile(DocumentStore::Folder::State, MeltStateStore::historyFile(), *history,
+                                                &why)) {
                 std::fprintf(stderr, "goopix: the undo history could not be kept: %s\n", qPrintable(why));
             }
         }

@@ -5,7 +5,8 @@
 
 // The melt-state files in the Documents directory, named here and nowhere else: the grid, the
 // texture it is drawn with, the photo kept at full resolution (its data and its recipe) and the
-// undo history of the picture on screen.
+// undo history of the picture on screen, which is state and lives in the state folder
+// (DocumentStore::Folder::State).
 // Everything that reads or writes one of them asks this class for its name.
 class MeltStateStore {
 public:

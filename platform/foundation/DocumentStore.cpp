@@ -23,15 +23,19 @@ void setError(QString *error, const QString &message)
 } // namespace
 
 namespace {
-// The file's path in the Documents folder, made when missing; empty (with `error`) when there is
-// no folder or the name would leave it.
-QString documentPath(const QString &name, QString *error)
+// The file's path in its folder, made when missing; empty (with `error`) when there is no
+// folder or the name would leave it.
+QString documentPath(DocumentStore::Folder folder, const QString &name, QString *error)
 {
-    const QString directory = DocumentsDirectory::create();
+    const bool documents = folder == DocumentStore::Folder::Documents;
+    const QString directory = documents ? DocumentsDirectory::create() : DocumentsDirectory::createState();
     if (directory.isEmpty()) {
-        qWarning("Documents directory not found!");
-        setError(error, QCoreApplication::translate("DocumentStore", "the Documents folder “%1” cannot be made")
-                            .arg(DocumentsDirectory::path()));
+        qWarning(documents ? "Documents directory not found!" : "State directory not found!");
+        setError(error, documents
+                            ? QCoreApplication::translate("DocumentStore", "the Documents folder “%1” cannot be made")
+                                  .arg(DocumentsDirectory::path())
+                            : QCoreApplication::translate("DocumentStore", "the state folder “%1” cannot be made")
+                                  .arg(DocumentsDirectory::statePath()));
         return QString();
     }
     const QString path = DocumentsDirectory::filePath(directory, name);
@@ -59,8 +63,13 @@ bool replaceIfChanged(const QString &path, const QByteArray &bytes, QString *err
 
 bool DocumentStore::writeDataToFile(const QString &name, const PropertyList &data, QString *error)
 {
+    return writeDataToFile(Folder::Documents, name, data, error);
+}
+
+bool DocumentStore::writeDataToFile(Folder folder, const QString &name, const PropertyList &data, QString *error)
+{
     finishWrites();
-    const QString path = documentPath(name, error);
+    const QString path = documentPath(folder, name, error);
     if (path.isEmpty()) {
         return false;
     }
@@ -77,9 +86,15 @@ bool DocumentStore::writeDataToFile(const QString &name, const PropertyList &dat
 bool DocumentStore::writeDataToFileLater(const QString &name, PropertyList data, std::shared_ptr<const void> owner,
                                          DocumentWriteQueue::Done done)
 {
+    return writeDataToFileLater(Folder::Documents, name, std::move(data), std::move(owner), std::move(done));
+}
+
+bool DocumentStore::writeDataToFileLater(Folder folder, const QString &name, PropertyList data,
+                                         std::shared_ptr<const void> owner, DocumentWriteQueue::Done done)
+{
     // The path is fixed now, on the caller's thread, where the Documents folder is decided.
     QString error;
-    const QString path = documentPath(name, &error);
+    const QString path = documentPath(folder, name, &error);
     if (path.isEmpty()) {
         if (done) {
             done(false, error);
@@ -109,8 +124,15 @@ void DocumentStore::finishWrites() { DocumentWriteQueue::shared().finish(); }
 
 std::optional<PropertyList> DocumentStore::readDataFromFile(const QString &name, QString *error)
 {
+    return readDataFromFile(Folder::Documents, name, error);
+}
+
+std::optional<PropertyList> DocumentStore::readDataFromFile(Folder folder, const QString &name, QString *error)
+{
     finishWrites();
-    const QString path = DocumentsDirectory::filePath(DocumentsDirectory::path(), name);
+    const QString directory =
+        folder == Folder::Documents ? DocumentsDirectory::path() : DocumentsDirectory::statePath();
+    const QString path = DocumentsDirectory::filePath(directory, name);
     if (path.isEmpty()) {
         setError(error,
                  QCoreApplication::translate("DocumentStore", "no Documents directory or not a plain file name: %1")

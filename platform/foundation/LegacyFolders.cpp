@@ -214,7 +214,36 @@ bool LegacyFolders::moveStateKeys(const QString &settingsFile, const QString &st
     return ok;
 }
 
-void LegacyFolders::moveAtStart()
+bool LegacyFolders::moveStateFiles(const QStringList &names, const QString &dataFolder, const QString &stateFolder,
+                                   QStringList *problems)
+{
+    if (dataFolder.isEmpty() || stateFolder.isEmpty() || QDir(dataFolder) == QDir(stateFolder)) {
+        return true;
+    }
+    QStringList ignored;
+    QStringList &found = problems ? *problems : ignored;
+    bool ok = true;
+    for (const QString &name : names) {
+        const QFileInfo from(QDir(dataFolder).filePath(name));
+        if (!from.isFile() || from.isSymLink()) {
+            continue;
+        }
+        const QString target = QDir(stateFolder).filePath(name);
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+            found.append(QStringLiteral("%1: kept, %2 exists already").arg(from.filePath(), target));
+            ok = false;
+        } else if (!makeFolder(stateFolder)) {
+            found.append(QStringLiteral("%1: the folder could not be made").arg(stateFolder));
+            return false;
+        } else if (!moveFile(from.filePath(), target)) {
+            found.append(QStringLiteral("%1: could not be moved to %2").arg(from.filePath(), stateFolder));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void LegacyFolders::moveAtStart(const QStringList &stateFiles)
 {
     Layout to = current();
     if (!DocumentsDirectory::overridePath().isEmpty() || !qEnvironmentVariableIsEmpty(DocumentsDirectory::kEnvironmentVariable)) {
@@ -224,8 +253,10 @@ void LegacyFolders::moveAtStart()
         to.settingsFile.clear();
     }
     QStringList problems;
-    const bool moved = move(previous(), to, &problems);
-    if (!moveStateKeys(to.settingsFile, to.stateFile, &problems) || !moved) {
+    bool moved = move(previous(), to, &problems);
+    moved = moveStateKeys(to.settingsFile, to.stateFile, &problems) && moved;
+    moved = moveStateFiles(stateFiles, to.dataFolder, AppFolders::state(), &problems) && moved;
+    if (!moved) {
         for (const QString &problem : problems) {
             std::fprintf(stderr, "goopix: moving to the new folders: %s\n", qPrintable(problem));
         }

@@ -33,8 +33,14 @@ public:
     // The keys of stateKeys() in the preferences file go to the state file, each once, none
     // overwritten: one the state file holds with another value stays, reported in `problems`.
     static bool moveStateKeys(const QString &settingsFile, const QString &stateFile, QStringList *problems);
+    // The files `names` of `dataFolder` that are the melt's state (0.2.0 builds kept the undo
+    // history beside the melt) go to `stateFolder`, each once; one the state folder holds already
+    // stays where it was, reported in `problems`.
+    static bool moveStateFiles(const QStringList &names, const QString &dataFolder, const QString &stateFolder,
+                               QStringList *problems);
     // The move at start: from previous() to current(), then the state keys out of the current
-    // preferences, leaving out the data when the Documents directory is overridden and the
-    // settings when a settings file is named. Problems are reported on standard error.
-    static void moveAtStart();
+    // preferences and `stateFiles` out of the data folder, leaving out the data when the
+    // Documents directory is overridden and the settings when a settings file is named. Problems
+    // are reported on standard error.
+    static void moveAtStart(const QStringList &stateFiles = {});
 };

@@ -384,7 +384,7 @@
         <translation>keine Anzeige für das Fenster (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt); goopix --play SKRIPT läuft auch ohne</translation>
     </message>
     <message>
-        <location filename="../../Classes/main.cpp" line="+132"/>
+        <location filename="../../Classes/main.cpp" line="+133"/>
         <source>the hand-off socket %1 cannot be made (is something else at its path?); not starting, so that no second window writes this melt</source>
         <translation>der Übergabe-Socket %1 lässt sich nicht anlegen (steht dort etwas anderes?); Goopix startet nicht, damit kein zweites Fenster diese Schmelze schreibt</translation>
     </message>
@@ -427,9 +427,14 @@
 <context>
     <name>DocumentStore</name>
     <message>
-        <location filename="../../platform/foundation/DocumentStore.cpp" line="+33"/>
+        <location filename="../../platform/foundation/DocumentStore.cpp" line="+35"/>
         <source>the Documents folder “%1” cannot be made</source>
         <translation>der Dokumentenordner „%1“ kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the state folder “%1” cannot be made</source>
+        <translation>der Zustandsordner „%1“ kann nicht angelegt werden</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -437,13 +442,13 @@
         <translation>kein einfacher Dateiname: %1</translation>
     </message>
     <message>
-        <location line="+31"/>
-        <location line="+23"/>
+        <location line="+36"/>
+        <location line="+29"/>
         <source>%1: the data cannot be written as a property list</source>
         <translation>%1: die Daten können nicht als Property-List geschrieben werden</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+30"/>
         <source>no Documents directory or not a plain file name: %1</source>
         <translation>kein Dokumentenordner oder kein einfacher Dateiname: %1</translation>
     </message>
@@ -1431,7 +1436,7 @@
 <context>
     <name>MeltDocument</name>
     <message>
-        <location filename="../../Classes/document/MeltDocument.cpp" line="+216"/>
+        <location filename="../../Classes/document/MeltDocument.cpp" line="+218"/>
         <source>There is no melt to save.</source>
         <translation>Es gibt keine Schmelze zum Sichern.</translation>
     </message>

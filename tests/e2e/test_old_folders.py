@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A user of 0.1.0 starts this version: the melt, the kept photo and the preferences of the old
 folders are in the new ones, the melt shows as it was, and the old folders are gone. A user of
-0.2.0 finds the state that its preferences file held in the state file, and the melt where it was."""
+0.2.0 finds the state that its preferences file held in the state file, the undo history it kept
+beside the melt in the state folder, and the melt where it was."""
 
 import configparser
 import os
@@ -55,7 +56,9 @@ class OldFoldersTest(unittest.TestCase):
 
         data = self.home / ".local/share/goopix"
         for name in old_files:
-            self.assertTrue((data / name).is_file(), name)
+            # The undo history (which the run that made the old folders wrote too) is state.
+            folder = self.home / ".local/state/goopix" if name == "undo_history.dat" else data
+            self.assertTrue((folder / name).is_file(), name)
         self.assertEqual((data / "temp_meltingData.dat").read_bytes(), old_files["temp_meltingData.dat"])
         self.assertFalse((self.home / ".local/share/Goopix").exists())
         self.assertFalse((self.home / ".config/Goopix").exists())
@@ -105,6 +108,26 @@ class OldFoldersTest(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertEqual(preferences.read_bytes(), before[0])
         self.assertEqual(done.stderr.count("moving to the new folders"), 0, done.stderr)
+
+    def test_yesterdays_history_beside_the_melt_moves_to_the_state_folder(self):
+        data = self.home / ".local/share/goopix"
+        state_folder = self.home / ".local/state/goopix"
+        done = play("capture start.png\n" + DRAG + "capture melted.png\nquit\n", self.root, self.env)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        history = (state_folder / "undo_history.dat").read_bytes()
+        self.assertFalse((data / "undo_history.dat").exists(), "the history is state")
+        # Yesterday's 0.2.0 build kept it beside the melt.
+        (state_folder / "undo_history.dat").rename(data / "undo_history.dat")
+
+        done = play("capture again.png\nundo\ncapture undone.png\nquit\n", self.root, self.env)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertEqual(done.stderr.count("moving to the new folders"), 0, done.stderr)
+        self.assertEqual(read_png(self.root / "again.png"), read_png(self.root / "melted.png"))
+        self.assertEqual(read_png(self.root / "undone.png"), read_png(self.root / "start.png"), "the history came along")
+        self.assertFalse((data / "undo_history.dat").exists())
+        self.assertTrue((state_folder / "undo_history.dat").is_file())
+        self.assertTrue((data / "mesh_data.dat").is_file(), "the melt stays")
+        self.assertTrue(history)
 
 
 if __name__ == "__main__":

@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -72,6 +74,27 @@ TEST_F(DocumentStoreTest, WritesABinaryFileAndReadsItBack)
     EXPECT_EQ(QDir(mDocuments).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("mesh_data.dat")});
     EXPECT_TRUE(log.warnings().isEmpty());
+}
+
+// A file of the melt's state goes to the state folder beside the usual Documents directory
+// (in QStandardPaths' test mode, away from the user's own), never among the melt's files.
+TEST_F(DocumentStoreTest, AStateFileGoesToTheStateFolder)
+{
+    DocumentsDirectory::setOverride(QString());
+    ASSERT_TRUE(qEnvironmentVariableIsEmpty(DocumentsDirectory::kEnvironmentVariable));
+    QStandardPaths::setTestModeEnabled(true);
+    const QString name = QStringLiteral("document_store_test_state.dat");
+    const QString inState = QDir(DocumentsDirectory::statePath()).filePath(name);
+    const QString inDocuments = QDir(DocumentsDirectory::path()).filePath(name);
+    EXPECT_TRUE(DocumentStore::writeDataToFile(DocumentStore::Folder::State, name, smallDictionary(7)));
+    EXPECT_TRUE(DocumentStore::writeDataToFileLater(DocumentStore::Folder::State, name, smallDictionary(8)));
+    const auto back = DocumentStore::readDataFromFile(DocumentStore::Folder::State, name);
+    EXPECT_TRUE(back && *back == smallDictionary(8));
+    EXPECT_TRUE(QFileInfo(inState).isFile()) << inState.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(inDocuments));
+    EXPECT_FALSE(DocumentStore::readDataFromFile(name).has_value());
+    QFile::remove(inState);
+    QStandardPaths::setTestModeEnabled(false);
 }
 
 TEST_F(DocumentStoreTest, WritingTwiceKeepsTheSecondContent)

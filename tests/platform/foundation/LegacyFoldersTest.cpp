@@ -189,6 +189,38 @@ TEST_F(LegacyFoldersTest, AStateKeyTheStateFileHoldsOtherwiseStaysWhereItIs)
     EXPECT_FALSE(settings.contains(QStringLiteral("animation_export_width")));
 }
 
+// Yesterday's layout of 0.2.0 kept the undo history beside the melt; it is state.
+TEST_F(LegacyFoldersTest, TheHistoryKeptBesideTheMeltMovesToTheStateFolderOnce)
+{
+    const QString data = path("share/goopix");
+    const QString state = path("state/goopix");
+    const QString history = QStringLiteral("undo_history.dat");
+    ASSERT_TRUE(QDir().mkpath(data));
+    write(QDir(data).filePath(history), "bplist00 history");
+    write(QDir(data).filePath(QStringLiteral("mesh_data.dat")), "bplist00 mesh");
+    QStringList problems;
+    ASSERT_TRUE(LegacyFolders::moveStateFiles({history, QStringLiteral("not_there.dat")}, data, state, &problems))
+        << problems.join('\n').toStdString();
+    EXPECT_TRUE(problems.isEmpty());
+    EXPECT_EQ(read(QDir(state).filePath(history)), QByteArray("bplist00 history"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(data).filePath(history)));
+    EXPECT_EQ(read(QDir(data).filePath(QStringLiteral("mesh_data.dat"))), QByteArray("bplist00 mesh"))
+        << "the melt stays";
+    EXPECT_EQ(QFileInfo(state).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    // Moved once: a history the state folder holds is never overwritten by one left in the data folder.
+    ASSERT_TRUE(LegacyFolders::moveStateFiles({history}, data, state, &problems));
+    write(QDir(data).filePath(history), "older history");
+    EXPECT_FALSE(LegacyFolders::moveStateFiles({history}, data, state, &problems));
+    EXPECT_EQ(problems.size(), 1);
+    EXPECT_EQ(read(QDir(state).filePath(history)), QByteArray("bplist00 history"));
+    EXPECT_EQ(read(QDir(data).filePath(history)), QByteArray("older history"));
+    // One folder for both (an overridden Documents directory): nothing to move.
+    problems.clear();
+    EXPECT_TRUE(LegacyFolders::moveStateFiles({history}, data, data, &problems));
+    EXPECT_TRUE(problems.isEmpty());
+}
+
 TEST_F(LegacyFoldersTest, AnOverriddenPlaceIsLeftAlone)
 {
     LegacyFolders::Layout to = mTo;
