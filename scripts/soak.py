@@ -236,26 +236,28 @@ def main():
         picked = samples[:: max(1, len(samples) // 12)] + samples[-1:]
         for minute, done, rss, fds in picked:
             print(f"  {minute:6.1f}  {done:4d}  {rss / 1024:7.1f}  {fds:4d}")
-        # Flat: within each long run, after its first 50 steps, the open files grow by at most 4
-        # (the first export of a format or a thread pool opens its own once; a descriptor lost at
-        # each export or picture would be dozens), and the memory by less than 256 MB over 350
-        # steps: the undo history keeps a grid a step, but a texture (4 MiB) kept a step would be
-        # well over a gigabyte. Each end is the least of its first or last ten samples: a write or
-        # a picture being read holds a file for a moment.
+        # Flat: over the second half of each long run (past its first 50 steps), when every
+        # format, pool and cache has opened and grown what it keeps, the open files grow by at
+        # most 4 and the memory by less than 128 MB: a descriptor lost at each export or picture
+        # would be dozens, and a texture (4 MiB) kept a step hundreds of megabytes. Each end is
+        # the least of its first or last samples: a write or a picture being read holds a file
+        # and a buffer for a moment.
         growth = []
         run = []
         for entry in samples + [(None, -1, 0, 0)]:
             if run and entry[1] < run[-1][1]:
                 settled = [e for e in run if e[1] >= 50]
                 if len(settled) >= 20:
-                    first, last = settled[:10], settled[-10:]
+                    later = settled[len(settled) // 2:]
+                    ends = max(1, min(10, len(later) // 3))
+                    first, last = later[:ends], later[-ends:]
                     growth.append((min(e[2] for e in last) - min(e[2] for e in first),
                                    min(e[3] for e in last) - min(e[3] for e in first)))
                 run = []
             run.append(entry)
         for rss, fds in growth:
-            print(f"  long run: RSS {rss / 1024:+.1f} MB, open files {fds:+d} from step 50 to its end")
-            if rss > 256 * 1024 or fds > 4:
+            print(f"  long run: RSS {rss / 1024:+.1f} MB, open files {fds:+d} over its second half")
+            if rss > 128 * 1024 or fds > 4:
                 failures += 1
                 print("soak: memory or open files grew", flush=True)
     if not args.keep:
