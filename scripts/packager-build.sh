@@ -7,21 +7,14 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$here/build-packager}"
-bash "$here/scripts/setup.sh"
-generator=()
-if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  # shellcheck disable=SC2086 # options are words
-  cmake -S "$here" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGOOPIX_BUILD_TESTS=OFF \
-    -DGOOPIX_BUILD_TRANSLATIONS=OFF -DGOOPIX_BUILD_BENCH=OFF ${GOOPIX_CMAKE_OPTIONS:-} >/dev/null
-fi
+GOOPIX_BUILD_DIR="$build" GOOPIX_CMAKE_OPTIONS="-DGOOPIX_BUILD_TESTS=OFF -DGOOPIX_BUILD_TRANSLATIONS=OFF -DGOOPIX_BUILD_BENCH=OFF ${GOOPIX_CMAKE_OPTIONS:-}" \
+  bash "$here/scripts/build.sh"
 for unwanted in Qt6Test_DIR GTest_DIR Qt6LinguistTools_DIR; do
   if grep -q "^$unwanted:PATH=/" "$build/CMakeCache.txt"; then
     echo "packager-build: the build looked for $unwanted, which only the tests and the translations need" >&2
     exit 1
   fi
 done
-cmake --build "$build" -j"$(nproc)"
 
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
