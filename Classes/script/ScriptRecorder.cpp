@@ -62,23 +62,22 @@ void ScriptRecorder::recordToolSettings()
     const QString protect = settings.protect == ToolSettings::Protect::Paint  ? QStringLiteral("paint")
                             : settings.protect == ToolSettings::Protect::Free ? QStringLiteral("free")
                                                                               : QStringLiteral("off");
-    if (protect != mProtect) {
-        mProtect = protect;
-        InputScript::Command c;
-        c.kind = InputScript::Kind::Protect;
-        c.text = protect;
-        record(c);
-    }
     const QString mirror = settings.mirror == MirrorMode::LeftRight ? QStringLiteral("left-right")
                            : settings.mirror == MirrorMode::FourWay ? QStringLiteral("four-way")
                                                                     : QStringLiteral("off");
-    if (mirror != mMirror) {
-        mMirror = mirror;
+    // A setting said by a word is recorded when the word changes.
+    const auto recordWord = [this](QString &last, const QString &now, InputScript::Kind kind) {
+        if (now == last) {
+            return;
+        }
+        last = now;
         InputScript::Command c;
-        c.kind = InputScript::Kind::Mirror;
-        c.text = mirror;
+        c.kind = kind;
+        c.text = now;
         record(c);
-    }
+    };
+    recordWord(mProtect, protect, InputScript::Kind::Protect);
+    recordWord(mMirror, mirror, InputScript::Kind::Mirror);
 }
 
 long long ScriptRecorder::stepsSoFar() const
