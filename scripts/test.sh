@@ -24,11 +24,13 @@ if [ "${1:-}" = "--sanitize" ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   # LeakSanitizer's own tracer dies at exit ("Tracer caught signal 11") while Mesa's threads
   # wind down: its shader cache's writer above all (the far-touches script and large windows hit
-  # it every time), so this run keeps no shader cache; a test that fails is run once more, and a
-  # report of ours repeats, so it still fails. Two rendering threads are plenty for what it checks.
+  # it every time), so this run keeps no shader cache; a test that fails is run up to twice more
+  # (under a full parallel run the tracer still died at exit after the full-disk export test, twice
+  # in a row once, and never in six runs alone), and a report of ours repeats, so it still fails.
+  # Two rendering threads are plenty for what it checks.
   export MESA_SHADER_CACHE_DISABLE=true
   export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
-  ctest --test-dir "$GOOPIX_BUILD_DIR" --output-on-failure -j"$jobs" --timeout 900 --repeat until-pass:2 "$@"
+  ctest --test-dir "$GOOPIX_BUILD_DIR" --output-on-failure -j"$jobs" --timeout 900 --repeat until-pass:3 "$@"
   exit 0
 fi
 
