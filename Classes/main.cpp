@@ -15,6 +15,7 @@
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/LegacyFolders.h"
 #include "platform/foundation/TerminationSignals.h"
+#include "platform/foundation/ThreadSettling.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/gl/EAGLContext.h"
 #include "platform/ui/AppTranslations.h"
@@ -51,6 +52,7 @@ public slots:
 
 int main(int argc, char **argv)
 {
+    ThreadSettling::settleAtExitBeforeLeakCheck();
     // Read before anything needs a display: help, version and mistakes are answered anywhere.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {

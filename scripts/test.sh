@@ -22,12 +22,11 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1"
   export LSAN_OPTIONS="suppressions=$sanitizers/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  # LeakSanitizer's own tracer dies at exit ("Tracer caught signal 11") while Mesa's threads
-  # wind down: its shader cache's writer above all (the far-touches script and large windows hit
-  # it every time), so this run keeps no shader cache; a test that fails is run up to twice more
-  # (under a full parallel run the tracer still died at exit after the full-disk export test, twice
-  # in a row once, and never in six runs alone), and a report of ours repeats, so it still fails.
-  # Two rendering threads are plenty for what it checks.
+  # LeakSanitizer's own tracer dies at exit ("Tracer caught signal 11") when a thread is still
+  # winding down while it scans: Mesa's shader cache writer (so this run keeps no shader cache)
+  # and Qt's detached pool threads, which every program now waits for at exit (ThreadSettling).
+  # A test that fails is still run up to twice more, for what may remain; a report of ours
+  # repeats, so it still fails. Two rendering threads are plenty for what it checks.
   export MESA_SHADER_CACHE_DISABLE=true
   export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
   ctest --test-dir "$GOOPIX_BUILD_DIR" --output-on-failure -j"$jobs" --timeout 900 --repeat until-pass:3 "$@"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "TestEnvironment.h"
+#include "platform/foundation/ThreadSettling.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ template <typename Application>
 int runTests(int argc, char **argv)
 {
     prepareTestEnvironment();
+    ThreadSettling::settleAtExitBeforeLeakCheck();
     Application app(argc, argv);
     QCoreApplication::setOrganizationName("GoopixTests");
     QCoreApplication::setApplicationName("goopix-tests");
