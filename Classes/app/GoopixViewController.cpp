@@ -6,7 +6,6 @@
 #include "Classes/sharing/FlickrTransmitter.h"
 #include "Classes/engine/Goopix.h"
 #include "Classes/engine/MeltStateStore.h"
-#include "Classes/engine/WobbleLoop.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/input/Accelerometer.h"
@@ -119,11 +118,8 @@ GoopixViewController::~GoopixViewController()
     if (glView && glView->hasFocus()) {
         glView->clearFocus();
     }
-    mWobbleStopped = true;
-    for (auto *timer : {animationTimer.get(), undoTimer.get(), speedViewTimer.get()}) {
-        if (timer) {
-            timer->invalidate();
-        }
+    if (speedViewTimer) {
+        speedViewTimer->invalidate();
     }
     tearDownDocument();
     undoDialog.reset();
@@ -149,19 +145,19 @@ void GoopixViewController::setResourceImage(QObject *control, const QString &nam
     }
 }
 
-QString GoopixViewController::undoItemImageName() const
+void GoopixViewController::showModes()
 {
-    if (melter() && melter()->accelerometerMode()) {
-        return QStringLiteral("undo_c.png");
+    const ScreenModes::Pictures shown = mModes->pictures();
+    const std::pair<QObject *, const QString &> images[] = {
+        {undoButton, shown.undoItem}, {accelerometerButton, shown.waveKnob}, {rotationProtectorButton, shown.turnKnob}};
+    for (const auto &[control, name] : images) {
+        if (control->property("resourceName").toString() != name) {
+            setResourceImage(control, name);
+        }
     }
-    return melter() && melter()->undo() ? QStringLiteral("undo_b.png") : QStringLiteral("undo_a.png");
-}
-
-void GoopixViewController::showKnobStates()
-{
-    animationButton->setChecked(melter() && melter()->animationMode());
-    accelerometerButton->setChecked(melter() && melter()->accelerometerMode());
-    rotationProtectorButton->setChecked(rotationProtection);
+    animationButton->setChecked(shown.wobbleOn);
+    accelerometerButton->setChecked(shown.waveOn);
+    rotationProtectorButton->setChecked(shown.lockOn);
 }
 
 void GoopixViewController::afterFirstFrame(std::function<void()> work)
@@ -191,8 +187,6 @@ void GoopixViewController::viewDidLoad()
                   mUi->speedBar4, mUi->speedBar3, mUi->speedBar2, mUi->speedBar1};
 
     undoDialog.reset();
-    animationStep = WobbleLoop::kStepPerTick;
-    undoTimer.reset();
     blockUndo = false;
     uploadInProgress = false;
     helpDisplayed = false;
@@ -205,9 +199,6 @@ void GoopixViewController::viewDidLoad()
     showAnimationSlider(false);
     hideBars(false);
 
-    mWobbleStopped = true;
-    rotationProtection = true;
-
     // The tilt streams from the keyboard at once; a sensor is looked for after the first frame.
     Accelerometer *accelerometer = Accelerometer::sharedAccelerometer();
     accelerometer->deferHardwareLookup();
@@ -217,7 +208,7 @@ void GoopixViewController::viewDidLoad()
     const auto defaults = UserDefaults::open();
     allowEdit = defaults->value(QStringLiteral("move_scale"), false).toBool();
 
-    showKnobStates();
+    showModes();
     if (melter()) {
         glView->setMelter(melter());
         return;
@@ -290,6 +281,7 @@ void GoopixViewController::showAnimationSlider(bool show)
     } else {
         animationSlider->setHidden(true);
     }
+    mModes->setSliderShown(show);
     CrossFade::run(this, QStringLiteral("AnimationSliderTransition"), before, 0.4);
 }
 
@@ -297,7 +289,7 @@ bool GoopixViewController::isMainScreenShowing() const { return flickrWebView->i
 
 bool GoopixViewController::shouldAutorotateToInterfaceOrientation(int orientation)
 {
-    if (orientation == static_cast<int>(InterfaceOrientation::PortraitUpsideDown) || rotationProtection) {
+    if (orientation == static_cast<int>(InterfaceOrientation::PortraitUpsideDown) || mModes->rotationLocked()) {
         return false;
     }
     return !(melter() && melter()->accelerometerMode());
@@ -311,7 +303,7 @@ QString GoopixViewController::turnRefusal(int orientation) const
     if (melter() && melter()->accelerometerMode()) {
         return LocalizedStrings::text(QStringLiteral("WaveModeHoldsTurn"));
     }
-    if (rotationProtection) {
+    if (mModes->rotationLocked()) {
         return LocalizedStrings::text(QStringLiteral("RotationLocked"));
     }
     return QString();

@@ -7,6 +7,7 @@
 #include "Classes/engine/PictureExport.h"
 #include "Classes/engine/UndoHistory.h"
 #include "Classes/document/MeltDocument.h"
+#include "Classes/app/ScreenModes.h"
 #include "Classes/view/TapReceiver.h"
 #include "Classes/sharing/WebPageLoader.h"
 #include "platform/foundation/Timer.h"
@@ -180,14 +181,16 @@ public:
     const std::shared_ptr<Goopix> &melter() const { return mDocument->engine(); }
     EAGLView *renderView() const { return glView; }
     Ui::GoopixViewController &ui() const { return *mUi; }
-    bool rotationLocked() const { return rotationProtection; }
+    bool rotationLocked() const { return mModes->rotationLocked(); }
     bool areBarsHidden() const { return barsHidden; }
     float sensitivity() const { return mShakeDetector.sensitivity(); }
     int shakes() const { return mShakeDetector.shakes(); }
     int shakeAxis() const { return mShakeDetector.axis(); }
-    double wobbleStep() const { return animationStep; }
-    bool wobbleStopped() const { return mWobbleStopped; }
-    bool restoreRunning() const { return undoTimer != nullptr; }
+    double wobbleStep() const { return mModes->wobbleStep(); }
+    bool wobbleStopped() const { return mModes->wobbleStopped(); }
+    bool restoreRunning() const { return mModes->restoreRunning(); }
+    // The wobble, the restore glide, wave mode, the undo brush and the rotation lock.
+    ScreenModes &modes() const { return *mModes; }
     bool undoDialogShown() const { return undoDialog != nullptr; }
     bool editingAllowed() const { return allowEdit; }
     // The move-and-scale step for pictures opened from now on.
@@ -251,10 +254,9 @@ private:
     PointerNearEdge *mPointerNearBottom = nullptr;
     // Shows a named image on a control and remembers the name on it ("resourceName").
     static void setResourceImage(QObject *control, const QString &name);
-    QString undoItemImageName() const;
-    // The wobble, wave and lock controls show as checked while their mode is on.
-    void showKnobStates();
-    void stopWobbleForMenu();
+    // The undo item and the knobs show what the modes say, the mode controls checked while on.
+    void showModes();
+    void showWobblePosition(float position);
     // The three picture sources share everything but the platform source type.
     void openImagePicker(int sourceType);
     // Save and share, help.
@@ -277,15 +279,13 @@ private:
     // The document: its signals wired to the screen, and its end.
     void setUpDocument();
     void tearDownDocument();
-    // Before a new engine takes over: the wobble, the restore glide and wave mode stop, as
-    // opening a picture source stops them.
-    void bringModesToRest();
 
     std::unique_ptr<Ui::GoopixViewController> mUi;
 
     // The fields, in declaration order.
     EAGLView *glView = nullptr;
     std::unique_ptr<MeltDocument> mDocument;
+    std::unique_ptr<ScreenModes> mModes;
     std::unique_ptr<ImagePickerController> imagePickerController;
     QSlider *animationSlider = nullptr;
     QAction *photoButton = nullptr;
@@ -300,18 +300,13 @@ private:
     QAbstractButton *rotationProtectorButton = nullptr;
     WebView *flickrWebView = nullptr;
     ActivityIndicator *mActivity = nullptr;
-    double animationStep = 0.13;
-    bool mWobbleStopped = true;
     bool webViewActive = false;
     std::atomic<bool> uploadInProgress{false};
-    std::shared_ptr<Timer> animationTimer;
-    std::shared_ptr<Timer> undoTimer;
     std::shared_ptr<Timer> speedViewTimer;
     std::shared_ptr<FlickrTransmitter> mFlickrTransmitter;
     bool allowEdit = false;
     bool barsHidden = false;
     bool blockUndo = false;
-    bool rotationProtection = true;
     bool helpDisplayed = false;
     double lastPushTime = 0.0;
     std::unique_ptr<AlertView> undoDialog;

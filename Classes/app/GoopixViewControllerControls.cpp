@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main screen's shake and animation controls: the gravity filter and the shake detector, the
-// wave and turn knobs, the wobble with the undo item's flicker, and the speed bars.
+// controls that switch the modes (ScreenModes keeps them), the wobble's slider and the speed bars.
 #include "Classes/app/GoopixViewController.h"
 
 #include "Classes/engine/Float32.h"
 #include "Classes/engine/Goopix.h"
-#include "Classes/engine/WobbleLoop.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/FadeAnimator.h"
 
@@ -23,7 +22,6 @@
 namespace {
 
 constexpr float kFilteringFactor = 0.1f;
-constexpr double kWobbleInterval = WobbleLoop::kTickSeconds;
 constexpr double kSpeedBarsShown = 1.4;
 constexpr double kSpeedBarsFade = 0.7;
 constexpr double kSpeedBarsAlpha = 0.4;
@@ -85,176 +83,31 @@ void GoopixViewController::accelerometerDidAccelerate(Accelerometer *, const Acc
     }
 }
 
-void GoopixViewController::setAccelerometerModus(bool on)
-{
-    if (melter()) {
-        melter()->setAccelerometerMode(on);
-    }
-    if (melter() && melter()->accelerometerMode()) {
-        setResourceImage(rotationProtectorButton, QStringLiteral("TurnKnob_on.png"));
-        rotationProtection = true;
-        setResourceImage(undoButton, QStringLiteral("undo_c.png"));
-        setResourceImage(accelerometerButton, QStringLiteral("WaveKnob_on.png"));
-        mDocument->flowStarted();
-    } else {
-        mDocument->flowEnded();
-        setResourceImage(undoButton, melter() && melter()->undo() ? QStringLiteral("undo_b.png")
-                                                                : QStringLiteral("undo_a.png"));
-        setResourceImage(accelerometerButton, QStringLiteral("WaveKnob_off.png"));
-    }
-    showKnobStates();
-    emit turnStateChanged();
-}
+void GoopixViewController::setAccelerometerModus(bool on) { mModes->setWaveMode(on); }
 
-void GoopixViewController::accelerometerButtonPressed()
-{
-    if (undoTimer) {
-        showKnobStates(); // the click toggled the look; the mode stays
-        return;
-    }
-    setAccelerometerModus(!(melter() && melter()->accelerometerMode()));
-}
+void GoopixViewController::accelerometerButtonPressed() { mModes->waveKnobPressed(); }
 
 void GoopixViewController::rotationProtectorButtonPressed() { rotationProtectorButtonPressed(rotationProtectorButton); }
 
-void GoopixViewController::rotationProtectorButtonPressed(QAbstractButton *sender)
-{
-    if (melter() && melter()->accelerometerMode()) {
-        showKnobStates(); // the click toggled the look; wave mode keeps the lock on
-        return;
-    }
-    rotationProtection = !rotationProtection;
-    if (sender) {
-        setResourceImage(sender, rotationProtection ? QStringLiteral("TurnKnob_on.png")
-                                                    : QStringLiteral("TurnKnob_off.png"));
-    }
-    showKnobStates();
-    emit turnStateChanged();
-}
+// The knob is the only sender; the modes say what it shows.
+void GoopixViewController::rotationProtectorButtonPressed(QAbstractButton *) { mModes->turnKnobPressed(); }
 
-void GoopixViewController::animationButtonPressed()
-{
-    if (animationSlider->isHidden() && mWobbleStopped) {
-        if (melter()) {
-            melter()->setAnimationValue(1.0f);
-        }
-        setSliderValue(animationSlider, 1.0f);
-        if (melter()) {
-            melter()->setAnimationMode(true);
-        }
-        mWobbleStopped = false;
-        // A timer stopped less than a tick ago has not cancelled itself yet; it must not run on
-        // beside the new one.
-        if (animationTimer) {
-            animationTimer->invalidate();
-        }
-        QPointer<GoopixViewController> self(this);
-        animationTimer = RunLoop::main().scheduleTimer(kWobbleInterval, true, [self](Timer &timer) {
-            if (self) {
-                self->animationTimerFired(&timer);
-            } else {
-                timer.invalidate();
-            }
-        });
-        showKnobStates();
-        return;
-    }
-
-    showAnimationSlider(false);
-    mWobbleStopped = true; // the timer cancels itself at its next tick
-    animationSlider->hide();
-    if (melter()) {
-        melter()->setAnimationValue(1.0f);
-        melter()->setAnimationMode(false);
-    }
-    if (melter() && melter()->accelerometerMode()) {
-        setResourceImage(undoButton, QStringLiteral("undo_c.png"));
-    } else {
-        setResourceImage(undoButton, melter() && melter()->undo() ? QStringLiteral("undo_b.png")
-                                                                : QStringLiteral("undo_a.png"));
-    }
-    showKnobStates();
-}
+void GoopixViewController::animationButtonPressed() { mModes->animationButtonPressed(); }
 
 void GoopixViewController::pushedUndo() { pushedUndo(undoButton); }
 
-void GoopixViewController::pushedUndo(QAction *sender)
-{
-    if (!(mWobbleStopped && animationSlider->isHidden())) {
-        animationButtonPressed();
-        return;
-    }
-    if (melter() && melter()->accelerometerMode()) {
-        return;
-    }
-    if (melter()) {
-        melter()->setUndo(!melter()->undo());
-    }
-    if (sender) {
-        setResourceImage(sender, melter() && melter()->undo() ? QStringLiteral("undo_b.png")
-                                                            : QStringLiteral("undo_a.png"));
-    }
-}
+// The undo item is the only sender; the modes say what it shows.
+void GoopixViewController::pushedUndo(QAction *) { mModes->undoItemPressed(); }
 
-void GoopixViewController::animationTimerFired(Timer *timer)
-{
-    if (mWobbleStopped) {
-        timer->invalidate();
-        if (animationTimer.get() == timer) {
-            animationTimer.reset();
-        }
-        return;
-    }
+void GoopixViewController::animationTimerFired(Timer *timer) { mModes->wobbleTick(timer); }
 
-    const float speed = melter() ? melter()->animationSpeed() : 0.0f;
-    const float s = f32(animationStep * static_cast<double>(speed));
-    const float c = sliderValue(animationSlider);
-    float p = s + c;
-    const float q = s + p;
-    const float o = p - s;
-
-    // The undo item flickers between two frames as the position passes the marks 0, 0.1, ...,
-    // 1.1; the mark adds up in single precision, so 1.2 itself is never reached. Of several
-    // matching marks the last one's frame is the one that shows.
-    const char *frame = nullptr;
-    float t = 0.0f;
-    while (static_cast<double>(t) <= 1.2) {
-        if ((static_cast<double>(p) - animationStep < static_cast<double>(t) && t < q) || (o > t && t > q)) {
-            frame = "camera_roll_1b.png";
-        } else {
-            t += 0.1f;
-            if ((o < t && t < q) || (o > t && t > q)) {
-                frame = "camera_roll_2b.png";
-            }
-        }
-        t += 0.1f;
-    }
-    if (frame && undoButton->property("resourceName").toString() != QLatin1String(frame)) {
-        setResourceImage(undoButton, QLatin1String(frame));
-    }
-
-    if (p > 1.0f) {
-        p = 1.0f;
-        animationStep = -animationStep;
-    } else if (p < 0.0f) {
-        p = 0.0f;
-        animationStep = -animationStep;
-    }
-
-    setSliderValue(animationSlider, p);
-    if (melter()) {
-        melter()->setAnimationValue(sliderValue(animationSlider));
-    }
-}
+void GoopixViewController::showWobblePosition(float position) { setSliderValue(animationSlider, position); }
 
 void GoopixViewController::animationSliderMoved()
 {
-    mWobbleStopped = true;
     FadeAnimator::setAlpha(animationSlider, 1.0);
     animationSlider->setAttribute(Qt::WA_OpaquePaintEvent, true);
-    if (melter()) {
-        melter()->setAnimationValue(sliderValue(animationSlider));
-    }
+    mModes->positionMovedByHand(sliderValue(animationSlider));
 }
 
 void GoopixViewController::observeValueForKeyPath(const char *keyPath, Goopix *)

@@ -46,11 +46,13 @@ void GoopixViewController::setUpDocument()
 {
     mDocument = std::make_unique<MeltDocument>(glView);
     mDocument->setInterfaceOrientationSource(this);
-    connect(mDocument.get(), &MeltDocument::engineArriving, this, &GoopixViewController::bringModesToRest);
-    connect(mDocument.get(), &MeltDocument::engineChanged, this, [this] {
-        setResourceImage(undoButton, undoItemImageName());
-        showKnobStates();
-    });
+    mModes = std::make_unique<ScreenModes>(*mDocument);
+    connect(mModes.get(), &ScreenModes::changed, this, &GoopixViewController::showModes);
+    connect(mModes.get(), &ScreenModes::sliderHidden, this, [this] { showAnimationSlider(false); });
+    connect(mModes.get(), &ScreenModes::positionChanged, this, &GoopixViewController::showWobblePosition);
+    connect(mModes.get(), &ScreenModes::turnStateChanged, this, &GoopixViewController::turnStateChanged);
+    connect(mDocument.get(), &MeltDocument::engineArriving, mModes.get(), &ScreenModes::bringToRest);
+    connect(mDocument.get(), &MeltDocument::engineChanged, this, &GoopixViewController::showModes);
     connect(mDocument.get(), &MeltDocument::historyChanged, this, &GoopixViewController::historyChanged);
     connect(mDocument.get(), &MeltDocument::speedChanged, this,
             [this] { observeValueForKeyPath("animationSpeed", melter().get()); });
@@ -68,6 +70,9 @@ void GoopixViewController::tearDownDocument()
     glView->disconnect(this);
     glView->disconnect(mDocument.get());
     mDocument->disconnect(this);
+    mDocument->disconnect(mModes.get());
+    mModes->disconnect(this);
+    mModes->stopTimers();
     mDocument->close();
 }
 
@@ -85,12 +90,12 @@ bool GoopixViewController::openMeltFile(const QString &path, QString *error)
 
 bool GoopixViewController::undoLastStep()
 {
-    if (undoTimer || !melter()) {
+    if (mModes->restoreRunning() || !melter()) {
         return false; // the glide back is a step of its own once it has ended
     }
     if (mDocument->flowActive()) {
         // Undo takes back the flow so far: it stops, and that stretch is the step.
-        setAccelerometerModus(false);
+        mModes->setWaveMode(false);
     }
     if (!mDocument->undo()) {
         return false;
@@ -101,7 +106,7 @@ bool GoopixViewController::undoLastStep()
 
 bool GoopixViewController::redoNextStep()
 {
-    if (undoTimer || !melter()) {
+    if (mModes->restoreRunning() || !melter()) {
         return false;
     }
     if (!mDocument->redo()) {

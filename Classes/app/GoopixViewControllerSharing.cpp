@@ -50,8 +50,8 @@ constexpr const char *kPhotoAddressProperty = "photoAddress";
 
 void GoopixViewController::pushedSave()
 {
-    if (!mWobbleStopped) {
-        stopWobbleForMenu();
+    if (!mModes->wobbleStopped()) {
+        mModes->stopWobble();
     }
     auto *sheet = new ActionSheet(tr("Save to..."), this, tr("Cancel"), QString(),
                                   {tr("Device"), QStringLiteral("Flickr")}, this);
@@ -64,31 +64,18 @@ void GoopixViewController::pushedSave()
 
 void GoopixViewController::saveToAlbum()
 {
-    if (!mWobbleStopped) {
-        stopWobbleForMenu();
+    if (!mModes->wobbleStopped()) {
+        mModes->stopWobble();
     }
     actionSheetClickedButtonAtIndex(nullptr, 0);
 }
 
 void GoopixViewController::shareOnService()
 {
-    if (!mWobbleStopped) {
-        stopWobbleForMenu();
+    if (!mModes->wobbleStopped()) {
+        mModes->stopWobble();
     }
     actionSheetClickedButtonAtIndex(nullptr, 1);
-}
-
-void GoopixViewController::stopWobbleForMenu()
-{
-    showAnimationSlider(false);
-    mWobbleStopped = true; // the wobble timer cancels itself at its next tick
-    animationSlider->hide();
-    if (melter()) {
-        melter()->setAnimationValue(1.0f);
-        melter()->setAnimationMode(false);
-    }
-    setResourceImage(undoButton, undoItemImageName());
-    showKnobStates();
 }
 
 void GoopixViewController::actionSheetClickedButtonAtIndex(ActionSheet *, int buttonIndex)

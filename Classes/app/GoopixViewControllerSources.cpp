@@ -56,7 +56,7 @@ void GoopixViewController::openImagePicker(int sourceType)
     }
 
     hideBars(false);
-    bringModesToRest();
+    mModes->bringToRest();
 
     imagePickerController = std::make_unique<ImagePickerController>();
     imagePickerController->setDelegate(this);
@@ -65,27 +65,6 @@ void GoopixViewController::openImagePicker(int sourceType)
     imagePickerController->setAllowsImageEditing(allowEdit);
     blockUndo = true;
     imagePickerController->presentOver(this);
-}
-
-void GoopixViewController::bringModesToRest()
-{
-    setAccelerometerModus(false);
-    // A hidden slider has nothing to fade (and a window not shown yet nothing to snapshot).
-    if (!animationSlider->isHidden()) {
-        showAnimationSlider(false);
-    }
-    if (melter()) {
-        melter()->setAnimationValue(1.0f);
-        melter()->setAnimationMode(false);
-    }
-    // A running wobble stops itself at its next tick.
-    mWobbleStopped = true;
-    showKnobStates();
-    if (undoTimer) {
-        // The restore is abandoned where it is; the mesh keeps its melted positions.
-        undoTimer->invalidate();
-        undoTimer.reset();
-    }
 }
 
 void GoopixViewController::imagePickerControllerDidFinishPickingImage(ImagePickerController *, const Image &image,
