@@ -113,6 +113,10 @@ bool AnimationExporter::start(const AnimationExportRequest &request, QString *er
         *error = tr("An animation is being exported already.");
         return false;
     }
+    if (mOtherExportRunning && mOtherExportRunning()) {
+        *error = tr("The picture is being exported; export the animation when that is done.");
+        return false;
+    }
     QString why;
     std::optional<AnimationSource> source = captureSource(&why);
     if (!source) {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,6 +30,8 @@ public:
     bool start(const AnimationExportRequest &request, QString *error);
     bool isRunning() const { return mExport != nullptr; }
     void cancel();
+    // Asked before an export starts: whether the screen's other export (the still picture) runs.
+    void setOtherExportRunning(std::function<bool()> running) { mOtherExportRunning = std::move(running); }
 
     // The screen's melt as an export draws it, or none (no picture, no GL context).
     std::optional<AnimationSource> captureSource(QString *error) const;
@@ -51,6 +54,7 @@ private:
 
     GoopixViewController *mController;
     std::unique_ptr<AnimationExport> mExport;
+    std::function<bool()> mOtherExportRunning;
     QPointer<QProgressDialog> mProgress;
     std::optional<AnimationExport::Outcome> mLastOutcome;
     QString mLastMessage;

@@ -3,6 +3,7 @@
 // focus, so they never steal typing from a web page or a dialog.
 #include "Classes/view/EAGLView.h"
 #include "Classes/app/AnimationExporter.h"
+#include "Classes/app/ExportController.h"
 #include "Classes/app/ExportCloseGuard.h"
 #include "Classes/app/GoopixAppDelegate.h"
 #include "Classes/app/GoopixViewController.h"
@@ -95,7 +96,7 @@ void GoopixAppDelegate::buildMenus()
     share->setObjectName(QStringLiteral("shareAction"));
     new ShareAvailability(share, file, mWindow, [c] { c->shareOnService(); });
     addItem(file, tr("&Export…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [c] { c->exportPicture(); });
-    mAnimationExporter = new AnimationExporter(c);
+    mAnimationExporter = &c->exports().animations();
     new ExportCloseGuard(mWindow, c, mAnimationExporter);
     addItem(file, tr("Export &Animation…"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] { mAnimationExporter->showDialog(); });
     mPrintController = new PrintController(c, mStatusBar, this);

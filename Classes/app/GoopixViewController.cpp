@@ -2,6 +2,7 @@
 // The main screen's lifecycle: start-up, engine replacement, screen transitions, autorotation.
 #include "Classes/app/GoopixViewController.h"
 
+#include "Classes/app/ExportController.h"
 #include "Classes/view/EAGLView.h"
 #include "Classes/sharing/FlickrTransmitter.h"
 #include "Classes/engine/Goopix.h"
@@ -109,6 +110,8 @@ GoopixViewController::GoopixViewController(QWidget *parent)
     // The speed bars rest invisible until the speed changes.
     FadeAnimator::setAlpha(speedView, 0.0);
     setUpDocument();
+    mExports = new ExportController(this);
+    connect(mExports, &ExportController::pictureExported, this, &GoopixViewController::pictureExported);
 }
 
 GoopixViewController::~GoopixViewController()

@@ -30,6 +30,7 @@
 #include <optional>
 
 class ActionSheet;
+class ExportController;
 class ActivityIndicator;
 class AlertView;
 class PointerNearEdge;
@@ -97,7 +98,10 @@ public:
                      std::function<void(const PictureExport::Result &)> done, QSize fitInto = {});
     // The same export, waited for (scripts); nothing is shown.
     PictureExport::Result exportPictureTo(const QString &path, int quality);
-    bool isExporting() const { return mExporting; }
+    // A still or an animation export runs: another waits until it has ended.
+    bool isExporting() const;
+    // The still and the animation exports.
+    ExportController &exports() const { return *mExports; }
     // Above 0.05 g the value is kept (as a float); anything else, a missing value too, is 0.4.
     void setShakeSensitivity(double sensitivity);
     void hideBars(bool hide);
@@ -286,6 +290,7 @@ private:
     EAGLView *glView = nullptr;
     std::unique_ptr<MeltDocument> mDocument;
     std::unique_ptr<ScreenModes> mModes;
+    ExportController *mExports = nullptr;
     std::unique_ptr<ImagePickerController> imagePickerController;
     QSlider *animationSlider = nullptr;
     QAction *photoButton = nullptr;
@@ -316,7 +321,6 @@ private:
     QWidget *speedView = nullptr;
 
     InterfaceOrientation mInterfaceOrientation = InterfaceOrientation::Portrait;
-    bool mExporting = false;
 
     InterfaceObserver *mInterfaceObserver = nullptr;
     QPointer<AlertView> mSharingAlert;

@@ -16,6 +16,8 @@
 class PictureExport {
 public:
     enum class Format { Png, Jpeg, WebP };
+    // Every format, in the order the export dialog offers them.
+    static constexpr Format kAll[] = {Format::Png, Format::Jpeg, Format::WebP};
     struct Options {
         QString path;
         Format format = Format::Png;

@@ -84,21 +84,26 @@
     </message>
     <message>
         <location line="+36"/>
-        <location line="+47"/>
+        <location line="+51"/>
         <location line="+36"/>
         <source>Export Animation</source>
         <translation>Animation exportieren</translation>
     </message>
     <message>
-        <location line="-83"/>
-        <location line="+83"/>
+        <location line="-87"/>
+        <location line="+87"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location line="-71"/>
+        <location line="-75"/>
         <source>An animation is being exported already.</source>
         <translation>Es wird bereits eine Animation exportiert.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The picture is being exported; export the animation when that is done.</source>
+        <translation>Das Bild wird gerade exportiert; exportieren Sie die Animation, wenn das fertig ist.</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -637,6 +642,73 @@
     </message>
 </context>
 <context>
+    <name>ExportController</name>
+    <message>
+        <location filename="../../Classes/app/ExportController.cpp" line="+61"/>
+        <source>PNG picture (*.png)</source>
+        <translation>PNG-Bild (*.png)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>JPEG picture (*.jpg *.jpeg)</source>
+        <translation>JPEG-Bild (*.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>WebP picture (*.webp)</source>
+        <translation>WebP-Bild (*.webp)</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <location line="+15"/>
+        <location line="+22"/>
+        <location line="+40"/>
+        <source>Export Picture</source>
+        <translation>Bild exportieren</translation>
+    </message>
+    <message>
+        <location line="-76"/>
+        <source>Melted photo</source>
+        <translation>Geschmolzenes Foto</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Quality (1 to 100):</source>
+        <translation>Qualität (1 bis 100):</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location line="-13"/>
+        <location filename="../../Classes/app/GoopixViewControllerExport.cpp" line="+11"/>
+        <source>Exporting the picture at full resolution…</source>
+        <translation>Das Bild wird in voller Auflösung exportiert …</translation>
+    </message>
+    <message>
+        <location line="+56"/>
+        <source>The picture was exported.</source>
+        <translation>Das Bild wurde exportiert.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>The picture could not be exported.</source>
+        <translation>Das Bild konnte nicht exportiert werden.</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>“%1” does not name a PNG, JPEG or WebP file.</source>
+        <translation>„%1“ ist keine PNG-, JPEG- oder WebP-Datei.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>There is no melt to export.</source>
+        <translation>Es gibt keine Schmelze zum Exportieren.</translation>
+    </message>
+</context>
+<context>
     <name>ExportNotice</name>
     <message>
         <location filename="../../Classes/app/ExportNotice.cpp" line="+22"/>
@@ -743,7 +815,7 @@
         <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+84"/>
+        <location filename="../../Classes/app/GoopixAppDelegateMenus.cpp" line="+85"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
@@ -1096,76 +1168,17 @@
         <translation>Sichern in …</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/GoopixViewControllerExport.cpp" line="+49"/>
-        <source>PNG picture (*.png)</source>
-        <translation>PNG-Bild (*.png)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>JPEG picture (*.jpg *.jpeg)</source>
-        <translation>JPEG-Bild (*.jpg *.jpeg)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>WebP picture (*.webp)</source>
-        <translation>WebP-Bild (*.webp)</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <location line="+14"/>
-        <location line="+27"/>
-        <location line="+40"/>
-        <source>Export Picture</source>
-        <translation>Bild exportieren</translation>
-    </message>
-    <message>
-        <location line="-80"/>
-        <source>Melted photo</source>
-        <translation>Geschmolzenes Foto</translation>
-    </message>
-    <message>
-        <location line="+13"/>
-        <source>Quality (1 to 100):</source>
-        <translation>Qualität (1 bis 100):</translation>
-    </message>
-    <message>
-        <location line="+24"/>
-        <location filename="../../Classes/app/GoopixViewControllerSharing.cpp" line="+0"/>
+        <location line="+0"/>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location line="-13"/>
-        <source>Exporting the picture at full resolution…</source>
-        <translation>Das Bild wird in voller Auflösung exportiert …</translation>
-    </message>
-    <message>
-        <location line="+57"/>
-        <source>The picture was exported.</source>
-        <translation>Das Bild wurde exportiert.</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>The picture could not be exported.</source>
-        <translation>Das Bild konnte nicht exportiert werden.</translation>
-    </message>
-    <message>
-        <location line="+18"/>
-        <source>“%1” does not name a PNG, JPEG or WebP file.</source>
-        <translation>„%1“ ist keine PNG-, JPEG- oder WebP-Datei.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>There is no melt to export.</source>
-        <translation>Es gibt keine Schmelze zum Exportieren.</translation>
-    </message>
-    <message>
-        <location filename="../../Classes/app/GoopixViewControllerSharing.cpp" line="+1"/>
+        <location line="+1"/>
         <source>Device</source>
         <translation>Gerät</translation>
     </message>
     <message>
-        <location line="+151"/>
+        <location line="+138"/>
         <source>Authorization</source>
         <translation>Anmeldung</translation>
     </message>
@@ -1360,7 +1373,7 @@
         <translation>Das Foto in voller Auflösung ist größer, als Goopix liest.</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+88"/>
         <source>%1. The earlier melt is kept as it was.</source>
         <translation>%1. Die vorige Schmelze bleibt, wie sie war.</translation>
     </message>
@@ -1383,20 +1396,20 @@
         <location line="+10"/>
         <location line="+12"/>
         <location line="+6"/>
-        <location line="+126"/>
+        <location line="+131"/>
         <location line="+64"/>
         <location line="+8"/>
         <source>The full-resolution photo kept for this melt is damaged.</source>
         <translation>Das für diese Schmelze aufbewahrte Foto in voller Auflösung ist beschädigt.</translation>
     </message>
     <message>
-        <location line="-169"/>
-        <location line="+59"/>
+        <location line="-173"/>
+        <location line="+61"/>
         <source>There is no Documents folder.</source>
         <translation>Es gibt keinen Dokumente-Ordner.</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+96"/>
         <location line="+195"/>
         <source>The full-resolution photo kept here belongs to another picture.</source>
         <translation>Das hier aufbewahrte Foto in voller Auflösung gehört zu einem anderen Bild.</translation>
