@@ -4,7 +4,7 @@
 
 #include "Classes/app/ExportController.h"
 #include "Classes/view/EAGLView.h"
-#include "Classes/sharing/FlickrTransmitter.h"
+#include "Classes/app/SharingFlow.h"
 #include "Classes/engine/Goopix.h"
 #include "Classes/engine/MeltStateStore.h"
 #include "platform/foundation/PropertyList.h"
@@ -110,6 +110,7 @@ GoopixViewController::GoopixViewController(QWidget *parent)
     // The speed bars rest invisible until the speed changes.
     FadeAnimator::setAlpha(speedView, 0.0);
     setUpDocument();
+    setUpSharing();
     mExports = new ExportController(this);
     connect(mExports, &ExportController::pictureExported, this, &GoopixViewController::pictureExported);
 }
@@ -126,8 +127,7 @@ GoopixViewController::~GoopixViewController()
     }
     tearDownDocument();
     undoDialog.reset();
-    uploadCompleteDialog.reset();
-    mFlickrTransmitter.reset();
+    mSharing.reset();
 }
 
 void GoopixViewController::setResourceImage(QObject *control, const QString &name)
@@ -191,7 +191,6 @@ void GoopixViewController::viewDidLoad()
 
     undoDialog.reset();
     blockUndo = false;
-    uploadInProgress = false;
     helpDisplayed = false;
 
     flickrWebView->setDelegate(this);
@@ -318,10 +317,7 @@ void GoopixViewController::willAnimateSecondHalfOfRotationFromInterfaceOrientati
     glView->drawView();
 }
 
-void GoopixViewController::didReceiveMemoryWarning()
-{
-    mFlickrTransmitter.reset();
-}
+void GoopixViewController::didReceiveMemoryWarning() { mSharing->dropClient(); }
 
 void GoopixViewController::resizeEvent(QResizeEvent *event)
 {

@@ -31,6 +31,7 @@
 
 class ActionSheet;
 class ExportController;
+class SharingFlow;
 class ActivityIndicator;
 class AlertView;
 class PointerNearEdge;
@@ -201,13 +202,15 @@ public:
     void setAllowsImageEditing(bool allow) { allowEdit = allow; }
     bool pickerBlocksUndo() const { return blockUndo; }
     bool isHelpDisplayed() const { return helpDisplayed; }
-    bool isUploadInProgress() const { return uploadInProgress; }
+    bool isUploadInProgress() const;
     // A token check, a frob or a token request is under way in the background.
-    bool isAuthorising() const { return mAuthorisation != nullptr; }
+    bool isAuthorising() const;
     bool isWebViewActive() const { return webViewActive; }
     // No page, picker or camera over the main screen: its keys, tilts and shakes act.
     bool isMainScreenShowing() const;
-    FlickrTransmitter *flickrTransmitter() const { return mFlickrTransmitter.get(); }
+    FlickrTransmitter *flickrTransmitter() const;
+    // The photo service's sign-in, upload and mail.
+    SharingFlow &sharing() const { return *mSharing; }
     // Every alert, message box, menu and picker of this screen reports to it: the screen's own,
     // unless one is handed over before viewDidLoad (the app delegate's, which outlives it).
     InterfaceObserver *interfaceObserver() const { return mInterfaceObserver; }
@@ -264,22 +267,9 @@ private:
     // The three picture sources share everything but the platform source type.
     void openImagePicker(int sourceType);
     // Save and share, help.
-    // A sharing message; one whose moment has passed (the one before it) goes when it comes.
-    AlertView *showAlert(const QString &messageKey, const QString &buttonKey);
-    void showAlertText(const QString &message, const QString &button, const QStringList &others = {},
-                       std::function<void(int)> answered = {});
-    void supersedeSharingAlert();
-    // Runs a photo-service request away from the interface thread; then runs done here.
-    void runAuthorisationStep(std::function<bool(FlickrTransmitter &)> request, std::function<void(bool)> done);
-    void authorisationChecked(bool authorised);
-    void returnedFromAuthorisation();
+    void setUpSharing();
     void showSavedAlert(const QString &file);
     void presentWebView(const QString &title);
-    void startUpload();
-    std::optional<QImage> captureForUpload();
-    void finishUpload(bool captured, const std::optional<QString> &address);
-    void uploadCompleteDialogDidDismiss(int buttonIndex);
-    void openMailLink();
     // The document: its signals wired to the screen, and its end.
     void setUpDocument();
     void tearDownDocument();
@@ -306,16 +296,13 @@ private:
     WebView *flickrWebView = nullptr;
     ActivityIndicator *mActivity = nullptr;
     bool webViewActive = false;
-    std::atomic<bool> uploadInProgress{false};
     std::shared_ptr<Timer> speedViewTimer;
-    std::shared_ptr<FlickrTransmitter> mFlickrTransmitter;
     bool allowEdit = false;
     bool barsHidden = false;
     bool blockUndo = false;
     bool helpDisplayed = false;
     double lastPushTime = 0.0;
     std::unique_ptr<AlertView> undoDialog;
-    std::unique_ptr<AlertView> uploadCompleteDialog;
     ShakeDetector mShakeDetector;
     std::array<QLabel *, 8> mSpeedbars{};
     QWidget *speedView = nullptr;
@@ -323,9 +310,6 @@ private:
     InterfaceOrientation mInterfaceOrientation = InterfaceOrientation::Portrait;
 
     InterfaceObserver *mInterfaceObserver = nullptr;
-    QPointer<AlertView> mSharingAlert;
-    // The running authorisation request and upload; last, so that they end first, before
-    // anything they reach goes.
-    std::unique_ptr<FlickrUploadThread> mAuthorisation;
-    std::unique_ptr<FlickrUploadThread> mUpload;
+    // Last, so that its threads end first, before anything they reach goes.
+    std::unique_ptr<SharingFlow> mSharing;
 };

@@ -3,7 +3,8 @@
 // drive the network activity sign.
 #include "Classes/app/GoopixViewController.h"
 
-#include "Classes/sharing/FlickrTransmitter.h"
+#include "Classes/app/SharingFlow.h"
+
 #include "Classes/view/EAGLView.h"
 #include "Classes/engine/Goopix.h"
 #include "platform/ui/CrossFade.h"
@@ -60,7 +61,7 @@ bool GoopixViewController::navigationBarShouldPopItem(NavigationBar *)
     webViewActive = false;
     if (!helpDisplayed) {
         // Back from the authorisation page: the token is asked for in the background.
-        returnedFromAuthorisation();
+        mSharing->returnedFromAuthorisation();
     }
     const QPixmap before = CrossFade::snapshot(this);
     saveButton->setText(tr("Save"));

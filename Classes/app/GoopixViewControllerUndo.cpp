@@ -2,6 +2,8 @@
 // The main screen's taps, the undo dialog and the restore glide.
 #include "Classes/app/GoopixViewController.h"
 
+#include "Classes/app/SharingFlow.h"
+
 #include "Classes/engine/Goopix.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
@@ -50,9 +52,7 @@ void GoopixViewController::alertViewDidDismissWithButtonIndex(AlertView *alert, 
         undoDialog.reset();
         return;
     }
-    if (alert && alert == uploadCompleteDialog.get()) {
-        uploadCompleteDialogDidDismiss(buttonIndex);
-    }
+    mSharing->alertViewDidDismissWithButtonIndex(alert, buttonIndex);
 }
 
 void GoopixViewController::acceptedUndo(bool accepted)

@@ -389,7 +389,7 @@
         <translation>keine Anzeige für das Fenster (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt); goopix --play SKRIPT läuft auch ohne</translation>
     </message>
     <message>
-        <location filename="../../Classes/main.cpp" line="+133"/>
+        <location filename="../../Classes/main.cpp" line="+135"/>
         <source>the hand-off socket %1 cannot be made (is something else at its path?); not starting, so that no second window writes this melt</source>
         <translation>der Übergabe-Socket %1 lässt sich nicht anlegen (steht dort etwas anderes?); Goopix startet nicht, damit kein zweites Fenster diese Schmelze schreibt</translation>
     </message>
@@ -1007,7 +1007,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../Classes/app/GoopixViewControllerHelp.cpp" line="+49"/>
+        <location filename="../../Classes/app/GoopixViewControllerHelp.cpp" line="+50"/>
         <source>Help</source>
         <translation>Hilfe</translation>
     </message>
@@ -1163,7 +1163,7 @@
         <translation>&amp;Wiederholen</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/GoopixViewControllerSharing.cpp" line="+56"/>
+        <location filename="../../Classes/app/GoopixViewControllerSharing.cpp" line="+43"/>
         <source>Save to...</source>
         <translation>Sichern in …</translation>
     </message>
@@ -1178,12 +1178,7 @@
         <translation>Gerät</translation>
     </message>
     <message>
-        <location line="+138"/>
-        <source>Authorization</source>
-        <translation>Anmeldung</translation>
-    </message>
-    <message>
-        <location line="+37"/>
+        <location line="+67"/>
         <source>Return</source>
         <translation>Zurück</translation>
     </message>
@@ -1997,6 +1992,14 @@
         <location line="+9"/>
         <source>The clipboard holds no picture.</source>
         <translation>In der Zwischenablage liegt kein Bild.</translation>
+    </message>
+</context>
+<context>
+    <name>SharingFlow</name>
+    <message>
+        <location filename="../../Classes/app/SharingFlow.cpp" line="+134"/>
+        <source>Authorization</source>
+        <translation>Anmeldung</translation>
     </message>
 </context>
 <context>
