@@ -2,11 +2,11 @@
 #include "Classes/app/GoopixAppDelegate.h"
 
 #include "Classes/app/GoopixViewController.h"
+#include "Classes/app/PictureSources.h"
 #include "Classes/engine/Goopix.h"
 #include "Classes/engine/KeptPhoto.h"
 #include "platform/foundation/MemoryPressureMonitor.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/graphics/ImageLoader.h"
 #include "platform/input/DeviceOrientation.h"
 #include "platform/ui/DialogFitter.h"
 #include "platform/ui/InterfaceObserver.h"
@@ -168,17 +168,14 @@ void GoopixAppDelegate::applicationWillTerminate(QApplication *)
 void GoopixAppDelegate::openPicture(const QString &path)
 {
     QString error;
-    std::optional<Image> picture = ImageLoader::load(path, &error);
-    if (!picture) {
+    if (!mViewController->sources().openPicture(path, &error)) {
         auto *box = new QMessageBox(QMessageBox::Warning, tr("Goopix"), tr("This picture cannot be opened."),
                                     QMessageBox::Ok, mWindow);
         box->setObjectName(QStringLiteral("pictureErrorBox"));
         box->setInformativeText(error);
         box->setAttribute(Qt::WA_DeleteOnClose);
         InterfaceObserver::openMessageBox(box, mInterfaceObserver);
-        return;
     }
-    mViewController->setNewImage(picture, GoopixViewController::keptSourceFor(*picture, {}));
 }
 
 void GoopixAppDelegate::deviceOrientationDidChange(int orientation)

@@ -5,6 +5,7 @@
 
 #include "Classes/app/DocumentTitle.h"
 #include "Classes/app/GoopixViewController.h"
+#include "Classes/app/PictureSources.h"
 #include "Classes/app/ShareController.h"
 #include "Classes/engine/MeltFile.h"
 #include "platform/ui/ImagePickerController.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/RecentFiles.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -29,16 +29,7 @@ QString meltFilter()
 
 } // namespace
 
-bool GoopixAppDelegate::isMeltFile(const QString &path)
-{
-    if (QFileInfo(path).suffix().compare(QLatin1String(MeltFile::kSuffix), Qt::CaseInsensitive) == 0) {
-        return true;
-    }
-    // A melt renamed is still a melt: no picture format starts like a property list. Only a
-    // regular file is looked into; opening a pipe would wait for a writer.
-    QFile file(path);
-    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && file.read(6) == "bplist";
-}
+bool GoopixAppDelegate::isMeltFile(const QString &path) { return PictureSources::isMeltFile(path); }
 
 void GoopixAppDelegate::showError(const QString &message, const QString &detail)
 {

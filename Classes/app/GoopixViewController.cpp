@@ -4,6 +4,7 @@
 
 #include "Classes/app/ExportController.h"
 #include "Classes/view/EAGLView.h"
+#include "Classes/app/PictureSources.h"
 #include "Classes/app/SharingFlow.h"
 #include "Classes/engine/Goopix.h"
 #include "Classes/engine/MeltStateStore.h"
@@ -110,6 +111,7 @@ GoopixViewController::GoopixViewController(QWidget *parent)
     // The speed bars rest invisible until the speed changes.
     FadeAnimator::setAlpha(speedView, 0.0);
     setUpDocument();
+    setUpSources();
     setUpSharing();
     mExports = new ExportController(this);
     connect(mExports, &ExportController::pictureExported, this, &GoopixViewController::pictureExported);
@@ -190,7 +192,6 @@ void GoopixViewController::viewDidLoad()
                   mUi->speedBar4, mUi->speedBar3, mUi->speedBar2, mUi->speedBar1};
 
     undoDialog.reset();
-    blockUndo = false;
     helpDisplayed = false;
 
     flickrWebView->setDelegate(this);
@@ -208,7 +209,7 @@ void GoopixViewController::viewDidLoad()
     accelerometer->setDelegate(this);
 
     const auto defaults = UserDefaults::open();
-    allowEdit = defaults->value(QStringLiteral("move_scale"), false).toBool();
+    mSources->setAllowsImageEditing(defaults->value(QStringLiteral("move_scale"), false).toBool());
 
     showModes();
     if (melter()) {
@@ -232,7 +233,7 @@ void GoopixViewController::setNewImage(const std::optional<Image> &image, KeptPh
     if (!image) {
         return;
     }
-    mDocument->newPicture(*image, std::move(kept));
+    mSources->openImage(*image, std::move(kept));
 }
 
 void GoopixViewController::restoreFromSavedData(const PropertyList &savedData)
@@ -287,7 +288,7 @@ void GoopixViewController::showAnimationSlider(bool show)
     CrossFade::run(this, QStringLiteral("AnimationSliderTransition"), before, 0.4);
 }
 
-bool GoopixViewController::isMainScreenShowing() const { return flickrWebView->isHidden() && !blockUndo; }
+bool GoopixViewController::isMainScreenShowing() const { return flickrWebView->isHidden() && !mSources->pickerOpen(); }
 
 bool GoopixViewController::shouldAutorotateToInterfaceOrientation(int orientation)
 {

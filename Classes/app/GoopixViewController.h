@@ -31,6 +31,7 @@
 
 class ActionSheet;
 class ExportController;
+class PictureSources;
 class SharingFlow;
 class ActivityIndicator;
 class AlertView;
@@ -197,10 +198,12 @@ public:
     // The wobble, the restore glide, wave mode, the undo brush and the rotation lock.
     ScreenModes &modes() const { return *mModes; }
     bool undoDialogShown() const { return undoDialog != nullptr; }
-    bool editingAllowed() const { return allowEdit; }
+    bool editingAllowed() const;
     // The move-and-scale step for pictures opened from now on.
-    void setAllowsImageEditing(bool allow) { allowEdit = allow; }
-    bool pickerBlocksUndo() const { return blockUndo; }
+    void setAllowsImageEditing(bool allow);
+    bool pickerBlocksUndo() const;
+    // The camera, the photo library and the files a picture comes from.
+    PictureSources &sources() const { return *mSources; }
     bool isHelpDisplayed() const { return helpDisplayed; }
     bool isUploadInProgress() const;
     // A token check, a frob or a token request is under way in the background.
@@ -215,7 +218,7 @@ public:
     // unless one is handed over before viewDidLoad (the app delegate's, which outlives it).
     InterfaceObserver *interfaceObserver() const { return mInterfaceObserver; }
     void setInterfaceObserver(InterfaceObserver *observer) { mInterfaceObserver = observer; }
-    ImagePickerController *picker() const { return imagePickerController.get(); }
+    ImagePickerController *picker() const;
 
 public slots:
     // Actions of the controls.
@@ -264,8 +267,7 @@ private:
     // The undo item and the knobs show what the modes say, the mode controls checked while on.
     void showModes();
     void showWobblePosition(float position);
-    // The three picture sources share everything but the platform source type.
-    void openImagePicker(int sourceType);
+    void setUpSources();
     // Save and share, help.
     void setUpSharing();
     void showSavedAlert(const QString &file);
@@ -280,8 +282,8 @@ private:
     EAGLView *glView = nullptr;
     std::unique_ptr<MeltDocument> mDocument;
     std::unique_ptr<ScreenModes> mModes;
+    std::unique_ptr<PictureSources> mSources;
     ExportController *mExports = nullptr;
-    std::unique_ptr<ImagePickerController> imagePickerController;
     QSlider *animationSlider = nullptr;
     QAction *photoButton = nullptr;
     QAction *rollButton = nullptr;
@@ -297,9 +299,7 @@ private:
     ActivityIndicator *mActivity = nullptr;
     bool webViewActive = false;
     std::shared_ptr<Timer> speedViewTimer;
-    bool allowEdit = false;
     bool barsHidden = false;
-    bool blockUndo = false;
     bool helpDisplayed = false;
     double lastPushTime = 0.0;
     std::unique_ptr<AlertView> undoDialog;

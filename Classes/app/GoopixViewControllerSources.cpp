@@ -1,93 +1,55 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main screen's picture sources: the camera, the camera roll and the photo library. Opening
-// one brings every running mode to rest; a chosen picture gets a new engine, a cancel keeps the
-// current one.
+// The main screen's picture sources are its PictureSources': the camera, the camera roll and the
+// photo library open its picker; the screen shows its bars and rests its modes first.
 #include "Classes/app/GoopixViewController.h"
 
-#include "Classes/engine/Goopix.h"
+#include "Classes/app/PictureSources.h"
 #include "Classes/view/EAGLView.h"
 #include "platform/ui/ImagePickerController.h"
 
-#include <QImage>
-#include <QRect>
-#include <QSlider>
+void GoopixViewController::setUpSources()
+{
+    mSources = std::make_unique<PictureSources>(*mDocument, this, this);
+    mSources->setInterfaceObserver([this] { return mInterfaceObserver; });
+    connect(mSources.get(), &PictureSources::pickerOpening, this, [this] {
+        hideBars(false);
+        mModes->bringToRest();
+    });
+    connect(mSources.get(), &PictureSources::pickerClosed, this, [this] { glView->setFocus(Qt::OtherFocusReason); });
+}
 
 KeptPhoto::Source GoopixViewController::keptSourceFor(const Image &picked, const QVariantMap &editingInfo)
 {
-    KeptPhoto::Source source;
-    if (!editingInfo.contains(QStringLiteral("cropRect"))) {
-        // Straight from its source: the file, or the pixels themselves (a camera shot).
-        source.file = picked.sourceFile();
-        if (source.file.isEmpty()) {
-            source.pixels = picked.pixels();
-        }
-        return source;
-    }
-    const QImage original = editingInfo.value(QStringLiteral("originalImage")).value<QImage>();
-    source.file = editingInfo.value(QStringLiteral("sourceFile")).toString();
-    if (source.file.isEmpty()) {
-        source.pixels = original;
-    }
-    source.crop = editingInfo.value(QStringLiteral("cropRect")).toRect();
-    source.cropBase = original.size();
-    return source;
+    return PictureSources::keptSourceFor(picked, editingInfo);
 }
 
 void GoopixViewController::libraryButtonPressed()
 {
-    openImagePicker(static_cast<int>(ImagePickerController::SourceType::PhotoLibrary));
+    mSources->openPicker(static_cast<int>(ImagePickerController::SourceType::PhotoLibrary));
 }
 
 void GoopixViewController::photoButtonPressed()
 {
-    openImagePicker(static_cast<int>(ImagePickerController::SourceType::Camera));
+    mSources->openPicker(static_cast<int>(ImagePickerController::SourceType::Camera));
 }
 
 void GoopixViewController::rollButtonPressed()
 {
-    openImagePicker(static_cast<int>(ImagePickerController::SourceType::SavedPhotosAlbum));
-}
-
-void GoopixViewController::openImagePicker(int sourceType)
-{
-    const auto type = static_cast<ImagePickerController::SourceType>(sourceType);
-    if (!ImagePickerController::isSourceTypeAvailable(type)) {
-        return;
-    }
-
-    hideBars(false);
-    mModes->bringToRest();
-
-    imagePickerController = std::make_unique<ImagePickerController>();
-    imagePickerController->setDelegate(this);
-    imagePickerController->setObserver(mInterfaceObserver);
-    imagePickerController->setSourceType(type);
-    imagePickerController->setAllowsImageEditing(allowEdit);
-    blockUndo = true;
-    imagePickerController->presentOver(this);
+    mSources->openPicker(static_cast<int>(ImagePickerController::SourceType::SavedPhotosAlbum));
 }
 
 void GoopixViewController::imagePickerControllerDidFinishPickingImage(ImagePickerController *, const Image &image,
                                                                       const QVariantMap &editingInfo)
 {
-    // A missing picture changes nothing: the old engine stays.
-    if (!image.isNull()) {
-        setNewImage(image, keptSourceFor(image, editingInfo));
-    }
-    if (imagePickerController) {
-        imagePickerController->dismiss();
-    }
-    imagePickerController.reset();
-    blockUndo = false;
-    glView->setFocus(Qt::OtherFocusReason);
+    mSources->pickerFinished(image, editingInfo);
 }
 
-void GoopixViewController::imagePickerControllerDidCancel(ImagePickerController *)
-{
-    if (imagePickerController) {
-        imagePickerController->dismiss();
-    }
-    imagePickerController.reset();
-    blockUndo = false;
-    glView->setFocus(Qt::OtherFocusReason);
-}
+void GoopixViewController::imagePickerControllerDidCancel(ImagePickerController *) { mSources->pickerCancelled(); }
+
+ImagePickerController *GoopixViewController::picker() const { return mSources->picker(); }
+
+bool GoopixViewController::pickerBlocksUndo() const { return mSources->pickerOpen(); }
+
+bool GoopixViewController::editingAllowed() const { return mSources->editingAllowed(); }
+
+void GoopixViewController::setAllowsImageEditing(bool allow) { mSources->setAllowsImageEditing(allow); }

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ControllerFixture.h"
+#include "Classes/app/PictureSources.h"
+#include "TestPictures.h"
+#include "platform/graphics/ImageLoader.h"
 
 #include "platform/graphics/PhotoAlbum.h"
 #include "platform/input/Accelerometer.h"
@@ -15,6 +18,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -333,4 +337,72 @@ TEST_F(PictureSourcesTest, WithoutMoveScaleThePickerOffersNoEditing)
     controller->libraryButtonPressed();
     ASSERT_TRUE(picker());
     EXPECT_FALSE(picker()->allowsImageEditing());
+}
+
+TEST_F(PictureSourcesTest, EveryWayAPictureArrivesRestsTheModesAndIsOneStepOfTheHistory)
+{
+    const QString picture = solidPicture(QStringLiteral("arriving.png"), QSize(90, 60), QColor(201, 41, 61));
+    const QString melt = QDir(documents.path()).filePath(QStringLiteral("kept.goopix"));
+    ASSERT_TRUE(controller->saveMeltFile(melt));
+    PictureSources &sources = controller->sources();
+    struct Way {
+        const char *name;
+        std::function<bool()> open;
+        UndoHistory::Step step;
+    };
+    const Way ways[] = {
+        {"picked from the library", [&] { libraryItem->trigger(); picker()->pickFile(picture); return !picker(); },
+         UndoHistory::Step::NewPicture},
+        {"picked with its crop",
+         [&] {
+             const std::optional<Image> image = ImageLoader::load(picture);
+             const QVariantMap crop{{QStringLiteral("cropRect"), QRect(0, 0, 60, 60)},
+                                    {QStringLiteral("originalImage"), QVariant::fromValue(image->pixels())},
+                                    {QStringLiteral("sourceFile"), picture}};
+             controller->imagePickerControllerDidFinishPickingImage(nullptr, Image(image->pixels().copy(0, 0, 60, 60)), crop);
+             return true;
+         },
+         UndoHistory::Step::NewPicture},
+        {"a file (Open, Recent, a drop, a paste, the command line)", [&] { return sources.openPicture(picture); },
+         UndoHistory::Step::NewPicture},
+        {"a picture handed over whole", [&] { sources.openImage(Image(TestPictures::quadrants(50, 70))); return true; },
+         UndoHistory::Step::NewPicture},
+        {"a melt file", [&] { return controller->openMeltFile(melt); }, UndoHistory::Step::OpenMelt},
+    };
+    for (const Way &way : ways) {
+        // Wave mode flows, the wobble runs and a restore glides when the picture comes.
+        controller->setAccelerometerModus(true);
+        controller->animationButtonPressed();
+        advance(0.2);
+        controller->acceptedUndo(true);
+        advance(0.08);
+        ASSERT_TRUE(engine()->accelerometerMode() && controller->restoreRunning()) << way.name;
+        const std::weak_ptr<Goopix> before = engine();
+
+        ASSERT_TRUE(way.open()) << way.name;
+        EXPECT_NE(engine(), before.lock()) << way.name;
+        EXPECT_FALSE(engine()->accelerometerMode()) << way.name;
+        EXPECT_FALSE(controller->restoreRunning()) << way.name;
+        EXPECT_TRUE(controller->wobbleStopped()) << way.name;
+        EXPECT_FALSE(engine()->animationMode()) << way.name;
+        EXPECT_EQ(controller->history().undoStep(), way.step) << way.name;
+        EXPECT_EQ(imageOf(waveKnob), QStringLiteral("WaveKnob_off.png")) << way.name;
+        EXPECT_EQ(imageOf(undoItem), QStringLiteral("undo_a.png")) << way.name;
+        EXPECT_TRUE(controller->rotationLocked()) << way.name;
+        // Nothing of the old modes runs on: the picture stays fully melted.
+        advance(1.0);
+        EXPECT_EQ(engine()->animationValue(), 1.0f) << way.name;
+        EXPECT_EQ(imageOf(undoItem), QStringLiteral("undo_a.png")) << way.name;
+    }
+
+    // A file that cannot be read changes nothing, the modes included.
+    controller->setAccelerometerModus(true);
+    const std::shared_ptr<Goopix> kept = engine();
+    QString why;
+    EXPECT_FALSE(sources.openPicture(QDir(documents.path()).filePath(QStringLiteral("missing.png")), &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(engine(), kept);
+    EXPECT_TRUE(engine()->accelerometerMode());
+    EXPECT_EQ(imageOf(waveKnob), QStringLiteral("WaveKnob_on.png"));
+    controller->setAccelerometerModus(false);
 }
