@@ -57,3 +57,8 @@ QImage AnimationWriter::asRgbx(const QImage &frame)
     }
     return frame.convertToFormat(QImage::Format_RGBX8888);
 }
+
+bool AnimationWriter::isBgrx(const QImage &frame)
+{
+    return Q_BYTE_ORDER == Q_LITTLE_ENDIAN && frame.format() == QImage::Format_RGB32;
+}

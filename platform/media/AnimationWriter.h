@@ -13,7 +13,8 @@
 // a few frames, never the whole animation. The file appears at its destination only when
 // finish() succeeds; a writer destroyed before that (a cancel, a failure) leaves nothing there.
 //
-// Frames are RGB pictures of exactly the settings' size, first row at the top, handed in order.
+// Frames are RGB pictures of exactly the settings' size, first row at the top, handed in order;
+// Qt's RGB32 (the renderer's own) and RGBX are taken without a conversion where the encoder can.
 class AnimationWriter {
 public:
     virtual ~AnimationWriter();
@@ -40,6 +41,8 @@ protected:
     // The frame as tightly packed RGBX bytes of the settings' size, or a message.
     bool checkFrame(const QImage &frame, QString *error) const;
     static QImage asRgbx(const QImage &frame);
+    // Whether the frame's bytes are B, G, R, X in memory (Qt's RGB32 on a little-endian machine).
+    static bool isBgrx(const QImage &frame);
 
     TemporaryOutput &output() { return mOutput; }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/media/AnimationWriters.h"
 #include "platform/media/GifAnimationWriter.h"
+#include "platform/media/WebPAnimationWriter.h"
 
 #include "MediaProbe.h"
 #include "SmallDisk.h"
@@ -178,6 +179,99 @@ TEST(AnimationWriterTest, LosslessWebPGivesBackEveryPixel)
     ASSERT_EQ(decoded.size(), sent.size());
     for (size_t k = 0; k < sent.size(); ++k) {
         EXPECT_EQ(decoded[k], sent[k]) << "frame " << k;
+    }
+}
+
+// The runs encoded side by side, as an independent reader puts them together: a key frame (the
+// whole canvas) opens every run, the frames between hold only the part that changed, and every
+// frame comes back; frames in Qt's own 32-bit order, as the renderer draws them.
+TEST(AnimationWriterTest, WebPStartsEachRunWithAKeyFrameAndKeepsOnlyTheChangeBetween)
+{
+    const QSize size(96, 64);
+    const int count = 2 * WebPAnimationWriter::kKeyFrameInterval + 5;
+    for (const bool lossless : {false, true}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("runs.webp"));
+        AnimationSettings settings;
+        settings.format = AnimationFormat::WebP;
+        settings.size = size;
+        settings.lossless = lossless;
+        QString error;
+        auto writer = AnimationWriters::create(settings, &error);
+        ASSERT_TRUE(writer && writer->open(path, &error)) << error.toStdString();
+        std::vector<QByteArray> sent;
+        for (int k = 0; k < count; ++k) {
+            // A still gradient with a small square moving over it.
+            QImage frame(size, QImage::Format_RGB32);
+            for (int y = 0; y < size.height(); ++y) {
+                auto *row = reinterpret_cast<QRgb *>(frame.scanLine(y));
+                for (int x = 0; x < size.width(); ++x) {
+                    row[x] = qRgb(255 * x / size.width(), 128, 255 * y / size.height());
+                }
+            }
+            QPainter(&frame).fillRect(QRect(4 + 3 * k, 20, 8, 8), QColor(250, 240, 40));
+            sent.push_back(media_probe::rgbOf(frame));
+            ASSERT_TRUE(writer->addFrame(frame, &error)) << error.toStdString();
+        }
+        ASSERT_TRUE(writer->finish(&error)) << error.toStdString();
+
+        const QString info = media_probe::webpmuxInfo(path);
+        static const QRegularExpression row(
+            QStringLiteral("^\\s*(\\d+):\\s+(\\d+)\\s+(\\d+)\\s+\\w+\\s+(\\d+)\\s+(\\d+)\\s+\\d+"),
+            QRegularExpression::MultilineOption);
+        int frames = 0;
+        for (auto it = row.globalMatch(info); it.hasNext(); ++frames) {
+            const QRegularExpressionMatch m = it.next();
+            const bool whole = m.captured(2).toInt() == size.width() && m.captured(3).toInt() == size.height() &&
+                               m.captured(4).toInt() == 0 && m.captured(5).toInt() == 0;
+            EXPECT_EQ(whole, frames % WebPAnimationWriter::kKeyFrameInterval == 0)
+                << "frame " << m.captured(1).toStdString() << (lossless ? " lossless" : " lossy") << "\n"
+                << info.toStdString();
+        }
+        EXPECT_EQ(frames, count) << info.toStdString();
+        const std::vector<QByteArray> decoded = media_probe::decodeFrames(path, size);
+        ASSERT_EQ(decoded.size(), sent.size());
+        for (size_t k = 0; k < sent.size(); ++k) {
+            if (lossless) {
+                EXPECT_EQ(decoded[k], sent[k]) << "frame " << k;
+            } else {
+                EXPECT_GT(media_probe::psnr(decoded[k], sent[k]), 30.0) << "frame " << k;
+            }
+        }
+    }
+}
+
+// A picture that never moves: libwebp gives each run back as one still picture, which stays a
+// frame as long as its run; the file lasts the whole loop and shows the picture throughout.
+TEST(AnimationWriterTest, WebPOfAStillPictureLastsTheWholeLoop)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("still.webp"));
+    AnimationSettings settings;
+    settings.format = AnimationFormat::WebP;
+    settings.size = QSize(64, 48);
+    settings.lossless = true;
+    QString error;
+    auto writer = AnimationWriters::create(settings, &error);
+    ASSERT_TRUE(writer && writer->open(path, &error)) << error.toStdString();
+    const QImage frame = movingFrame(settings.size, 0, 1);
+    const int count = 2 * WebPAnimationWriter::kKeyFrameInterval + 5;
+    for (int k = 0; k < count; ++k) {
+        ASSERT_TRUE(writer->addFrame(frame, &error)) << error.toStdString();
+    }
+    ASSERT_TRUE(writer->finish(&error)) << error.toStdString();
+    const QString info = media_probe::webpmuxInfo(path);
+    static const QRegularExpression row(QStringLiteral("^\\s*\\d+:\\s+\\d+\\s+\\d+\\s+\\w+\\s+\\d+\\s+\\d+\\s+(\\d+)"),
+                                        QRegularExpression::MultilineOption);
+    int total = 0;
+    for (auto it = row.globalMatch(info); it.hasNext();) {
+        total += it.next().captured(1).toInt();
+    }
+    EXPECT_EQ(total, count * 1000 / settings.framesPerSecond) << info.toStdString();
+    const std::vector<QByteArray> decoded = media_probe::decodeFrames(path, settings.size);
+    ASSERT_FALSE(decoded.empty());
+    for (const QByteArray &shown : decoded) {
+        EXPECT_EQ(shown, media_probe::rgbOf(frame));
     }
 }
 
