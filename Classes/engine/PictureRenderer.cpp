@@ -430,14 +430,17 @@ QImage PictureRenderer::renderFrame(const MeshSnapshot &mesh, float value)
 
     const int w = mFrameSize.width();
     const int h = mFrameSize.height();
-    QImage frame(w, h, QImage::Format_RGBX8888);
+    // Qt's own 32-bit order, read as BGRA from the BGRA storage where GL allows it: Mesa copies
+    // that without a conversion, and the encoders take it as it is.
+    const bool bgra = mContext->readsBgra();
+    QImage frame(w, h, bgra ? QImage::Format_RGB32 : QImage::Format_RGBX8888);
     if (frame.isNull()) {
         return {};
     }
     // Drawn upside down, GL's first row is the top one: read straight into the frame's rows.
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(mFrameRead.x(), mFrameRead.y(), w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame.bits());
-    for (int y = 0; y < h; ++y) {
+    glReadPixels(mFrameRead.x(), mFrameRead.y(), w, h, bgra ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE, frame.bits());
+    for (int y = 0; !bgra && y < h; ++y) {
         uchar *target = frame.scanLine(y);
         for (int x = 0; x < w; ++x) {
             target[4 * x + 3] = 0xFF;

@@ -81,7 +81,8 @@ public:
     // with `projection`) is laid out over `layout`, and the frame is the canvas's `region` (all
     // from the top left). False with a message when GL cannot hold it.
     bool setFrame(QSize canvas, QRect layout, QRect region, Size frame, Rect projection, QString *error);
-    // The frame with the mesh at blend value `value` (1 melted, 0 rest), RGBX, first row at the top.
+    // The frame with the mesh at blend value `value` (1 melted, 0 rest), opaque, first row at the top:
+    // Qt's RGB32 where GL reads BGRA, else RGBX.
     QImage renderFrame(const MeshSnapshot &mesh, float value);
     // The refined mesh the last drawing used (tests, benchmarks).
     const RefinedMesh &refinedMesh() const { return mRefined; }

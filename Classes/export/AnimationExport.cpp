@@ -12,17 +12,18 @@
 #include "platform/media/AnimationEncoderPlugin.h"
 
 #include <QFileInfo>
+#include <QThread>
 
+#include <atomic>
 #include <cmath>
 #include <future>
 
 namespace {
 
-// The capture's rule: a pixel whose red byte is odd holds picture content.
-inline bool isContent(const uchar *pixel) { return (pixel[0] & 1u) != 0; }
-
+// The capture's rule: a pixel whose red is odd holds picture content.
 QRect boundsOf(const QImage &frame)
 {
+    const int red = frame.format() == QImage::Format_RGB32 ? (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 2 : 1) : 0;
     int left = frame.width();
     int right = -1;
     int top = frame.height();
@@ -30,7 +31,7 @@ QRect boundsOf(const QImage &frame)
     for (int y = 0; y < frame.height(); ++y) {
         const uchar *row = frame.constScanLine(y);
         for (int x = 0; x < frame.width(); ++x) {
-            if (isContent(row + 4 * x)) {
+            if ((row[4 * x + red] & 1u) != 0) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -214,12 +215,18 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
     // The renderer takes the screen's texture; this thread keeps the grid and what sizes the frame.
     const MeshSnapshot mesh = std::move(mSource.mesh);
     mSource.mesh = MeshSnapshot();
-    const bool textured = renderer->setLayoutTexture(mSource.texture);
+    QImage texture = std::move(mSource.texture);
     mSource.texture = QImage();
-    if (!textured) {
+    if (!renderer->setLayoutTexture(texture)) {
         return fail(tr("the picture's texture could not be made"));
     }
+    QSize frameCanvas;
+    QRect frameLayout;
+    QRect frameRegion;
     auto setFrame = [&](QSize canvas, QRect layout, QRect region) {
+        frameCanvas = canvas;
+        frameLayout = layout;
+        frameRegion = region;
         return renderer->setFrame(canvas, layout, region, mSource.viewSize, mSource.renderFrame, &why);
     };
     // The content in pixels of the screen's canvas (every shape between the melted and the rest
@@ -236,6 +243,7 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
         return fail(why);
     }
     bool framed = false;
+    bool pictured = false;
     if (mRequest.sizing == AnimationExportRequest::Sizing::Screen || settings.size.width() == content.width()) {
         // The screen's own canvas and layout: the frames are its pixels.
         framed = setFrame(mSource.screenCanvas, screenLayout, QRect(onCanvas.topLeft(), settings.size));
@@ -266,6 +274,7 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
                                 .arg(kept.width())
                                 .arg(kept.height()));
             }
+            pictured = true;
         }
         framed = setFrame(settings.size, QRect(-corner, layout), QRect(QPoint(0, 0), settings.size));
     }
@@ -295,10 +304,18 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
         return false;
     }
     emit progressed(0, total);
+    // Mesa's software renderer prepares each frame's triangles on the thread that draws it, so
+    // where there are cores to spare a second renderer draws every other frame on a thread of
+    // its own: on the wobble's 50 frames at 640 x 920 an MP4 took 0.71 of the time. Not over a
+    // full-resolution photo, which it would hold again. One frame more is drawn ahead and one
+    // fewer queued; the second renderer's framebuffer is one frame more.
+    const qint64 framePixels = qint64(settings.size.width()) * settings.size.height();
+    const bool twoDrawing = !pictured && QThread::idealThreadCount() >= 4 &&
+                            framePixels * qint64(kQueuedFrames + 3) <= ImageLimits::maxPixels();
     // The encoder takes the frames on a thread of its own while the next ones are drawn here;
     // the queue between them holds a couple of frames. It opens there too (x264 and a GIF's
     // palette take a while), as the first frames are drawn.
-    FrameQueue queue(kQueuedFrames);
+    FrameQueue queue(twoDrawing ? kQueuedFrames - 1 : kQueuedFrames);
     QString encodeError;
     bool encoded = true;
     std::thread encoder([&] {
@@ -320,10 +337,35 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
         }
         queue.stop();
     });
-    for (int k = 0; k < total && !mCancel; ++k) {
-        if (!queue.push(renderer->renderFrame(mesh, loop.valueAt(k)))) {
-            break; // the encoder stopped
+    // Each drawing thread takes the next frame not yet taken; the queue lets them out in order.
+    std::atomic<int> next{0};
+    auto draw = [&](PictureRenderer &drawing) {
+        for (int k = next++; k < total; k = next++) {
+            if (mCancel) {
+                queue.stop(); // the frame taken will not come: nobody waits for it
+                return;
+            }
+            if (!queue.pushAt(k, drawing.renderFrame(mesh, loop.valueAt(k)))) {
+                return; // the encoder stopped
+            }
         }
+    };
+    std::thread helper;
+    if (twoDrawing) {
+        helper = std::thread([&, texture] {
+            // Made here and ended here, as GL wants; until it is ready the frames go to the other.
+            const std::unique_ptr<PictureRenderer> second = PictureRenderer::create();
+            if (second && second->setLayoutTexture(texture) &&
+                second->setFrame(frameCanvas, frameLayout, frameRegion, mSource.viewSize, mSource.renderFrame,
+                                 nullptr)) {
+                draw(*second);
+            }
+        });
+    }
+    texture = QImage();
+    draw(*renderer);
+    if (helper.joinable()) {
+        helper.join();
     }
     queue.close();
     encoder.join();

@@ -4,11 +4,23 @@
 bool FrameQueue::push(QImage frame)
 {
     std::unique_lock lock(mMutex);
-    mChanged.wait(lock, [this] { return mStopped || mFrames.size() < mCapacity; });
+    return pushAt(mPushed, std::move(frame), lock);
+}
+
+bool FrameQueue::pushAt(int index, QImage frame)
+{
+    std::unique_lock lock(mMutex);
+    return pushAt(index, std::move(frame), lock);
+}
+
+bool FrameQueue::pushAt(int index, QImage frame, std::unique_lock<std::mutex> &lock)
+{
+    mChanged.wait(lock, [&] { return mStopped || (index == mPushed && mFrames.size() < mCapacity); });
     if (mStopped) {
         return false;
     }
     mFrames.push_back(std::move(frame));
+    ++mPushed;
     mChanged.notify_all();
     return true;
 }

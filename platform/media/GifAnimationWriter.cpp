@@ -383,7 +383,8 @@ bool GifAnimationWriter::addFrame(const QImage &frame, QString *error)
         }
     }
     liq_result *shared = mShared ? mRemappers[static_cast<size_t>(mQueued) % mRemappers.size()] : nullptr;
-    mRemapping.push_back(std::async(std::launch::async, [this, rgbx = asRgbx(frame), shared] { return remap(rgbx, shared); }));
+    // libimagequant takes RGBA bytes: the conversion is done on the frame's own thread too.
+    mRemapping.push_back(std::async(std::launch::async, [this, frame, shared] { return remap(asRgbx(frame), shared); }));
     ++mQueued;
     return true;
 }

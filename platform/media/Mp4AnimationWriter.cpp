@@ -148,12 +148,6 @@ bool Mp4AnimationWriter::start(QString *error)
         *error = avError(code);
         return false;
     }
-    mScaler = sws_getContext(size.width(), size.height(), AV_PIX_FMT_RGB0, size.width(), size.height(),
-                             AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (!mScaler) {
-        *error = QCoreApplication::translate("AnimationWriter", "the colour converter could not start");
-        return false;
-    }
     return true;
 }
 
@@ -188,15 +182,25 @@ bool Mp4AnimationWriter::addFrame(const QImage &frame, QString *error)
     if (!checkFrame(frame, error)) {
         return false;
     }
-    const QImage rgbx = asRgbx(frame);
+    // The converter takes the frame's own byte order; made again only if that changes.
+    const bool bgrx = isBgrx(frame);
+    const QImage pixels = bgrx ? frame : asRgbx(frame);
+    const int w = pixels.width();
+    const int h = pixels.height();
+    mScaler = sws_getCachedContext(mScaler, w, h, bgrx ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_RGB0, w, h, AV_PIX_FMT_YUV420P,
+                                   SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!mScaler) {
+        *error = QCoreApplication::translate("AnimationWriter", "the colour converter could not start");
+        return false;
+    }
     int code = av_frame_make_writable(mFrame);
     if (code < 0) {
         *error = avError(code);
         return false;
     }
-    const uint8_t *source[1] = {rgbx.constBits()};
-    const int stride[1] = {static_cast<int>(rgbx.bytesPerLine())};
-    sws_scale(mScaler, source, stride, 0, rgbx.height(), mFrame->data, mFrame->linesize);
+    const uint8_t *source[1] = {pixels.constBits()};
+    const int stride[1] = {static_cast<int>(pixels.bytesPerLine())};
+    sws_scale(mScaler, source, stride, 0, h, mFrame->data, mFrame->linesize);
     mFrame->pts = mFrames;
     code = avcodec_send_frame(mCodec, mFrame);
     if (code < 0) {

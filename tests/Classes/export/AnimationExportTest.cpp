@@ -116,6 +116,28 @@ TEST_F(AnimationExportTest, ProgressCountsEveryFrameAndTheRestFrameIsThePicture)
     EXPECT_LT(media_probe::psnr(frames[0], flat), media_probe::psnr(frames[5], flat) - 5.0) << "the first frame is melted";
 }
 
+// Frames drawn on two threads at once come out in the loop's order: from the melt to the rest
+// shape every frame is nearer the flat picture than the one before, and back.
+TEST_F(AnimationExportTest, FramesDrawnSideBySideKeepTheLoopsOrder)
+{
+    AnimationExportRequest r = request(QStringLiteral("order.webp"), 0.8);
+    r.settings.lossless = true;
+    AnimationExport job(source(), r);
+    ASSERT_EQ(run(job), AnimationExport::Outcome::Written) << message.toStdString();
+    const std::vector<QByteArray> frames = media_probe::decodeFrames(r.destination, QSize(320, 460));
+    ASSERT_EQ(frames.size(), 20u);
+    const QByteArray flat = media_probe::rgbOf(picture());
+    for (size_t k = 0; k + 1 < frames.size(); ++k) {
+        const double here = media_probe::psnr(frames[k], flat);
+        const double next = media_probe::psnr(frames[k + 1], flat);
+        if (k < frames.size() / 2) {
+            EXPECT_LT(here, next) << "frame " << k;
+        } else {
+            EXPECT_GT(here, next) << "frame " << k;
+        }
+    }
+}
+
 // The length asked for is the loop's, at the rate asked for; without one, one period at the
 // grid's wobble speed.
 TEST_F(AnimationExportTest, TheLoopLastsThePeriodOrTheLengthAskedFor)
@@ -200,6 +222,27 @@ TEST(FrameQueueTest, HoldsAFewFramesAndStopsBothSides)
     }
     producer.join();
     EXPECT_EQ(taken, 5);
+
+    // Frames drawn on two threads, each taking every other one and the even ones late, leave in
+    // order; each frame's height tells which it is.
+    FrameQueue ordered(2);
+    auto drawer = [&](int first) {
+        for (int k = first; k < 8; k += 2) {
+            if (first == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            ASSERT_TRUE(ordered.pushAt(k, QImage(1, k + 1, QImage::Format_RGB32)));
+        }
+    };
+    std::thread even(drawer, 0);
+    std::thread odd(drawer, 1);
+    for (int k = 0; k < 8; ++k) {
+        const std::optional<QImage> frame = ordered.pop();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->height(), k + 1);
+    }
+    even.join();
+    odd.join();
 
     FrameQueue stopped(1);
     ASSERT_TRUE(stopped.push(QImage(2, 2, QImage::Format_RGBX8888)));
