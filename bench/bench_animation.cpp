@@ -13,7 +13,8 @@
 // (decoded by ffmpeg, or ImageMagick for WebP), and the export's peak memory above the resident
 // set before it (the kernel's high-water mark, reset through /proc/self/clear_refs).
 //
-// Run: build/bench/bench_animation (QT_QPA_PLATFORM=offscreen is set by the program).
+// Run: build/bench/bench_animation [webp|gif|mp4 ...]  (every format unless named; QT_QPA_PLATFORM=offscreen
+// is set by the program).
 #include "Classes/engine/Goopix.h"
 #include "Classes/engine/PictureRenderer.h"
 #include "Classes/engine/WobbleLoop.h"
@@ -306,8 +307,12 @@ int main(int argc, char **argv)
     std::printf("%-5s %10s %10s %8s %8s %10s %9s %11s %10s %9s\n", "", "export ms", "floor ms", "ratio", "size KB",
                 "PSNR dB", "peak MB", "ffmpeg ms", "ff KB", "ff dB");
 
+    QStringList wanted = app.arguments().mid(1);
     for (AnimationFormat format : animation_format::kAll) {
         const QString ext = animation_format::extension(format);
+        if (!wanted.isEmpty() && !wanted.contains(ext)) {
+            continue;
+        }
         const QString encoded = scene.scratch.filePath(QStringLiteral("encoder.") + ext);
         const double encodeMs = best(3, [&] {
             auto writer = AnimationWriters::create(settingsFor(format), &why);

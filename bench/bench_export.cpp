@@ -6,8 +6,8 @@
 //   floor    the same photo decoded alone, one textured quad of the same pixel count drawn and
 //            read back, and the same encoder on the result alone
 //
-// Peak memory is the resident high-water mark of each step (reset between steps through
-// /proc/self/clear_refs), against the picture's own RGBA size.
+// Peak memory is the resident high-water mark of each step above the resident set before it
+// (reset between steps through /proc/self/clear_refs), the export's against the floor's.
 //
 // Run: build/bench/bench_export [REPETITIONS]  (QT_QPA_PLATFORM=offscreen is set by the program)
 #include "Classes/engine/Goopix.h"
@@ -99,9 +99,9 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     DocumentsDirectory::setOverride(dir.filePath(QStringLiteral("Documents")));
 
-    std::printf("%-8s %-11s %10s %10s %7s %12s %12s %8s\n", "format", "size", "export ms", "floor ms", "ratio",
-                "export MiB", "budget MiB", "spread");
-    const QSize sizes[] = {QSize(4000, 3000), QSize(8000, 6000)};
+    std::printf("%-8s %-11s %10s %10s %7s %12s %12s %7s %8s\n", "format", "size", "export ms", "floor ms", "ratio",
+                "export MiB", "floor MiB", "ratio", "spread");
+    const QSize sizes[] = {QSize(1200, 900), QSize(4000, 3000), QSize(8000, 6000)};
     for (const QSize size : sizes) {
         // The kept photo, as a JPEG file opened through the photo library.
         const QString source = dir.filePath(QStringLiteral("photo-%1.jpg").arg(size.width()));
@@ -138,6 +138,7 @@ int main(int argc, char **argv)
                 }
 
                 // The floor: decode, one draw of the same pixels with read-back, encode.
+                const double floorBase = currentMiB();
                 resetPeak();
                 start = Clock::now();
                 QImageReader reader(source);
@@ -167,16 +168,16 @@ int main(int argc, char **argv)
                 }
                 writer.write(*drawn);
                 floor.ms.push_back(msSince(start));
-                floor.peak = std::max(floor.peak, peakMiB() - base);
+                floor.peak = std::max(floor.peak, peakMiB() - floorBase);
             }
-            const double rgba = size.width() * double(size.height()) * 4.0 / (1024.0 * 1024.0);
             const double m = median(real.ms);
             const double spread = (*std::max_element(real.ms.begin(), real.ms.end()) -
                                    *std::min_element(real.ms.begin(), real.ms.end())) / m;
-            std::printf("%-8s %-11s %10.0f %10.0f %6.2fx %12.0f %12.0f %7.0f%%\n",
+            std::printf("%-8s %-11s %10.0f %10.0f %6.2fx %12.1f %12.1f %6.2fx %7.0f%%\n",
                         format == PictureExport::Format::Png ? "PNG" : "JPEG",
                         qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())), m,
-                        median(floor.ms), m / median(floor.ms), real.peak, rgba + 128.0, spread * 100.0);
+                        median(floor.ms), m / median(floor.ms), real.peak, floor.peak, real.peak / floor.peak,
+                        spread * 100.0);
             std::fflush(stdout);
         }
     }

@@ -166,17 +166,20 @@ for repetition in range(args.repetitions):
              counters["BM_FrameMaximised/1920/1080"]["factor"]))
 
 # The full-resolution exports against their floors (decode, one quad drawn and read back, encode),
-# from bench_export's own interleaved runs.
+# from bench_export's own interleaved runs: time and peak memory above the resident set before.
 out = run([str(build / "bench/bench_export"), str(max(3, args.repetitions))])
+SIZES = {"1200x900": "1 MP", "4000x3000": "12 MP", "8000x6000": "48 MP"}
 for line in out.splitlines()[1:]:
     fields = line.split()
-    if len(fields) < 5:
+    if len(fields) < 8:
         continue
     what = "a %s export of a %s photo (%s, refined mesh) / decode+quad+encode floor" % (
-        fields[0], "12 MP" if fields[1] == "4000x3000" else "48 MP", fields[1])
-    exports.setdefault(what, row(what, "<= 1.5x", lambda v: v <= 1.5)).append(float(fields[4].rstrip("x")))
-    absolute.setdefault("export %s %s ms (app, floor)" % (fields[0], fields[1]), []).append(
-        (float(fields[2]), float(fields[3])))
+        fields[0], SIZES.get(fields[1], fields[1]), fields[1])
+    exports.setdefault(what, row(what + ", time", "<= 1.5x", lambda v: v <= 1.5)).append(float(fields[4].rstrip("x")))
+    exports.setdefault(what + " memory", row(what + ", peak memory", "<= 1.3x", lambda v: v <= 1.3)).append(
+        float(fields[7].rstrip("x")))
+    absolute.setdefault("export %s %s ms (app, floor), MiB (app, floor)" % (fields[0], fields[1]), []).append(
+        (float(fields[2]), float(fields[3]), float(fields[5]), float(fields[6])))
 
 print()
 print("| what | median | spread (min-max) | goal | met |")
