@@ -48,6 +48,9 @@ public:
     // Makes the refined mesh the next draw(pixelsPerUnit) draws, so that what it will draw is
     // known before it is drawn.
     void prepareDrawing(float pixelsPerUnit);
+    // The same triangles with another opaque texture in the picture's texture coordinates (the
+    // capture's coverage mask).
+    void draw(float pixelsPerUnit, std::uint32_t texture);
     // The refined mesh the last smooth frame drew; none before one was drawn.
     const RefinedMesh *refinedMesh() const { return mRefinedMesh.get(); }
     // The grid's own strips at another blend value (0: the picture as it was), for a comparison.

@@ -108,6 +108,18 @@ void Goopix::drawAt(float blend)
                        display || mImgTextureOpaque);
 }
 
+void Goopix::draw(float pixelsPerUnit, std::uint32_t texture)
+{
+    if (!mVertices) {
+        return;
+    }
+    if (!mRefinedMesh) {
+        mRefinedMesh = std::make_unique<RefinedMesh>();
+    }
+    MeshSnapshot::draw(mVertices.get(), n, m, mAnimationValue, texture, true,
+                       MeshSnapshot::Detail{mRefinedMesh.get(), pixelsPerUnit, MeshSnapshot::kScreenCellPixels});
+}
+
 void Goopix::setDisplayTexture(std::uint32_t texture, int side)
 {
     if (mDisplayTexture != 0 && mDisplayTexture != texture) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/engine/PictureRenderer.h"
 
+#include "Classes/engine/CoverageMask.h"
+
 #include "Classes/engine/Goopix.h"
 #include "platform/gl/EAGLContext.h"
 
@@ -403,7 +405,11 @@ bool PictureRenderer::setFrame(QSize canvas, QRect layout, QRect region, Size fr
     return true;
 }
 
-QImage PictureRenderer::renderFrame(const MeshSnapshot &mesh, float value)
+QImage PictureRenderer::renderFrame(const MeshSnapshot &mesh, float value) { return renderFrame(mesh, value, false); }
+
+QImage PictureRenderer::renderCoverage(const MeshSnapshot &mesh, float value) { return renderFrame(mesh, value, true); }
+
+QImage PictureRenderer::renderFrame(const MeshSnapshot &mesh, float value, bool coverage)
 {
     if (!mFramebuffer || mFrameSize.isEmpty() || !mTexture || mesh.isEmpty()) {
         return {};
@@ -411,7 +417,17 @@ QImage PictureRenderer::renderFrame(const MeshSnapshot &mesh, float value)
     EAGLContext::setCurrentContext(mContext.get());
     oes::glBindFramebufferOES(GL_FRAMEBUFFER_OES, mFramebuffer);
     glViewport(mFrameViewport.x(), mFrameViewport.y(), mFrameViewport.width(), mFrameViewport.height());
-    loadPictureTextureMatrix(mFrame);
+    std::optional<CoverageMask> mask;
+    if (coverage) {
+        // The mask over the picture's area of the layout the grid's coordinates address.
+        mask.emplace();
+        const Goopix::PictureArea area = Goopix::pictureAreaFor(Size{mesh.picture.width, mesh.picture.height}, mesh.grid);
+        if (!CoverageMask::loadTextureMatrix(area.rect)) {
+            return {};
+        }
+    } else {
+        loadPictureTextureMatrix(mFrame);
+    }
     const Rect &r = mProjection;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -424,9 +440,15 @@ QImage PictureRenderer::renderFrame(const MeshSnapshot &mesh, float value)
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     // As the screen draws: at the screen's own canvas and layout the frame is its pixels.
-    MeshSnapshot::draw(mesh.vertices.data(), mesh.columns, mesh.rows, value, mTexture, false,
+    MeshSnapshot::draw(mesh.vertices.data(), mesh.columns, mesh.rows, value, mask ? mask->texture() : mTexture,
+                       mask.has_value(),
                        MeshSnapshot::Detail{&mRefined, float(mFrameViewport.width()) / r.width,
                                             MeshSnapshot::kScreenCellPixels});
+    if (mask) {
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+    }
 
     const int w = mFrameSize.width();
     const int h = mFrameSize.height();

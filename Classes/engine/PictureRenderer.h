@@ -84,6 +84,9 @@ public:
     // The frame with the mesh at blend value `value` (1 melted, 0 rest), opaque, first row at the top:
     // Qt's RGB32 where GL reads BGRA, else RGBX.
     QImage renderFrame(const MeshSnapshot &mesh, float value);
+    // The same frame with the grid drawing CoverageMask in place of the picture: white where the
+    // picture is, whatever its colours.
+    QImage renderCoverage(const MeshSnapshot &mesh, float value);
     // The refined mesh the last drawing used (tests, benchmarks).
     const RefinedMesh &refinedMesh() const { return mRefined; }
 
@@ -93,6 +96,7 @@ private:
     void destroyFramebuffer();
     void loadPictureTextureMatrix(Size frame) const;
     bool renderTile(const MeshSnapshot &mesh, QSize size, const QRect &tile, QImage &band);
+    QImage renderFrame(const MeshSnapshot &mesh, float value, bool coverage);
 
     std::shared_ptr<EAGLContext> mContext;
     // The mesh drawn smooth, made once for all the tiles and frames of one grid.

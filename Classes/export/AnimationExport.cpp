@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/export/AnimationExport.h"
 
+#include "Classes/engine/CoverageMask.h"
 #include "Classes/engine/Goopix.h"
 #include "Classes/engine/KeptPhoto.h"
 #include "Classes/engine/PictureRenderer.h"
@@ -20,26 +21,10 @@
 
 namespace {
 
-// The capture's rule: a pixel whose red is odd holds picture content.
+// Where a frame of the coverage mask is white: where the picture is drawn.
 QRect boundsOf(const QImage &frame)
 {
-    const int red = frame.format() == QImage::Format_RGB32 ? (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 2 : 1) : 0;
-    int left = frame.width();
-    int right = -1;
-    int top = frame.height();
-    int bottom = -1;
-    for (int y = 0; y < frame.height(); ++y) {
-        const uchar *row = frame.constScanLine(y);
-        for (int x = 0; x < frame.width(); ++x) {
-            if ((row[4 * x + red] & 1u) != 0) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return CoverageMask::boundsOf(frame.constBits(), frame.width(), frame.height(), frame.bytesPerLine());
 }
 
 // Where the photo lies on the screen, in screen pixels: the texture spans the screen.
@@ -234,7 +219,7 @@ bool AnimationExport::produce(QString *message, bool *cancelled)
     const QRect screenLayout(mSource.screenOrigin, mSource.screenPixels);
     QRect onCanvas;
     if (setFrame(mSource.screenCanvas, screenLayout, QRect(QPoint(0, 0), mSource.screenCanvas))) {
-        onCanvas = boundsOf(renderer->renderFrame(mesh, 1.0f)) | boundsOf(renderer->renderFrame(mesh, 0.0f));
+        onCanvas = boundsOf(renderer->renderCoverage(mesh, 1.0f)) | boundsOf(renderer->renderCoverage(mesh, 0.0f));
     }
     const QRect content = onCanvas.translated(-mSource.screenOrigin);
     AnimationSettings settings = mRequest.settings;

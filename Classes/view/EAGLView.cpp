@@ -211,20 +211,10 @@ void EAGLView::display()
     EAGLContext::setCurrentContext(mContext.get());
     prepareTexture();
 
-    // The content frame's place in the framebuffer; drawn upside down, GL's rows count from the
-    // top.
     const FramePlacement place = placement();
     const Size frame = frameSize();
     const double ratio = static_cast<double>(backingWidth) / std::max(1, width());
-    const double left = place.offset().x() * ratio;
-    const double top = place.offset().y() * ratio;
-    const double w = frame.width * place.scale() * ratio;
-    const double h = frame.height * place.scale() * ratio;
-    std::array<GLint, 4> viewport{0, 0, backingWidth, backingHeight};
-    if (!place.isIdentity() || mContentFrame) {
-        viewport = {static_cast<GLint>(std::lround(left)), static_cast<GLint>(std::lround(top)),
-                    static_cast<GLsizei>(std::lround(w)), static_cast<GLsizei>(std::lround(h))};
-    }
+    const std::array<GLint, 4> viewport = frameViewport();
     if (mMelter && mDisplayTexture) {
         // The picture's size on the screen, in device pixels, decides whether the 1024²
         // texture is sharp enough.
@@ -258,16 +248,7 @@ void EAGLView::display()
     }
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrthof(rf.x, rf.x + rf.width, rf.y + rf.height, rf.y, -1.0f, 1.0f);
-    glMatrixMode(GL_MODELVIEW);
-
-    // Upside down the triangles' winding turns too: the back faces are culled where an upright
-    // drawing culls the front ones.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
+    loadFrameProjection(viewport, rf);
 
     if (mMelter) {
         mMelter->draw(pixelsPerUnit);
@@ -283,6 +264,39 @@ void EAGLView::display()
 
     ++mFramesDrawn;
     mContext->presentFramebuffer(GL_FRAMEBUFFER_OES);
+}
+
+std::array<GLint, 4> EAGLView::frameViewport() const
+{
+    // The content frame's place in the framebuffer; drawn upside down, GL's rows count from the
+    // top.
+    const FramePlacement place = placement();
+    const Size frame = frameSize();
+    const double ratio = static_cast<double>(backingWidth) / std::max(1, width());
+    const double left = place.offset().x() * ratio;
+    const double top = place.offset().y() * ratio;
+    const double w = frame.width * place.scale() * ratio;
+    const double h = frame.height * place.scale() * ratio;
+    std::array<GLint, 4> viewport{0, 0, backingWidth, backingHeight};
+    if (!place.isIdentity() || mContentFrame) {
+        viewport = {static_cast<GLint>(std::lround(left)), static_cast<GLint>(std::lround(top)),
+                    static_cast<GLsizei>(std::lround(w)), static_cast<GLsizei>(std::lround(h))};
+    }
+    return viewport;
+}
+
+void EAGLView::loadFrameProjection(const std::array<GLint, 4> &viewport, const Rect &rf)
+{
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrthof(rf.x, rf.x + rf.width, rf.y + rf.height, rf.y, -1.0f, 1.0f);
+    glMatrixMode(GL_MODELVIEW);
+
+    // Upside down the triangles' winding turns too: the back faces are culled where an upright
+    // drawing culls the front ones.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
 }
 
 void EAGLView::prepareTexture()

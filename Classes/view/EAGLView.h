@@ -148,6 +148,13 @@ private:
     void setNeedsDisplay();
     void display();
     void prepareTexture();
+    // Where the content frame lies in the framebuffer, in GL's viewport terms.
+    std::array<GLint, 4> frameViewport() const;
+    // The viewport, projection and culling every drawing of the frame uses.
+    static void loadFrameProjection(const std::array<GLint, 4> &viewport, const Rect &renderFrame);
+    // The rectangle of the frame (first row at the top) in which the picture is drawn, whatever
+    // its colours, drawn apart from the frame on screen; none when it is drawn nowhere.
+    std::optional<QRect> pictureCoverage();
     // True when the grid, the picture and the projection are those of the frame on screen;
     // `onlyGrid` says whether the grid is all that differs.
     bool frameIsUnchanged(const std::array<GLint, 4> &viewport, const Rect &renderFrame, bool *onlyGrid);

@@ -80,7 +80,7 @@ class ScriptedRunsTest(unittest.TestCase):
     def test_a_picture_opened_from_a_file_comes_out_upright_in_every_orientation(self):
         folder = self.session.root
         upright = folder / "upright.png"
-        # Quadrants with odd red values, so that every one counts as picture in the capture.
+        # Quadrants of four colours show how the picture was turned.
         subprocess.run(["convert", "-size", "300x400", "xc:rgb(201,21,21)",
                         "-fill", "rgb(21,201,21)", "-draw", "rectangle 150,0 299,199",
                         "-fill", "rgb(21,21,201)", "-draw", "rectangle 0,200 149,399",

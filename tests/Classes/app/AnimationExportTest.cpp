@@ -285,7 +285,7 @@ TEST_F(AnimationExportTest, FullResolutionIsThePhotosSizeOrARefusalNamingTheLarg
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.width);
-        // Odd red everywhere, lossless: every pixel counts as content when the frame is measured.
+        // Two halves of their own colours, lossless.
         const QString file = folder.filePath(QStringLiteral("photo%1.png").arg(c.width));
         {
             QImage photo(c.width, c.height, QImage::Format_RGB32);

@@ -43,8 +43,7 @@ protected:
     QAction *action(const char *name) const { return controller->findChild<QAction *>(QString::fromLatin1(name)); }
     ImagePickerController *picker() const { return controller->picker(); }
 
-    // A picture file of one colour, so the rendered screen shows whether it arrived. The read-back
-    // keeps only pixels with an odd red value, so every colour used here has one.
+    // A picture file of one colour, so the rendered screen shows whether it arrived.
     QString solidPicture(const QString &name, QSize size, QColor colour)
     {
         QImage image(size, QImage::Format_RGB32);

@@ -74,11 +74,15 @@ TEST_F(SharingTest, ASaveThatWritesNothingIsReportedAsAFailure)
              blocker.close();
              qputenv("GOOPIX_ALBUM", QDir(documents.path()).filePath("blocker/Goopix").toUtf8());
          }},
-        {"the picture is all black",
+        {"the picture is drawn nowhere",
          [this] {
-             QImage black(320, 460, QImage::Format_RGB32);
-             black.fill(Qt::black);
-             controller->setNewImage(Image(black));
+             // The grid turned over whole: its triangles are culled, and the screen shows no
+             // picture (an all-black one is a picture like any other).
+             Vertex *grid = engine()->vertices();
+             for (int k = 0; k < engine()->columns() * engine()->rows(); ++k) {
+                 grid[k].x = 320.0f - grid[k].origX;
+             }
+             view()->drawView();
              QCoreApplication::processEvents();
          }},
     };

@@ -21,7 +21,7 @@
 
 namespace {
 
-// A picture of the view's shape with odd red everywhere, so that all of it counts as content.
+// A picture of the view's shape, with detail everywhere.
 QImage picture()
 {
     QImage image(320, 460, QImage::Format_RGBA8888);
@@ -46,13 +46,17 @@ protected:
             v[k].x += 30.0f * std::exp(-(dx * dx + dy * dy) / 4000.0f);
         }
     }
-    AnimationSource source() const
+    AnimationSource source(const QImage &shown = picture()) const
     {
         AnimationSource s;
         s.mesh = MeshSnapshot::of(*engine);
         s.animationSpeed = engine->animationSpeed();
-        const Goopix::PictureArea area = Goopix::pictureAreaFor(Size{320.0f, 460.0f}, Size{320.0f, 460.0f});
-        s.texture = Goopix::letterbox(Image(picture()), area);
+        const Goopix::PictureArea area = Goopix::pictureAreaFor(
+            Size{float(shown.width()), float(shown.height())}, Size{320.0f, 460.0f});
+        s.texture = Goopix::letterbox(Image(shown), area);
+        // The picture's place in the grid, as its texture, made at a first frame, would set it.
+        const float w = float(area.renderWidth), h = float(area.renderHeight);
+        s.mesh.picture = Rect{(320.0f - w) * 0.5f, (460.0f - h) * 0.5f, w, h};
         s.renderFrame = view.renderFrame();
         return s;
     }
@@ -157,6 +161,37 @@ TEST_F(AnimationExportTest, TheLoopLastsThePeriodOrTheLengthAskedFor)
         const QJsonObject stream = media_probe::ffprobeStream(r.destination);
         EXPECT_EQ(stream.value(QStringLiteral("nb_read_frames")).toString().toInt(), c.frames);
         EXPECT_EQ(progress.back(), std::make_pair(c.frames, c.frames));
+    }
+}
+
+// The screen's frame is the picture's area, whatever its colours: plain blue, all black, and a
+// landscape JPEG "red" (254) with the bars above and below left out.
+TEST_F(AnimationExportTest, AScreenSizedAnimationIsThePicturesAreaWhateverItsColours)
+{
+    auto solid = [](QSize size, QColor colour) {
+        QImage image(size, QImage::Format_RGBA8888);
+        image.fill(colour);
+        return image;
+    };
+    struct Case {
+        const char *name;
+        QImage picture;
+        QSize frame;
+    };
+    const Case cases[] = {
+        {"blue", solid(QSize(320, 460), QColor(0, 0, 255)), QSize(320, 460)},
+        {"black", solid(QSize(320, 460), Qt::black), QSize(320, 460)},
+        {"red 254, landscape", solid(QSize(460, 320), QColor(254, 0, 0)), QSize(320, 222)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        engine = Goopix::initWithView(&view, Image(c.picture));
+        AnimationExportRequest r = request(QStringLiteral("plain.mp4"));
+        AnimationExport job(source(c.picture), r);
+        ASSERT_EQ(run(job), AnimationExport::Outcome::Written) << message.toStdString();
+        const QJsonObject stream = media_probe::ffprobeStream(r.destination);
+        EXPECT_NEAR(stream.value(QStringLiteral("width")).toInt(), c.frame.width(), 2);
+        EXPECT_NEAR(stream.value(QStringLiteral("height")).toInt(), c.frame.height(), 2);
     }
 }
 
