@@ -562,7 +562,8 @@ std::optional<KeptPhoto::Photo> KeptPhoto::loadFor(const QByteArray *textureData
     return photo;
 }
 
-bool KeptPhoto::read(const std::function<bool(QSize size)> &begin, const PartSink &sink, Photo *photo, QString *error)
+bool KeptPhoto::read(const std::function<bool(QSize size)> &begin, const PartSink &sink, Photo *photo, QString *error,
+                     int maxSide)
 {
     waitForWrites();
     const auto recipe = readRecipe(DocumentsDirectory::path(), error);
@@ -582,6 +583,10 @@ bool KeptPhoto::read(const std::function<bool(QSize size)> &begin, const PartSin
     if (reader.format() == "jpeg") {
         // A JPEG in bands of rows: only a band is ever decoded at a time.
         const QImageIOHandler::Transformations t = reader.transformation();
+        const bool turned90 = t & QImageIOHandler::TransformationRotate90;
+        // The header's size, at full scale, decides the scale (the same for either turn).
+        const QSize full = reader.size();
+        const int eighths = maxSide > 0 && full.isValid() ? JpegDecoder::scaleWithin(full, maxSide) : 8;
         QSize stored;
         QRect area;
         bool told = false;
@@ -591,9 +596,14 @@ bool KeptPhoto::read(const std::function<bool(QSize size)> &begin, const PartSin
         QString why;
         const bool decoded = JpegDecoder::decodeInBands(*data, kBandRows, [&](QSize size) {
             stored = size;
-            const QRect upright(QPoint(0, 0), t & QImageIOHandler::TransformationRotate90 ? size.transposed() : size);
+            const QRect upright(QPoint(0, 0), turned90 ? size.transposed() : size);
             area = recipe->crop.isNull() ? upright : recipe->crop;
-            if (!upright.contains(area) || area.size() != recipe->size) {
+            if (eighths < 8 && !recipe->crop.isNull()) {
+                // The crop at the scale decoded.
+                const double k = eighths / 8.0;
+                area = QRectF(area.x() * k, area.y() * k, area.width() * k, area.height() * k).toAlignedRect() & upright;
+            }
+            if (!upright.contains(area) || (eighths == 8 && area.size() != recipe->size) || area.isEmpty()) {
                 refused = true;
                 return false;
             }
@@ -607,7 +617,7 @@ bool KeptPhoto::read(const std::function<bool(QSize size)> &begin, const PartSin
             }
             const QImage upright = turned(rows, t);
             return sink(upright.copy(part.translated(-place.topLeft())), part.topLeft() - area.topLeft());
-        }, &why, &cmyk, &icc);
+        }, &why, &cmyk, &icc, eighths);
         if (decoded) {
             photo->colorSpace = icc.isEmpty() ? QColorSpace() : QColorSpace::fromIccProfile(icc);
             return true;
@@ -627,6 +637,9 @@ bool KeptPhoto::read(const std::function<bool(QSize size)> &begin, const PartSin
         return false;
     }
     photo->colorSpace = pixels->colorSpace();
+    if (maxSide > 0 && (pixels->width() > maxSide || pixels->height() > maxSide)) {
+        *pixels = pixels->scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
     return begin(pixels->size()) && sink(*pixels, QPoint(0, 0));
 }
 

@@ -99,9 +99,11 @@ public:
     using PartSink = std::function<bool(const QImage &part, QPoint at)>;
     // The same picture handed on in parts, so that a JPEG is never whole in memory (other
     // formats come as one part): `begin` is told the picture's size first; `photo` gets all but
-    // the pixels. False when a callback says so (with `error` empty) or with a reason.
+    // the pixels. False when a callback says so (with `error` empty) or with a reason. With
+    // `maxSide`, a picture with a longer side is handed on smaller, with its proportions: a JPEG
+    // decoded at the largest eighth of its scale that fits, still in bands.
     static bool read(const std::function<bool(QSize size)> &begin, const PartSink &sink, Photo *photo,
-                     QString *error = nullptr);
+                     QString *error = nullptr, int maxSide = 0);
 
     // Whether stored parts (from a melt file) make a photo that can be used with the texture of
     // `textureData`: a recipe of a known version, the data's digest, a picture that decodes, of a

@@ -36,7 +36,13 @@ std::optional<QImage> texturePicture(const MeshSnapshot &mesh, QString *error)
     const Goopix::PictureArea area = Goopix::pictureAreaFor(Size{mesh.picture.width, mesh.picture.height}, mesh.grid);
     const QRect rect = QRectF(area.rect.x, area.rect.y, area.rect.width, area.rect.height).toAlignedRect()
                            .intersected(square.rect());
-    return square.copy(rect).convertToFormat(QImage::Format_RGBA8888);
+    // The layout stretches the picture over the grid's shape: it is given back its own, the
+    // shorter side widened rather than any pixel lost.
+    const QSize own = QSizeF(mesh.picture.width, mesh.picture.height).scaled(QSizeF(rect.size()), Qt::KeepAspectRatioByExpanding)
+                          .toSize();
+    const QImage picture = square.copy(rect).convertToFormat(QImage::Format_RGBA8888);
+    return own.isEmpty() || own == picture.size() ? picture
+                                                  : picture.scaled(own, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QByteArray writerFormat(PictureExport::Format format)
@@ -103,27 +109,25 @@ PictureExport::Result PictureExport::run(const MeshSnapshot &mesh, const Options
     QString why;
     KeptPhoto::Photo kept;
     const std::optional<QSize> keptSize = KeptPhoto::size(&why);
-    if (keptSize && keptSize->width() <= renderer->maxPictureSide() && keptSize->height() <= renderer->maxPictureSide()) {
+    if (keptSize) {
+        // A photo larger than the renderer draws comes at the largest scale it takes (a JPEG still
+        // in bands), with its own proportions.
+        const int limit = renderer->maxPictureSide();
         QString uploadError;
+        QSize delivered;
         result.fullResolution = KeptPhoto::read(
-            [&](QSize size) { return renderer->beginPicture(size, &uploadError); },
+            [&](QSize size) {
+                delivered = size;
+                return renderer->beginPicture(size, &uploadError);
+            },
             [&](const QImage &part, QPoint at) { return renderer->addPicturePart(part, at, &uploadError); }, &kept,
-            &why);
+            &why, limit);
         if (!result.fullResolution && why.isEmpty()) {
             why = uploadError;
         }
-    } else if (keptSize) {
-        if (auto photo = KeptPhoto::load(&why)) {
-            const QImage scaled = photo->pixels.scaled(renderer->maxPictureSide(), renderer->maxPictureSide(),
-                                                       Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            photo->pixels = QImage();
-            kept = std::move(*photo);
-            result.fullResolution = renderer->setPicture(scaled, &error);
-            if (!result.fullResolution) {
-                return fail(error);
-            }
+        if (result.fullResolution && delivered != *keptSize) {
             why = tr("The photo is larger than the renderer can draw, so it was exported at %1 × %2 pixels.")
-                      .arg(scaled.width()).arg(scaled.height());
+                      .arg(delivered.width()).arg(delivered.height());
         }
     }
     if (!result.fullResolution) {

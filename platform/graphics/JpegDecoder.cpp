@@ -81,6 +81,17 @@ int JpegDecoder::scaleFor(int longerSide, int minimumLonger)
     return 8;
 }
 
+int JpegDecoder::scaleWithin(QSize size, int maxSide)
+{
+    const long long longer = std::max(size.width(), size.height());
+    for (int eighths = 8; eighths > 1; --eighths) {
+        if ((longer * eighths + 7) / 8 <= maxSide) {
+            return eighths;
+        }
+    }
+    return 1;
+}
+
 std::optional<QImage> JpegDecoder::decode(const QByteArray &data, int eighths, QString *error, bool *cmyk)
 {
     jpeg_decompress_struct info;
@@ -113,7 +124,8 @@ std::optional<QImage> JpegDecoder::decode(const QByteArray &data, int eighths, Q
 }
 
 bool JpegDecoder::decodeInBands(const QByteArray &data, int bandRows, const std::function<bool(QSize size)> &size,
-                                const BandSink &sink, QString *error, bool *cmyk, QByteArray *iccProfile)
+                                const BandSink &sink, QString *error, bool *cmyk, QByteArray *iccProfile,
+                                int eighths)
 {
     jpeg_decompress_struct info;
     ErrorManager errors;
@@ -138,6 +150,8 @@ bool JpegDecoder::decodeInBands(const QByteArray &data, int bandRows, const std:
         std::free(icc);
         icc = nullptr;
     }
+    info.scale_num = static_cast<unsigned int>(std::clamp(eighths, 1, 8));
+    info.scale_denom = 8;
     jpeg_start_decompress(&info);
     const int width = static_cast<int>(info.output_width);
     const int height = static_cast<int>(info.output_height);

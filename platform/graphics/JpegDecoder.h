@@ -21,10 +21,14 @@ public:
 
     // Takes `rows.height()` rows from row `top` on (valid during the call only); false stops.
     using BandSink = std::function<bool(const QImage &rows, int top)>;
-    // The whole picture as decode() gives it at full scale, handed on in bands of `bandRows` rows
-    // so that it is never whole in memory. `size` is told the picture's size before the first band,
-    // `iccProfile` gets its colour profile (empty without one). False with a reason, as decode().
+    // The whole picture as decode() gives it at scale eighths/8, handed on in bands of `bandRows`
+    // rows so that it is never whole in memory. `size` is told the picture's size (at that scale)
+    // before the first band, `iccProfile` gets its colour profile (empty without one). False with
+    // a reason, as decode().
     static bool decodeInBands(const QByteArray &data, int bandRows, const std::function<bool(QSize size)> &size,
                               const BandSink &sink, QString *error = nullptr, bool *cmyk = nullptr,
-                              QByteArray *iccProfile = nullptr);
+                              QByteArray *iccProfile = nullptr, int eighths = 8);
+    // The largest M in 1..8 for which M/8 of both sides (rounded up, as libjpeg does) is at most
+    // `maxSide`; 1 when even an eighth is larger.
+    static int scaleWithin(QSize size, int maxSide);
 };

@@ -135,6 +135,62 @@ TEST_F(PictureExportTest, TheStreamedExportIsTheFileTheWholePictureGives)
     }
 }
 
+// A JPEG with a side over what the renderer draws is exported at the largest scale it takes, in
+// its own proportions and from the photo (not the 1024² texture); with no photo kept, the
+// texture's picture is exported in its own proportions too, never stretched to the layout's.
+TEST_F(PictureExportTest, APhotoTooLargeForTheRendererOrOnlyTheTextureKeepsItsProportions)
+{
+    context = PictureRenderer::create();
+    const int limit = context->maxPictureSide();
+    // Red left of a third of the width, blue right of it.
+    QImage stored(limit + 600, 900, QImage::Format_RGB32);
+    stored.fill(qRgb(20, 40, 230));
+    const int seam = stored.width() / 3;
+    for (int y = 0; y < stored.height(); ++y) {
+        std::fill_n(reinterpret_cast<QRgb *>(stored.scanLine(y)), seam, qRgb(230, 30, 20));
+    }
+    source = dir.filePath(QStringLiteral("wide.jpg"));
+    ASSERT_TRUE(stored.save(source, "jpg", 90));
+    const QSize full = stored.size();
+    stored = QImage();
+    auto picture = ImageLoader::load(source);
+    ASSERT_TRUE(picture);
+    engine = Goopix::initWithView(&view, *picture);
+    engine->setKeptSource(KeptPhoto::Source{source, {}, {}, {}});
+    engine->prepareTexture();
+    KeptPhoto::waitForWrites();
+    const MeshSnapshot mesh = MeshSnapshot::of(*engine);
+
+    const QString target = dir.filePath(QStringLiteral("wide.png"));
+    auto result = PictureExport::run(mesh, {target, PictureExport::Format::Png, 92});
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_TRUE(result.fullResolution) << result.message.toStdString();
+    EXPECT_LE(result.size.width(), limit);
+    EXPECT_GT(result.size.width(), limit * 3 / 4) << "the largest eighth of the scale that fits";
+    EXPECT_NEAR(double(result.size.width()) / result.size.height(), double(full.width()) / full.height(), 0.02);
+    QImage written(target);
+    ASSERT_EQ(written.size(), result.size);
+    const int y = written.height() / 2;
+    const int x = written.width() / 3;
+    EXPECT_GT(qRed(written.pixel(x - 20, y)), 200) << "the seam stays at a third";
+    EXPECT_GT(qBlue(written.pixel(x + 20, y)), 200);
+
+    // Only the texture: a 4:3 photo, whose area of the 1024² layout is 1024 × 534.
+    KeptPhoto::discard();
+    KeptPhoto::waitForWrites();
+    QImage fourThree(1600, 1200, QImage::Format_RGB32);
+    fourThree.fill(qRgb(230, 30, 20));
+    engine = Goopix::initWithView(&view, Image(fourThree));
+    engine->prepareTexture();
+    KeptPhoto::waitForWrites();
+    result = PictureExport::run(MeshSnapshot::of(*engine), {target, PictureExport::Format::Png, 92});
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_FALSE(result.fullResolution);
+    // 4:3 to the grid's whole points (the picture is 320 × 239 points of it).
+    EXPECT_EQ(result.size.width(), 1024);
+    EXPECT_NEAR(result.size.height(), 768, 4);
+}
+
 // A cancel while the rows are being written, or a folder that cannot take the file, leaves none.
 TEST_F(PictureExportTest, ACancelOrAFailureMidwayLeavesNoFile)
 {
