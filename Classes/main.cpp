@@ -14,6 +14,7 @@
 #include "platform/foundation/ConsoleFilter.h"
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/LegacyFolders.h"
+#include "platform/foundation/StagedFile.h"
 #include "platform/foundation/TerminationSignals.h"
 #include "platform/foundation/ThreadSettling.h"
 #include "platform/foundation/UserDefaults.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/AppTranslations.h"
 #include "platform/ui/ApplicationStyle.h"
 #include "platform/ui/LocalizedStrings.h"
+#include "platform/ui/PhotoAlbum.h"
 #include "platform/web/WebView.h"
 
 #include <QApplication>
@@ -140,6 +142,14 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+
+    // A run killed while it wrote left its temporary files beside the melt and in the album;
+    // only the one run on this melt removes them (a run still writing holds its own, which stay).
+    StagedFile::removeAbandoned(DocumentsDirectory::path());
+    if (DocumentsDirectory::statePath() != DocumentsDirectory::path()) {
+        StagedFile::removeAbandoned(DocumentsDirectory::statePath());
+    }
+    StagedFile::removeAbandoned(PhotoAlbum::directory(), QStringLiteral("Goopix "));
 
     GoopixAppDelegate delegate;
     if (line.window.isValid()) {

@@ -6,7 +6,7 @@
 #include "Classes/engine/Goopix.h"
 
 #include "platform/gl/EAGLContext.h"
-#include "platform/graphics/PhotoAlbum.h"
+#include "platform/ui/PhotoAlbum.h"
 
 #include <array>
 #include <vector>

@@ -2,15 +2,19 @@
 #include "platform/foundation/StagedFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStorageInfo>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,8 +97,10 @@ bool StagedFile::stage(const QByteArray &bytes, QString *error)
         return fail(error, failure(mPath, errno));
     }
     mTemporary = name;
+    mFd = fd;
+    // Locked while it lives: removeAbandoned() leaves it alone.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     auto abandon = [&](int saved) {
-        ::close(fd);
         discard();
         return fail(error, failure(mPath, saved));
     };
@@ -117,11 +123,6 @@ bool StagedFile::stage(const QByteArray &bytes, QString *error)
     if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fdatasync(fd) != 0) {
         return abandon(errno);
     }
-    if (::close(fd) != 0) {
-        const int saved = errno;
-        discard();
-        return fail(error, failure(mPath, saved));
-    }
     return true;
 }
 
@@ -137,6 +138,34 @@ bool StagedFile::commit(QString *error)
         return fail(error, failure(mPath, saved));
     }
     mTemporary.clear();
+    ::close(std::exchange(mFd, -1));
+    return true;
+}
+
+bool StagedFile::commitAsNew(const QString &path, bool *taken, QString *error)
+{
+    *taken = false;
+    if (mTemporary.isEmpty()) {
+        return fail(error, failure(path, ENOENT));
+    }
+    const QByteArray destination = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    int result = ::renameat2(AT_FDCWD, mTemporary.constData(), AT_FDCWD, destination.constData(), RENAME_NOREPLACE);
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the flag: a hard link is made only where no name is, too.
+        result = ::link(mTemporary.constData(), destination.constData());
+        if (result == 0) {
+            ::unlink(mTemporary.constData());
+        }
+    }
+    if (result != 0) {
+        if (errno == EEXIST) {
+            *taken = true;
+            return false;
+        }
+        return fail(error, failure(path, errno));
+    }
+    mTemporary.clear();
+    ::close(std::exchange(mFd, -1));
     return true;
 }
 
@@ -146,6 +175,34 @@ void StagedFile::discard()
         ::unlink(mTemporary.constData());
         mTemporary.clear();
     }
+    if (mFd >= 0) {
+        ::close(std::exchange(mFd, -1));
+    }
+}
+
+int StagedFile::removeAbandoned(const QString &folder, const QString &stem)
+{
+    // The names stage() makes: a dot, the file's own name, a dot and mkostemp's six characters.
+    static const QRegularExpression temporary(QStringLiteral("^\\..+\\.[A-Za-z0-9]{6}$"));
+    int removed = 0;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        if (!temporary.match(entry.fileName()).hasMatch() || !entry.fileName().startsWith(QLatin1Char('.') + stem) ||
+            entry.isSymLink() || !entry.isFile()) {
+            continue;
+        }
+        const QByteArray name = QFile::encodeName(entry.absoluteFilePath());
+        const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            continue;
+        }
+        // A living writer holds its lock; a killed one's went with it.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(name.constData()) == 0) {
+            ++removed;
+        }
+        ::close(fd);
+    }
+    return removed;
 }
 
 bool StagedFile::replace(const QString &path, const QByteArray &bytes, QString *error, bool privateToUser)

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 
 #include "platform/graphics/ImageLoader.h"
-#include "platform/graphics/PhotoAlbum.h"
+#include "platform/ui/PhotoAlbum.h"
 #include "platform/foundation/PluginLoader.h"
 #include "platform/ui/CameraPlugin.h"
 #include "platform/ui/CameraRollDialog.h"

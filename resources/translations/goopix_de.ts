@@ -4,7 +4,7 @@
 <context>
     <name>AnimationExport</name>
     <message>
-        <location filename="../../Classes/export/AnimationExport.cpp" line="+95"/>
+        <location filename="../../Classes/export/AnimationExport.cpp" line="+79"/>
         <source>the picture is empty</source>
         <translation>das Bild ist leer</translation>
     </message>
@@ -389,7 +389,7 @@
         <translation>keine Anzeige für das Fenster (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt); goopix --play SKRIPT läuft auch ohne</translation>
     </message>
     <message>
-        <location filename="../../Classes/main.cpp" line="+135"/>
+        <location filename="../../Classes/main.cpp" line="+137"/>
         <source>the hand-off socket %1 cannot be made (is something else at its path?); not starting, so that no second window writes this melt</source>
         <translation>der Übergabe-Socket %1 lässt sich nicht anlegen (steht dort etwas anderes?); Goopix startet nicht, damit kein zweites Fenster diese Schmelze schreibt</translation>
     </message>
@@ -1349,8 +1349,8 @@
         <translation>CMYK-Farben</translation>
     </message>
     <message>
-        <location line="+38"/>
-        <location line="+43"/>
+        <location line="+49"/>
+        <location line="+46"/>
         <source>out of memory</source>
         <translation>kein Speicher mehr</translation>
     </message>
@@ -1405,14 +1405,14 @@
     </message>
     <message>
         <location line="+96"/>
-        <location line="+195"/>
+        <location line="+208"/>
         <source>The full-resolution photo kept here belongs to another picture.</source>
         <translation>Das hier aufbewahrte Foto in voller Auflösung gehört zu einem anderen Bild.</translation>
     </message>
     <message>
-        <location line="-164"/>
-        <location line="+145"/>
-        <location line="+32"/>
+        <location line="-177"/>
+        <location line="+155"/>
+        <location line="+35"/>
         <location line="+21"/>
         <source>The full-resolution photo could not be decoded: %1.</source>
         <translation>Das Foto in voller Auflösung ließ sich nicht entschlüsseln: %1.</translation>
@@ -1596,7 +1596,7 @@
 <context>
     <name>PhotoAlbum</name>
     <message>
-        <location filename="../../platform/graphics/PhotoAlbum.cpp" line="+47"/>
+        <location filename="../../platform/ui/PhotoAlbum.cpp" line="+48"/>
         <source>There is no picture to save.</source>
         <translation>Es gibt kein Bild zum Sichern.</translation>
     </message>
@@ -1606,22 +1606,12 @@
         <translation>Der Albumordner „%1“ kann nicht angelegt werden.</translation>
     </message>
     <message>
-        <location line="+14"/>
-        <source>The album folder “%1” is not writable.</source>
-        <translation>In den Albumordner „%1“ kann nicht geschrieben werden.</translation>
+        <location line="+11"/>
+        <source>The picture could not be encoded: %1</source>
+        <translation>Das Bild ließ sich nicht kodieren: %1</translation>
     </message>
     <message>
-        <location line="+6"/>
-        <source>“%1” cannot be written.</source>
-        <translation>„%1“ kann nicht geschrieben werden.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>“%1” could not be saved: %2</source>
-        <translation>„%1“ konnte nicht gesichert werden: %2</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+21"/>
         <source>No free file name was found in the album.</source>
         <translation>Im Album wurde kein freier Dateiname gefunden.</translation>
     </message>
@@ -1634,7 +1624,7 @@
         <translation>Das Bild der Schmelze ließ sich nicht lesen.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+64"/>
         <source>The export was cancelled; no file was written.</source>
         <translation>Das Exportieren wurde abgebrochen; es wurde keine Datei geschrieben.</translation>
     </message>
@@ -1644,7 +1634,7 @@
         <translation>Es gibt keine Schmelze zum Exportieren.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+30"/>
         <source>The photo is larger than the renderer can draw, so it was exported at %1 × %2 pixels.</source>
         <translation>Das Foto ist größer, als der Renderer zeichnen kann, deshalb wurde es mit %1 × %2 Pixeln exportiert.</translation>
     </message>
@@ -1674,7 +1664,7 @@
 <context>
     <name>PictureRenderer</name>
     <message>
-        <location filename="../../Classes/engine/PictureRenderer.cpp" line="+29"/>
+        <location filename="../../Classes/engine/PictureRenderer.cpp" line="+31"/>
         <source>The picture cannot be drawn: %1</source>
         <translation>Das Bild lässt sich nicht zeichnen: %1</translation>
     </message>
@@ -2005,7 +1995,7 @@
 <context>
     <name>StagedFile</name>
     <message>
-        <location filename="../../platform/foundation/StagedFile.cpp" line="+63"/>
+        <location filename="../../platform/foundation/StagedFile.cpp" line="+67"/>
         <source>“%1” could not be written: the disk is full</source>
         <translation>„%1“ konnte nicht geschrieben werden: Der Datenträger ist voll</translation>
     </message>

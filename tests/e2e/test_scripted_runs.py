@@ -163,6 +163,19 @@ class ScriptedRunsTest(unittest.TestCase):
         width, height, _ = read_png(saved[0])
         self.assertEqual((width, height), (320, 460))
 
+    def test_a_start_removes_the_temporary_files_a_killed_run_left(self):
+        self.play(DRAG + "quit\n")
+        self.session.album.mkdir(exist_ok=True)
+        left = [self.session.documents / ".mesh_data.dat.k1LL3d", self.session.album / ".Goopix 2027-01-02 10.00.00.png.Xy12Zq"]
+        kept = [self.session.documents / ".notes", self.session.album / "mine.png"]
+        for path in left + kept:
+            path.write_bytes(b"x" * 100)
+        mesh = self.session.mesh()
+        self.play("quit\n")
+        self.assertEqual([p for p in left if p.exists()], [], "the killed run's temporary files went")
+        self.assertEqual([p for p in kept if not p.exists()], [], "nothing else went")
+        self.assertEqual(self.session.mesh(), mesh, "the melt is as it was")
+
     def test_upload_to_the_stand_in_service_and_the_mail_link(self):
         settings = self.session.root / "service.conf"
         storage = self.session.root / "uploads"

@@ -2,7 +2,7 @@
 // The reasons given under an error, from the layers below the interface, in German too.
 #include "platform/foundation/RegularFile.h"
 #include "platform/graphics/ImageLoader.h"
-#include "platform/graphics/PhotoAlbum.h"
+#include "platform/ui/PhotoAlbum.h"
 #include "platform/ui/AppTranslations.h"
 
 #include <QDir>

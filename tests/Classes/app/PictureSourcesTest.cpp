@@ -4,7 +4,7 @@
 #include "TestPictures.h"
 #include "platform/graphics/ImageLoader.h"
 
-#include "platform/graphics/PhotoAlbum.h"
+#include "platform/ui/PhotoAlbum.h"
 #include "platform/input/Accelerometer.h"
 #include "platform/ui/CameraRollDialog.h"
 #include "platform/ui/ImagePickerController.h"

@@ -9,7 +9,7 @@
 
 #include "Classes/sharing/FlickrTransmitter.h"
 #include "platform/foundation/CredentialStore.h"
-#include "platform/graphics/PhotoAlbum.h"
+#include "platform/ui/PhotoAlbum.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/AlertView.h"

@@ -3,7 +3,7 @@
 #include "TestPictures.h"
 
 #include "platform/foundation/PluginLoader.h"
-#include "platform/graphics/PhotoAlbum.h"
+#include "platform/ui/PhotoAlbum.h"
 #include "platform/ui/CameraPlugin.h"
 #include "platform/ui/CameraRollDialog.h"
 #include "platform/ui/CameraRollModel.h"

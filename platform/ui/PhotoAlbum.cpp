@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/graphics/PhotoAlbum.h"
+#include "platform/ui/PhotoAlbum.h"
 
+#include "platform/foundation/StagedFile.h"
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -52,32 +53,34 @@ std::optional<QString> PhotoAlbum::saveImage(const QImage &image, QString *error
             QCoreApplication::translate("PhotoAlbum", "The album folder “%1” cannot be created.").arg(dir.path()));
     }
     const QString stem = QStringLiteral("Goopix %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")));
+    // The picture is encoded first and written whole, its space taken, under a temporary name:
+    // a full disk fails there, before any file of the album's appears.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        if (!writer.write(image)) {
+            return fail(QCoreApplication::translate("PhotoAlbum", "The picture could not be encoded: %1")
+                            .arg(writer.errorString()));
+        }
+    }
+    const QString first = dir.filePath(stem + QStringLiteral(".png"));
+    StagedFile file(first, false);
+    QString why;
+    if (!file.stage(bytes, &why)) {
+        return fail(why);
+    }
     for (int attempt = 0; attempt < 10000; ++attempt) {
-        const QString name = attempt == 0 ? stem + QStringLiteral(".png")
-                                          : QStringLiteral("%1 (%2).png").arg(stem).arg(attempt + 1);
-        const QString path = dir.filePath(name);
-        // Claim the name first, so two saves in the same second never share a file.
-        QFile claim(path);
-        if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (QFile::exists(path)) {
-                continue;
-            }
-            return fail(
-                QCoreApplication::translate("PhotoAlbum", "The album folder “%1” is not writable.").arg(dir.path()));
+        // Each name is taken only where nothing is, so two saves in one second never share a file.
+        const QString path = attempt == 0 ? first : dir.filePath(QStringLiteral("%1 (%2).png").arg(stem).arg(attempt + 1));
+        bool taken = false;
+        if (file.commitAsNew(path, &taken, &why)) {
+            return path;
         }
-        claim.close();
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            QFile::remove(path);
-            return fail(QCoreApplication::translate("PhotoAlbum", "“%1” cannot be written.").arg(path));
+        if (!taken) {
+            return fail(why);
         }
-        QImageWriter writer(&file, "png");
-        if (!writer.write(image) || !file.commit()) {
-            QFile::remove(path);
-            return fail(QCoreApplication::translate("PhotoAlbum", "“%1” could not be saved: %2")
-                            .arg(path, writer.errorString()));
-        }
-        return path;
     }
     return fail(QCoreApplication::translate("PhotoAlbum", "No free file name was found in the album."));
 }
