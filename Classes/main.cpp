@@ -14,6 +14,7 @@
 #include "platform/foundation/ConsoleFilter.h"
 #include "platform/foundation/DocumentsDirectory.h"
 #include "platform/foundation/LegacyFolders.h"
+#include "platform/foundation/RawFileName.h"
 #include "platform/foundation/StagedFile.h"
 #include "platform/foundation/TerminationSignals.h"
 #include "platform/foundation/ThreadSettling.h"
@@ -56,9 +57,12 @@ int main(int argc, char **argv)
 {
     ThreadSettling::settleAtExitBeforeLeakCheck();
     // Read before anything needs a display: help, version and mistakes are answered anywhere.
+    // A file named in bytes that are not UTF-8 is given by a name Qt can open.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
+        const QByteArray raw(argv[i]);
+        const QString reachable = i > 0 && !RawFileName::decodes(raw) ? RawFileName::reachable(raw) : QString();
+        arguments << (reachable.isEmpty() ? QString::fromLocal8Bit(raw) : reachable);
     }
     const CommandLine line = CommandLine::parse(arguments);
     if (line.finished) {

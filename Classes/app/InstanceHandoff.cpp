@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/app/InstanceHandoff.h"
 
+#include "platform/foundation/RawFileName.h"
 #include "platform/foundation/Sha256.h"
 
 #include <QDir>
@@ -75,8 +76,9 @@ std::optional<QStringList> filesIn(const QByteArray &bytes, bool *complete)
         }
         const QByteArray name = bytes.mid(at, n);
         at += n;
-        const QString path = QFile::decodeName(name);
-        if (!name.contains('\0') && QDir::isAbsolutePath(path) && files.size() < InstanceHandoff::kMaxFiles) {
+        // Names that are not UTF-8 are reached through a link with the same bytes.
+        const QString path = name.contains('\0') ? QString() : RawFileName::reachable(name);
+        if (!path.isEmpty() && QDir::isAbsolutePath(path) && files.size() < InstanceHandoff::kMaxFiles) {
             files << path;
         }
     }

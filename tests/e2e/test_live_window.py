@@ -104,13 +104,18 @@ class LiveWindowTest(unittest.TestCase):
         self.assertEqual(self.mesh()["MeshData"], numbers, "and the melt quit with is the one killed")
 
     def test_a_second_goopix_file_hands_the_file_to_the_running_window(self):
+        self.hand_over(self.root / "sent.png")
+
+    def test_a_file_whose_name_is_not_utf8_is_handed_over_too(self):
+        self.hand_over(os.fsencode(self.root) + b"/sent \xe9\xff.png")
+
+    def hand_over(self, picture):
         app, window = self.start()
         before = self.screenshot("start.png", window)
-        picture = self.root / "sent.png"
-        done = subprocess.run(["convert", "-size", "640x480", "gradient:red-blue", str(picture)], capture_output=True)
+        done = subprocess.run(["convert", "-size", "640x480", "gradient:red-blue", picture], capture_output=True)
         self.assertEqual(done.returncode, 0, done.stderr)
 
-        second = subprocess.run(self.command(str(picture)), env=self.environment(), capture_output=True, text=True, timeout=30)
+        second = subprocess.run(self.command(picture), env=self.environment(), capture_output=True, text=True, timeout=30)
         self.assertEqual(second.returncode, 0, second.stderr)
         windows = self.display.run("xdotool", "search", "--onlyvisible", "--name", "Goopix").stdout.split()
         self.assertEqual(len(set(windows)), 1, "still one window")

@@ -163,6 +163,20 @@ class ScriptedRunsTest(unittest.TestCase):
         width, height, _ = read_png(saved[0])
         self.assertEqual((width, height), (320, 460))
 
+    def test_a_picture_whose_name_is_not_utf8_opens(self):
+        root = os.fsencode(self.session.root)
+        for name in (b"caf\xe9.png", b"holiday \xff\xfe.png"):
+            picture = root + b"/" + name
+            done = subprocess.run([b"convert", b"-size", b"320x460", b"xc:rgb(20,200,40)", picture], capture_output=True)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            shot = self.session.root / "shot.png"
+            code, _, err = self.session.play(f"capture {shot}\nquit\n", args=[picture],
+                                             env={"XDG_RUNTIME_DIR": str(self.session.root)})
+            self.assertEqual(code, 0, err)
+            _, height, rows = read_png(shot)
+            self.assertEqual(rows[height // 2][160], (20, 200, 40), name)
+            os.unlink(picture)
+
     def test_a_start_removes_the_temporary_files_a_killed_run_left(self):
         self.play(DRAG + "quit\n")
         self.session.album.mkdir(exist_ok=True)
