@@ -13,6 +13,7 @@
 #include "platform/input/DeviceOrientation.h"
 #include "platform/foundation/ConsoleFilter.h"
 #include "platform/foundation/DocumentsDirectory.h"
+#include "platform/foundation/HeapTuning.h"
 #include "platform/foundation/LegacyFolders.h"
 #include "platform/foundation/RawFileName.h"
 #include "platform/foundation/StagedFile.h"
@@ -56,6 +57,8 @@ public slots:
 int main(int argc, char **argv)
 {
     ThreadSettling::settleAtExitBeforeLeakCheck();
+    // 400 soak steps left the heap 130 MB larger without it.
+    HeapTuning::apply();
     // Read before anything needs a display: help, version and mistakes are answered anywhere.
     // A file named in bytes that are not UTF-8 is given by a name Qt can open.
     QStringList arguments;
