@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The still export runs on a worker thread of its own (it makes its own GL context) behind a
-// progress dialog with Cancel; the animation export is its AnimationExporter's. Both are told
-// that the other holds the screen's one export.
+// The still export is a PictureExportJob behind a progress dialog with Cancel, the animation
+// export its AnimationExporter's job; each is told when the other holds the screen's one export.
 #include "Classes/app/ExportController.h"
 
 #include "Classes/app/AnimationExporter.h"
@@ -10,6 +9,7 @@
 #include "Classes/app/TitleRoom.h"
 #include "Classes/engine/Goopix.h"
 #include "Classes/engine/MeshSnapshot.h"
+#include "Classes/export/PictureExportJob.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/InterfaceObserver.h"
 
@@ -22,9 +22,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QStandardPaths>
-#include <QThread>
 
-#include <atomic>
 #include <memory>
 
 namespace {
@@ -46,12 +44,22 @@ QString startFolder()
 ExportController::ExportController(GoopixViewController *screen)
     : QObject(screen), mScreen(screen), mAnimations(new AnimationExporter(screen))
 {
-    mAnimations->setOtherExportRunning([this] { return mPictureRunning; });
+    mAnimations->setOtherExportRunning([this] { return isExportingPicture(); });
 }
 
-ExportController::~ExportController() = default;
+ExportController::~ExportController()
+{
+    if (mPictureJob) {
+        // The thread signals into this object: it must end before the object does.
+        disconnect(mPictureJob.get(), nullptr, this, nullptr);
+        mPictureJob->cancel();
+        mPictureJob->wait();
+    }
+}
 
-bool ExportController::isExporting() const { return mPictureRunning || mAnimations->isRunning(); }
+bool ExportController::isExportingPicture() const { return mPictureJob != nullptr; }
+
+bool ExportController::isExporting() const { return isExportingPicture() || mAnimations->isRunning(); }
 
 QStringList ExportController::pictureFilters()
 {
@@ -106,9 +114,6 @@ bool ExportController::startExport(const QString &path, int quality, const QStri
     if (!mScreen->melter() || isExporting() || !format) {
         return false;
     }
-    mPictureRunning = true;
-    const MeshSnapshot mesh = MeshSnapshot::of(*mScreen->melter());
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto *progress = new QProgressDialog(label, tr("Cancel"), 0, kProgressSteps, mScreen->window());
     progress->setObjectName(QStringLiteral("exportProgress"));
     progress->setWindowTitle(tr("Export Picture"));
@@ -117,53 +122,55 @@ bool ExportController::startExport(const QString &path, int quality, const QStri
     progress->setMinimumDuration(400);
     progress->setAutoClose(false);
     progress->setAutoReset(false);
-    connect(progress, &QProgressDialog::canceled, progress, [cancel] { *cancel = true; });
 
-    QPointer<ExportController> self(this);
+    mPictureJob = std::make_unique<PictureExportJob>(MeshSnapshot::of(*mScreen->melter()),
+                                                     PictureExport::Options{path, *format, quality, fitInto});
+    PictureExportJob *job = mPictureJob.get();
+    connect(progress, &QProgressDialog::canceled, job, &PictureExportJob::cancel);
     QPointer<QProgressDialog> dialog(progress);
-    const PictureExport::Options options{path, *format, quality, fitInto};
-    QThread *worker = QThread::create([=] {
-        const PictureExport::Result result = PictureExport::run(mesh, options, [=](double share) {
-            QMetaObject::invokeMethod(qApp, [dialog, share] {
-                if (dialog) {
-                    dialog->setValue(int(share * kProgressSteps));
-                }
-            }, Qt::QueuedConnection);
-            return !*cancel;
-        });
-        QMetaObject::invokeMethod(qApp, [self, dialog, result, done, options] {
-            if (dialog) {
-                dialog->deleteLater();
-            }
-            if (!self) {
-                return;
-            }
-            self->mPictureRunning = false;
-            if (done) {
-                done(result);
-                return;
-            }
-            if (result.cancelled) {
-                return;
-            }
-            if (result.ok) {
-                emit self->pictureExported(options.path);
-            }
-            if (!result.ok || !result.message.isEmpty()) {
-                auto *box = new QMessageBox(result.ok ? QMessageBox::Information : QMessageBox::Warning,
-                                            tr("Export Picture"),
-                                            result.ok ? tr("The picture was exported.") : tr("The picture could not be exported."),
-                                            QMessageBox::Ok, self->mScreen->window());
-                box->setObjectName(QStringLiteral("exportMessage"));
-                box->setInformativeText(result.message);
-                box->setAttribute(Qt::WA_DeleteOnClose);
-                InterfaceObserver::openMessageBox(box, self->mScreen->interfaceObserver());
-            }
-        }, Qt::QueuedConnection);
-    });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
+    connect(job, &PictureExportJob::progressed, progress, [dialog](double share) {
+        if (dialog) {
+            dialog->setValue(int(share * kProgressSteps));
+        }
+    }, Qt::QueuedConnection);
+    connect(job, &PictureExportJob::finished, this, [this, dialog, done = std::move(done)](const PictureExport::Result &result) {
+        if (dialog) {
+            dialog->deleteLater();
+        }
+        finishPicture(result, done);
+    }, Qt::QueuedConnection);
+    job->start();
     return true;
+}
+
+void ExportController::finishPicture(const PictureExport::Result &result,
+                                     const std::function<void(const PictureExport::Result &)> &done)
+{
+    // The thread has handed over its result and ends now.
+    const QString path = mPictureJob ? mPictureJob->options().path : QString();
+    if (mPictureJob) {
+        mPictureJob->wait();
+        mPictureJob.reset();
+    }
+    if (done) {
+        done(result);
+        return;
+    }
+    if (result.cancelled) {
+        return;
+    }
+    if (result.ok) {
+        emit pictureExported(path);
+    }
+    if (!result.ok || !result.message.isEmpty()) {
+        auto *box = new QMessageBox(result.ok ? QMessageBox::Information : QMessageBox::Warning, tr("Export Picture"),
+                                    result.ok ? tr("The picture was exported.") : tr("The picture could not be exported."),
+                                    QMessageBox::Ok, mScreen->window());
+        box->setObjectName(QStringLiteral("exportMessage"));
+        box->setInformativeText(result.message);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        InterfaceObserver::openMessageBox(box, mScreen->interfaceObserver());
+    }
 }
 
 PictureExport::Result ExportController::exportPictureTo(const QString &path, int quality)
@@ -179,11 +186,12 @@ PictureExport::Result ExportController::exportPictureTo(const QString &path, int
         result.message = tr("There is no melt to export.");
         return result;
     }
-    const MeshSnapshot mesh = MeshSnapshot::of(*mScreen->melter());
+    // A job of its own all the same: the export makes a GL context on its own thread.
+    PictureExportJob job(MeshSnapshot::of(*mScreen->melter()), {path, *format, quality});
     PictureExport::Result result;
-    // Its own thread all the same: the export makes a GL context of its own.
-    std::unique_ptr<QThread> worker(QThread::create([&] { result = PictureExport::run(mesh, {path, *format, quality}); }));
-    worker->start();
-    worker->wait();
+    connect(&job, &PictureExportJob::finished, &job, [&result](const PictureExport::Result &r) { result = r; },
+            Qt::DirectConnection);
+    job.start();
+    job.wait();
     return result;
 }

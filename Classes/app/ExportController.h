@@ -8,8 +8,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class AnimationExporter;
+class PictureExportJob;
 class GoopixViewController;
 
 // The screen's exports: the still picture at full resolution (File → Export…, and the copies
@@ -35,7 +37,7 @@ public:
 
     // A still or an animation export runs.
     bool isExporting() const;
-    bool isExportingPicture() const { return mPictureRunning; }
+    bool isExportingPicture() const;
     AnimationExporter &animations() const { return *mAnimations; }
 
     // The filters of the picture export's file dialog, one per picture format, PNG first.
@@ -46,7 +48,9 @@ signals:
     void pictureExported(const QString &file);
 
 private:
+    void finishPicture(const PictureExport::Result &result, const std::function<void(const PictureExport::Result &)> &done);
+
     GoopixViewController *mScreen;
     AnimationExporter *mAnimations;
-    bool mPictureRunning = false;
+    std::unique_ptr<PictureExportJob> mPictureJob;
 };

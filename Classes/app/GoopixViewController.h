@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Classes/sharing/FlickrUploadThread.h"
 #include "Classes/engine/InterfaceOrientation.h"
 #include "Classes/engine/KeptPhoto.h"
 #include "Classes/engine/PictureExport.h"
@@ -20,11 +19,9 @@
 #include "platform/ui/ImagePickerControllerDelegate.h"
 #include "platform/web/WebViewDelegate.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <array>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,6 +36,7 @@ class PointerNearEdge;
 class Accelerometer;
 class EAGLView;
 class FlickrTransmitter;
+class FlickrUploadThread;
 class Goopix;
 class ImagePickerController;
 class InterfaceObserver;
@@ -56,10 +54,13 @@ namespace Ui {
 class GoopixViewController;
 }
 
-// The main screen: it owns the melt engine, the bars and knobs over the picture, the wobble, the
-// shake detector, the undo dialog, the picture sources and the save-and-share menu. Its screen
-// elements come from the layout resources/ui/GoopixViewController.ui; each control is wired to
-// the operation of the same role there.
+// The main screen: the picture, the bars and knobs over it, the shake detector, the undo dialog,
+// the speed bars and the web view. It holds the document and hands the work to the classes of
+// each concern: ScreenModes (the wobble, the restore glide, wave mode, the undo brush, the
+// rotation lock and what the controls show of them), ExportController, SharingFlow and
+// PictureSources; the operations named here forward to them. Its screen elements come from the
+// layout resources/ui/GoopixViewController.ui; each control is wired to the operation of the
+// same role there.
 class GoopixViewController : public QWidget,
                              public TapReceiver,
                              public InterfaceOrientationSource,

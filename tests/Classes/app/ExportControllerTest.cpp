@@ -123,3 +123,24 @@ TEST_F(ExportControllerTest, EachOfferedPictureFormatNamesTheExtensionThatChoose
     }
     EXPECT_EQ(PictureExport::kAll[0], PictureExport::Format::Png) << "the dialog's first choice is lossless";
 }
+
+TEST_F(ExportControllerTest, AScreenThatGoesDuringAPictureExportEndsItAndLeavesNoFile)
+{
+    const QString target = file(QStringLiteral("going.png"));
+    bool told = false;
+    ASSERT_TRUE(exports().startExport(target, 0, QStringLiteral("exporting"),
+                                      [&](const PictureExport::Result &) { told = true; }));
+    // The screen goes at once: the export is cancelled and its thread waited for, so nothing of
+    // it runs on into what is gone.
+    controller.reset();
+    // Nor does a file appear later, as one would from a thread left running.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 3000 && !QFileInfo::exists(target)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_FALSE(told);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    const QStringList leftovers = QDir(documents.path()).entryList({QStringLiteral("going*")}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(u' ').toStdString();
+}
