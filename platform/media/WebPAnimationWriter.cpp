@@ -38,8 +38,8 @@ constexpr int kMostRuns = 8;
 } // namespace
 
 // One run of frames, encoded on its own thread as they come. The frames wait in a queue that
-// holds the whole run when several runs are encoded at once (so the next run can start), or a
-// couple of frames when only one is.
+// holds the whole run when several runs are encoded at once (so the next run can start); with a
+// capacity of 0 each frame is encoded before add() returns, so that no frame waits in memory.
 class WebPAnimationWriter::Run {
 public:
     Run(const AnimationSettings &settings, int first, size_t capacity)
@@ -67,11 +67,16 @@ public:
     void add(const QImage &frame)
     {
         std::unique_lock lock(mMutex);
-        mChanged.wait(lock, [this] { return mDone || mFrames.size() < mCapacity; });
-        if (!mDone) {
-            mFrames.push_back(frame);
+        mChanged.wait(lock, [this] { return mDone || mFrames.size() < std::max<size_t>(mCapacity, 1); });
+        if (mDone) {
+            return;
         }
+        mFrames.push_back(frame);
+        const int added = ++mAdded;
         mChanged.notify_all();
+        if (mCapacity == 0) {
+            mChanged.wait(lock, [&] { return mDone || mEncoded >= added; });
+        }
     }
     // How long the run lasts, in milliseconds; known once it has finished.
     int duration() const { return mDuration; }
@@ -168,6 +173,11 @@ private:
                 break;
             }
             ++count;
+            {
+                std::lock_guard lock(mMutex);
+                mEncoded = count;
+            }
+            mChanged.notify_all();
         }
         mDuration = timestampOf(count);
         if (error.isEmpty() && !mCancelled &&
@@ -185,6 +195,8 @@ private:
     std::mutex mMutex;
     std::condition_variable mChanged;
     std::deque<QImage> mFrames;
+    int mAdded = 0;
+    int mEncoded = 0;
     bool mClosed = false;
     bool mCancelled = false;
     bool mDone = false;
@@ -280,7 +292,8 @@ bool WebPAnimationWriter::addFrame(const QImage &frame, QString *error)
                 return false;
             }
         }
-        const size_t capacity = mMostRuns > 1 ? kKeyFrameInterval : 2;
+        // One run at a time is as before: each frame encoded as it is handed in.
+        const size_t capacity = mMostRuns > 1 ? kKeyFrameInterval : 0;
         mRuns.push_back(std::make_unique<Run>(settings(), mFrames, capacity));
     }
     mRuns.back()->add(frame);
