@@ -162,6 +162,9 @@ void GoopixAppDelegate::reachEverythingByKeyboard()
     Ui::GoopixViewController &ui = mViewController->ui();
     mKeyboardReach = new KeyboardReach(mWindow, mViewController->renderView(),
                                        {ui.accelerometerButton, ui.rotationProtectorButton, ui.downBar, ui.helpButton}, this);
+    mKeyboardReach->setReveal([controller = mViewController](QWidget *control) {
+        return controller && controller->revealForKeyboard(control);
+    });
     new FocusRing(this);
 }
 

@@ -109,9 +109,11 @@ public:
     void setShakeSensitivity(double sensitivity);
     void hideBars(bool hide);
     // The desktop window: the picture between the bars while they show; in full screen no top
-    // bar, and the bottom bar only while the pointer is near it.
+    // bar, and the bottom bar only while the pointer is near it or the keyboard is in a bar.
     void setDesktopChrome(bool on);
     void setFullScreenChrome(bool on);
+    // Shows the full-screen bar that hides this control, for the keyboard to go to it.
+    bool revealForKeyboard(QWidget *control);
     bool isFullScreenChrome() const { return mFullScreenChrome; }
     QRect pictureArea() const;
     void showAnimationSlider(bool show);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop window's chrome: the picture lies between the bars while they show, so none of it
 // hides under them; in full screen the top bar goes and the bottom bar comes while the pointer
-// is near it. The phone's screen keeps its bars over the picture.
+// is near it. A bar the keyboard is in shows as long as it is. The phone's screen keeps its bars
+// over the picture.
 #include "Classes/app/GoopixViewController.h"
 
 #include "Classes/view/EAGLView.h"
@@ -10,12 +11,19 @@
 #include "platform/ui/PointerNearEdge.h"
 #include "ui_GoopixViewController.h"
 
+#include <QApplication>
 #include <QToolBar>
 
 namespace {
 constexpr int kBarHeight = 44;
 // How near the bottom edge the pointer brings the bottom bar back in full screen.
 constexpr int kRevealDistance = 64;
+
+bool holdsFocus(const QWidget *bar)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && bar->isAncestorOf(focus);
+}
 } // namespace
 
 void GoopixViewController::setDesktopChrome(bool on)
@@ -39,12 +47,13 @@ void GoopixViewController::setFullScreenChrome(bool on)
     mFullScreenChrome = on;
     if (!mPointerNearBottom) {
         mPointerNearBottom = new PointerNearEdge(this, kRevealDistance, this);
-        connect(mPointerNearBottom, &PointerNearEdge::nearChanged, this, [this](bool near) {
-            if (mFullScreenChrome && !barsHidden) {
-                downBar->setHidden(!near);
-                downBar->raise();
+        auto follow = [this] {
+            if (mFullScreenChrome) {
+                showChrome();
             }
-        });
+        };
+        connect(mPointerNearBottom, &PointerNearEdge::nearChanged, this, follow);
+        connect(qApp, &QApplication::focusChanged, this, follow);
     }
     mPointerNearBottom->setEnabled(on);
     showChrome();
@@ -53,13 +62,30 @@ void GoopixViewController::setFullScreenChrome(bool on)
 void GoopixViewController::showChrome()
 {
     if (mFullScreenChrome) {
-        upBar->setHidden(true);
-        downBar->setHidden(barsHidden || !(mPointerNearBottom && mPointerNearBottom->isNear()));
+        upBar->setHidden(!holdsFocus(upBar));
+        downBar->setHidden(barsHidden || !((mPointerNearBottom && mPointerNearBottom->isNear()) || holdsFocus(downBar)));
+        upBar->raise();
+        downBar->raise();
     } else {
         upBar->setHidden(barsHidden);
         downBar->setHidden(barsHidden);
     }
     placePicture();
+}
+
+bool GoopixViewController::revealForKeyboard(QWidget *control)
+{
+    if (!mFullScreenChrome || barsHidden || !control) {
+        return false;
+    }
+    for (QWidget *bar : {static_cast<QWidget *>(upBar), static_cast<QWidget *>(downBar)}) {
+        if (bar->isHidden() && bar->isAncestorOf(control) && control->isVisibleTo(bar)) {
+            bar->show();
+            bar->raise();
+            return true;
+        }
+    }
+    return false;
 }
 
 QRect GoopixViewController::pictureArea() const

@@ -185,7 +185,8 @@ TEST_F(DesktopKeysTest, TabReachesTheKnobsInFullScreen)
     ASSERT_TRUE(ui().upBar->isHidden());
     picture()->setFocus(Qt::OtherFocusReason);
     QList<QWidget *> visited;
-    for (int k = 0; k < 6 && (visited.isEmpty() || visited.back() != picture()); ++k) {
+    const int stops = static_cast<int>(delegate->findChild<KeyboardReach *>()->tabOrder().size());
+    for (int k = 0; k < stops && (visited.isEmpty() || visited.back() != picture()); ++k) {
         press(Qt::Key_Tab);
         visited << QApplication::focusWidget();
         if (visited.back() != picture()) {
@@ -197,6 +198,101 @@ TEST_F(DesktopKeysTest, TabReachesTheKnobsInFullScreen)
     EXPECT_TRUE(visited.contains(ui().accelerometerButton));
     EXPECT_TRUE(visited.contains(ui().rotationProtectorButton));
     EXPECT_EQ(visited.back(), picture());
+    delegate->setFullScreen(false);
+}
+
+// In full screen the keyboard reaches everything as in the window: Tab into the toolbar brings
+// the bottom bar back while the keys are in it, the help control brings the top bar, neither
+// moves the picture, Esc goes back to the picture and F10 opens the hidden menu bar's menus.
+TEST_F(DesktopKeysTest, InFullScreenABarComesBackWhileTheKeyboardIsInIt)
+{
+    delegate.reset();
+    launch(GoopixAppDelegate::WindowSizing::Desktop);
+    auto *reach = delegate->findChild<KeyboardReach *>();
+    auto *ring = delegate->findChild<FocusRing *>();
+    ASSERT_NE(reach, nullptr);
+    ASSERT_NE(ring, nullptr);
+    delegate->setFullScreen(true);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->isFullScreen(); }, 2000));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ui().upBar->isHidden());
+    ASSERT_TRUE(ui().downBar->isHidden()) << "the pointer is away from the bottom edge";
+    ASSERT_FALSE(window()->menuBar()->isVisible());
+    const QRect picturePlace = picture()->geometry();
+
+    QList<QWidget *> expected;
+    for (QWidget *widget : reach->tabOrder().mid(1)) {
+        if (widget->isEnabled()) {
+            expected << widget;
+        }
+    }
+    expected << picture();
+    ASSERT_TRUE(expected.contains(ui().downBar->widgetForAction(ui().saveButton)));
+    picture()->setFocus(Qt::OtherFocusReason);
+    QList<QWidget *> visited;
+    for (int k = 0; k < expected.size(); ++k) {
+        press(Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        visited << focus;
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(focus->isVisible()) << k;
+        const bool inToolbar = ui().downBar->isAncestorOf(focus);
+        const bool inTopBar = ui().upBar->isAncestorOf(focus);
+        EXPECT_EQ(ui().downBar->isVisible(), inToolbar) << k;
+        EXPECT_EQ(ui().upBar->isVisible(), inTopBar) << k;
+        EXPECT_EQ(picture()->geometry(), picturePlace) << "the bars come over the picture, which stays put";
+        if (focus != picture()) {
+            EXPECT_EQ(ring->target(), focus);
+            ASSERT_NE(ring->ring(), nullptr);
+            EXPECT_TRUE(ring->ring()->isVisible());
+        }
+    }
+    EXPECT_EQ(visited, expected);
+
+    // Backwards from the picture: the help control, with the top bar.
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), ui().helpButton);
+    EXPECT_TRUE(ui().upBar->isVisible());
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(ui().downBar->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(ui().downBar->isVisible());
+    EXPECT_FALSE(ui().upBar->isVisible());
+
+    // Esc leaves the toolbar for the picture, and the bar goes again.
+    press(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), picture());
+    EXPECT_FALSE(ui().downBar->isVisible());
+
+    // F10: the menus in one menu with the first one open, as the bar would; the bar stays
+    // hidden. Esc goes back to the menus, and again gives the keys back to the picture.
+    press(Qt::Key_F10);
+    auto *barMenu = window()->findChild<QMenu *>(QStringLiteral("menuBarMenu"));
+    ASSERT_NE(barMenu, nullptr);
+    EXPECT_TRUE(barMenu->isVisible()) << "F10 opened the menus in full screen";
+    QAction *first = window()->menuBar()->actions().first();
+    EXPECT_EQ(barMenu->activeAction(), first);
+    EXPECT_EQ(QApplication::activePopupWidget(), first->menu());
+    QStringList titles;
+    for (QAction *action : barMenu->actions()) {
+        titles << action->text();
+    }
+    QStringList barTitles;
+    for (QAction *action : window()->menuBar()->actions()) {
+        if (action->isVisible()) {
+            barTitles << action->text();
+        }
+    }
+    EXPECT_EQ(titles, barTitles);
+    EXPECT_FALSE(window()->menuBar()->isVisible());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), barMenu);
+    QTest::keyClick(barMenu, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), picture());
     delegate->setFullScreen(false);
 }
 
