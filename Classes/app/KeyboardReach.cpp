@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/app/KeyboardReach.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -18,7 +19,9 @@ KeyboardReach::KeyboardReach(QMainWindow *window, QWidget *picture, const QList<
     for (QWidget *control : controls) {
         if (auto *bar = qobject_cast<QToolBar *>(control)) {
             for (QAction *action : bar->actions()) {
-                if (QWidget *button = bar->widgetForAction(action); button && !action->isSeparator()) {
+                // Not the gaps that space the bar's groups.
+                QWidget *button = bar->widgetForAction(action);
+                if (qobject_cast<QAbstractButton *>(button) && !action->isSeparator()) {
                     mOrder.append(button);
                 }
             }

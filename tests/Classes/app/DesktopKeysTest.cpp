@@ -12,6 +12,7 @@
 #include "platform/ui/LocalizedStrings.h"
 #include "platform/ui/PreferencesDialog.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -143,6 +144,10 @@ TEST_F(DesktopKeysTest, TabReachesEveryControlWithARingAroundIt)
     EXPECT_TRUE(order.contains(ui().rotationProtectorButton));
     EXPECT_TRUE(order.contains(ui().downBar->widgetForAction(ui().saveButton)));
     EXPECT_EQ(order.last(), ui().helpButton);
+    for (QWidget *widget : order.mid(1)) {
+        EXPECT_NE(qobject_cast<QAbstractButton *>(widget), nullptr)
+            << "a stop with nothing to press: " << widget->metaObject()->className();
+    }
 
     picture()->setFocus(Qt::OtherFocusReason);
     EXPECT_EQ(ring->target(), nullptr) << "no ring until the keyboard moves the focus";
