@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop window's chrome: the picture lies between the bars while they show, so none of it
 // hides under them; in full screen the top bar goes and the bottom bar comes while the pointer
-// is near it. A bar the keyboard is in shows as long as it is. The phone's screen keeps its bars
-// over the picture.
+// is near it. A bar the keyboard is in shows as long as it is, and the top bar while a page (help,
+// sign-in) shows, with its way back. The phone's screen keeps its bars over the picture.
 #include "Classes/app/GoopixViewController.h"
 
 #include "Classes/view/EAGLView.h"
@@ -54,6 +54,8 @@ void GoopixViewController::setFullScreenChrome(bool on)
         };
         connect(mPointerNearBottom, &PointerNearEdge::nearChanged, this, follow);
         connect(qApp, &QApplication::focusChanged, this, follow);
+        connect(upBar, &NavigationBar::itemPushed, this, follow);
+        connect(upBar, &NavigationBar::itemPopped, this, follow);
     }
     mPointerNearBottom->setEnabled(on);
     showChrome();
@@ -62,7 +64,7 @@ void GoopixViewController::setFullScreenChrome(bool on)
 void GoopixViewController::showChrome()
 {
     if (mFullScreenChrome) {
-        upBar->setHidden(!holdsFocus(upBar));
+        upBar->setHidden(upBar->depth() <= 1 && !holdsFocus(upBar));
         downBar->setHidden(barsHidden || !((mPointerNearBottom && mPointerNearBottom->isNear()) || holdsFocus(downBar)));
         upBar->raise();
         downBar->raise();

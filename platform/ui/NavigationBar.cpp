@@ -61,6 +61,7 @@ void NavigationBar::pushItem(const QString &title, const QString &backTitle)
     mBack->setText(backTitle);
     mBack->show();
     relayout();
+    emit itemPushed();
 }
 
 void NavigationBar::popItem()

@@ -48,6 +48,7 @@ public:
     const QPixmap &background();
 
 signals:
+    void itemPushed();
     void itemPopped();
 
 protected:

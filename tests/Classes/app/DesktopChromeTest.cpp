@@ -4,11 +4,14 @@
 // pointer is near it. The phone's screen keeps its bars over the picture.
 #include "WindowFixture.h"
 
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/web/WebView.h"
 
 #include <QCursor>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -76,6 +79,36 @@ TEST_F(DesktopChromeTest, FullScreenHidesTheMenuAndTopBarsAndTheBottomBarComesNe
     EXPECT_FALSE(ui().upBar->isHidden());
     EXPECT_FALSE(ui().downBar->isHidden());
     EXPECT_EQ(pictureFrame(), controller()->rect().adjusted(0, 44, 0, -44));
+}
+
+// In full screen a page (help) keeps the top bar with its way back, so no strip of the picture
+// shows above the page and the user sees how to return; back on the picture the bar goes.
+TEST_F(DesktopChromeTest, InFullScreenAPageKeepsTheTopBarWithItsWayBack)
+{
+    launchAs(GoopixAppDelegate::WindowSizing::Desktop);
+    delegate->setFullScreen(true);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->isFullScreen(); }, 2000));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ui().upBar->isHidden());
+    auto *web = controller()->findChild<WebView *>(QStringLiteral("flickrWebView"));
+    ASSERT_NE(web, nullptr);
+
+    controller()->helpButtonPressed();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(controller()->isHelpDisplayed());
+    EXPECT_TRUE(ui().upBar->isVisible()) << "the page's top bar";
+    EXPECT_TRUE(ui().upBar->backButton()->isVisible()) << "its way back";
+    EXPECT_TRUE(web->isVisible());
+    EXPECT_LE(web->geometry().top(), ui().upBar->geometry().bottom() + 1) << "nothing between the bar and the page";
+    EXPECT_EQ(web->geometry().bottom(), controller()->rect().bottom());
+    EXPECT_FALSE(window()->menuBar()->isVisible());
+
+    press(Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(controller()->isHelpDisplayed());
+    EXPECT_TRUE(ui().upBar->isHidden()) << "back on the picture the bar goes";
+    EXPECT_TRUE(delegate->isFullScreen());
+    delegate->setFullScreen(false);
 }
 
 TEST_F(DesktopChromeTest, ThePhonesScreenKeepsItsBarsOverThePicture)
