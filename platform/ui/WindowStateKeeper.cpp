@@ -4,6 +4,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QEvent>
+#include <QSettings>
 #include <QWindowStateChangeEvent>
 
 #include <utility>
@@ -25,8 +26,15 @@ bool WindowStateKeeper::restore()
     if (!mWindow) {
         return false;
     }
-    const bool restored = mWindow->restoreGeometry(UserDefaults::openState()->value(mKey).toByteArray());
+    const auto state = UserDefaults::openState();
+    const bool restored = mWindow->restoreGeometry(state->value(mKey).toByteArray());
     mWasFullScreen = mWindow->windowState().testFlag(Qt::WindowFullScreen);
+    if (mWasFullScreen) {
+        // Full screen left after a restart goes back to what it was entered from, as it would have.
+        const QVariant before = state->value(beforeFullScreenKey());
+        const bool maximised = before.isValid() ? before.toBool() : mWindow->windowState().testFlag(Qt::WindowMaximized);
+        mBeforeFullScreen = maximised ? Qt::WindowMaximized : Qt::WindowNoState;
+    }
     return restored;
 }
 
@@ -37,8 +45,16 @@ void WindowStateKeeper::save()
     if (!mWindow || !mWindow->isVisible() || mWindow->isMinimized()) {
         return;
     }
-    UserDefaults::openState()->setValue(mKey, mWindow->saveGeometry());
+    const auto state = UserDefaults::openState();
+    state->setValue(mKey, mWindow->saveGeometry());
+    if (mWindow->isFullScreen()) {
+        state->setValue(beforeFullScreenKey(), mBeforeFullScreen.testFlag(Qt::WindowMaximized));
+    } else {
+        state->remove(beforeFullScreenKey());
+    }
 }
+
+QString WindowStateKeeper::beforeFullScreenKey() const { return mKey + QStringLiteral("_maximised_before_full_screen"); }
 
 bool WindowStateKeeper::isFullScreen() const { return mWindow && mWindow->isFullScreen(); }
 

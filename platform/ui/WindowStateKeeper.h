@@ -17,7 +17,8 @@ public:
     // Saves `window`'s geometry under `key` of the remembered state (UserDefaults::openState).
     WindowStateKeeper(QWidget *window, QString key, QObject *parent = nullptr);
 
-    // Restores the saved geometry; false when there is none (a first start).
+    // Restores the saved geometry, and in full screen the state it was entered from; false when
+    // there is none (a first start).
     bool restore();
     // Saves the geometry now (the debounced save happens on its own).
     void save();
@@ -38,6 +39,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QString beforeFullScreenKey() const;
     QPointer<QWidget> mWindow;
     QString mKey;
     QTimer mSaveTimer;

@@ -77,3 +77,38 @@ TEST_F(WindowStateKeeperTest, LeavingFullScreenReturnsToTheStateItWasEnteredFrom
         EXPECT_EQ(changes, (QList<bool>{true, false}));
     }
 }
+
+// After a restart in full screen, leaving it goes back to the state it was entered from,
+// whether it was entered by the window's own key or the window manager's.
+TEST_F(WindowStateKeeperTest, FullScreenLeftAfterARestartReturnsToTheStateItWasEnteredFrom)
+{
+    const Qt::WindowStates starts[] = {Qt::WindowNoState, Qt::WindowMaximized};
+    for (const bool byTheWindowManager : {false, true}) {
+        for (const Qt::WindowStates start : starts) {
+            {
+                QWidget window;
+                WindowStateKeeper keeper(&window, kKey);
+                window.setGeometry(100, 120, 300, 200);
+                window.setWindowState(start);
+                window.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+                if (byTheWindowManager) {
+                    window.setWindowState(Qt::WindowFullScreen);
+                } else {
+                    keeper.setFullScreen(true);
+                }
+                ASSERT_TRUE(keeper.isFullScreen());
+                keeper.save();
+            }
+            QWidget again;
+            WindowStateKeeper restorer(&again, kKey);
+            ASSERT_TRUE(restorer.restore());
+            again.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+            ASSERT_TRUE(restorer.isFullScreen());
+            restorer.setFullScreen(false);
+            EXPECT_FALSE(restorer.isFullScreen());
+            EXPECT_EQ(again.windowState(), start) << "entered from " << int(start) << (byTheWindowManager ? " by the window manager" : "");
+        }
+    }
+}
