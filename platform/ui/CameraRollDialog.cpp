@@ -2,6 +2,7 @@
 #include "platform/ui/CameraRollDialog.h"
 
 #include "platform/ui/CameraRollModel.h"
+#include "platform/ui/AccessKeys.h"
 #include "platform/ui/LocalizedStrings.h"
 
 #include <QEvent>
@@ -20,6 +21,9 @@ CameraRollDialog::CameraRollDialog(const QStringList &pictures, QWidget *parent)
       mCancel(new QPushButton(LocalizedStrings::text(QStringLiteral("Cancel")), this))
 {
     setObjectName(QStringLiteral("cameraRollDialog"));
+    AccessKeys keys;
+    mChoose->setText(keys.mark(mChoose->text()));
+    mCancel->setText(keys.mark(mCancel->text()));
     setWindowTitle(LocalizedStrings::text(QStringLiteral("Camera Roll")));
 
     const int side = CameraRollModel::kThumbnailSide;

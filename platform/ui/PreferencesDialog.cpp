@@ -2,6 +2,7 @@
 #include "platform/ui/PreferencesDialog.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AccessKeys.h"
 #include "platform/ui/LocalizedStrings.h"
 
 #include <QCheckBox>
@@ -49,10 +50,12 @@ private:
     QCheckBox *mBox;
 };
 
-QHBoxLayout *wrappedCheckBox(QCheckBox *box, const QString &text, QWidget *parent)
+QHBoxLayout *wrappedCheckBox(QCheckBox *box, const QString &text, AccessKeys &keys, QWidget *parent)
 {
     box->setAccessibleName(text);
-    auto *label = new QLabel(text, parent);
+    // Its access key ticks the box, as a click on the label does.
+    auto *label = new QLabel(keys.mark(text), parent);
+    label->setBuddy(box);
     label->setWordWrap(true);
     label->installEventFilter(new LabelClickToggles(box));
     auto *row = new QHBoxLayout;
@@ -117,14 +120,19 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
     auto *hint = new QLabel(LocalizedStrings::text(QStringLiteral("A smaller value needs gentler shakes to offer the undo.")), this);
     hint->setWordWrap(true);
 
+    AccessKeys keys;
     auto *form = new QFormLayout;
-    form->addRow(LocalizedStrings::text(QStringLiteral("Shake sensitivity")), sensitivityRow);
+    auto *sensitivityLabel = new QLabel(keys.mark(LocalizedStrings::text(QStringLiteral("Shake sensitivity"))), this);
+    sensitivityLabel->setBuddy(mSlider);
+    form->addRow(sensitivityLabel, sensitivityRow);
     form->addRow(QString(), hint);
     for (const int points : {8, 4, 2}) {
         mDetail->addItem(LocalizedStrings::text(QStringLiteral("DetailPoints%1").arg(points)), points);
     }
     mDetail->setAccessibleName(LocalizedStrings::text(QStringLiteral("Detail")));
-    form->addRow(LocalizedStrings::text(QStringLiteral("Detail")), mDetail);
+    auto *detailLabel = new QLabel(keys.mark(LocalizedStrings::text(QStringLiteral("Detail"))), this);
+    detailLabel->setBuddy(mDetail);
+    form->addRow(detailLabel, mDetail);
 
     auto *later = new QLabel(LocalizedStrings::text(QStringLiteral("PreferencesApply")), this);
     later->setWordWrap(true);
@@ -134,8 +142,8 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(wrappedCheckBox(mMoveScale, LocalizedStrings::text(QStringLiteral("Move and scale new pictures before melting")), this));
-    layout->addLayout(wrappedCheckBox(mStartImage, LocalizedStrings::text(QStringLiteral("Show the start picture at launch instead of the last melt")), this));
+    layout->addLayout(wrappedCheckBox(mMoveScale, LocalizedStrings::text(QStringLiteral("Move and scale new pictures before melting")), keys, this));
+    layout->addLayout(wrappedCheckBox(mStartImage, LocalizedStrings::text(QStringLiteral("Show the start picture at launch instead of the last melt")), keys, this));
     layout->addWidget(later);
     layout->addStretch(1);
     layout->addWidget(mButtons);

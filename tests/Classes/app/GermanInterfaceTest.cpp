@@ -25,6 +25,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -36,7 +37,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSlider>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -460,7 +463,57 @@ TEST_F(GermanInterfaceTest, NoTwoItemsOfAMenuOrADialogShareAnAccessKey)
             PreferencesDialog preferences(delegate->window());
             clashes << clashingAccessKeys(&preferences);
         }
+        {
+            CameraRollDialog roll(QStringList(), delegate->window());
+            clashes << clashingAccessKeys(&roll);
+        }
         EXPECT_TRUE(clashes.isEmpty()) << language << ":\n" << clashes.join(u'\n').toStdString();
+        delegate.reset();
+    }
+}
+
+// The preferences and the camera roll, whose texts come without access keys, have one on every
+// control in both languages; the key of a box's label ticks the box.
+TEST_F(GermanInterfaceTest, ThePreferencesAndTheCameraRollHaveAccessKeysOnEveryControl)
+{
+    for (const char *language : {"en", "de"}) {
+        useLanguage(language);
+        launch();
+        {
+            PreferencesDialog preferences(delegate->window());
+            QList<QWidget *> reached;
+            QLabel *boxLabel = nullptr;
+            for (QLabel *label : preferences.findChildren<QLabel *>()) {
+                if (label->buddy() && !QKeySequence::mnemonic(label->text()).isEmpty()) {
+                    reached << label->buddy();
+                    if (!boxLabel && qobject_cast<QCheckBox *>(label->buddy())) {
+                        boxLabel = label;
+                    }
+                }
+            }
+            EXPECT_TRUE(reached.contains(preferences.findChild<QSlider *>())) << language;
+            EXPECT_TRUE(reached.contains(preferences.findChild<QComboBox *>())) << language;
+            const QList<QCheckBox *> boxes = preferences.findChildren<QCheckBox *>();
+            ASSERT_EQ(boxes.size(), 2);
+            for (QCheckBox *box : boxes) {
+                EXPECT_TRUE(reached.contains(box)) << language << " " << box->accessibleName().toStdString();
+            }
+            ASSERT_NE(boxLabel, nullptr);
+            preferences.show();
+            preferences.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&preferences));
+            auto *box = qobject_cast<QCheckBox *>(boxLabel->buddy());
+            const bool before = box->isChecked();
+            QTest::keySequence(&preferences, QKeySequence::mnemonic(boxLabel->text()));
+            QTest::qWait(200); // the click the key makes is animated
+            EXPECT_NE(box->isChecked(), before) << language << ": " << boxLabel->text().toStdString();
+            preferences.reject();
+
+            CameraRollDialog roll(QStringList(), delegate->window());
+            for (QPushButton *button : roll.findChildren<QPushButton *>()) {
+                EXPECT_FALSE(QKeySequence::mnemonic(button->text()).isEmpty()) << language << " " << button->text().toStdString();
+            }
+        }
         delegate.reset();
     }
 }
