@@ -137,6 +137,13 @@ void GoopixAppDelegate::followDocument()
         NavigationBar *top = mViewController->ui().upBar;
         auto show = [top](const QString &name, bool modified) { top->setRootTitle(modified ? name + QLatin1Char('*') : name); };
         connect(mDocumentTitle, &DocumentTitle::titleChanged, top, show);
+        // A page's back button renames the item beneath it; back on the picture the bar names
+        // the document again.
+        connect(top, &NavigationBar::itemPopped, this, [this, show] {
+            if (mDocumentTitle) {
+                show(mDocumentTitle->name(), mDocumentTitle->isModified());
+            }
+        });
         show(mDocumentTitle->name(), mDocumentTitle->isModified());
     }
 }

@@ -9,6 +9,8 @@
 #include "platform/web/WebView.h"
 
 #include <QCursor>
+#include <QDir>
+#include <QImage>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -109,6 +111,27 @@ TEST_F(DesktopChromeTest, InFullScreenAPageKeepsTheTopBarWithItsWayBack)
     EXPECT_TRUE(ui().upBar->isHidden()) << "back on the picture the bar goes";
     EXPECT_TRUE(delegate->isFullScreen());
     delegate->setFullScreen(false);
+}
+
+// The top bar names the document as the window does, also once a page (help) has come and gone.
+TEST_F(DesktopChromeTest, TheTopBarNamesTheDocumentAgainAfterAPage)
+{
+    launchAs(GoopixAppDelegate::WindowSizing::Desktop);
+    const QString photo = QDir(documents.path()).filePath(QStringLiteral("photo.png"));
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(photo));
+    ASSERT_TRUE(delegate->openFile(photo));
+    EXPECT_EQ(ui().upBar->title(), QStringLiteral("photo.png"));
+
+    controller()->helpButtonPressed();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(controller()->isHelpDisplayed());
+    press(Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(controller()->isHelpDisplayed());
+    EXPECT_EQ(ui().upBar->title(), QStringLiteral("photo.png"));
+    EXPECT_EQ(window()->windowTitle(), QStringLiteral("photo.png — Goopix"));
 }
 
 TEST_F(DesktopChromeTest, ThePhonesScreenKeepsItsBarsOverThePicture)
