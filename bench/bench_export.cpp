@@ -31,6 +31,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -62,7 +64,13 @@ double statusMiB(const std::string &key)
 }
 
 double peakMiB() { return statusMiB("VmHWM"); }
-double currentMiB() { return statusMiB("VmRSS"); }
+// The resident set once the heap has given back what is free, so that the step measured next
+// cannot reuse pages the one before left resident.
+double currentMiB()
+{
+    malloc_trim(0);
+    return statusMiB("VmRSS");
+}
 
 // A photo with detail everywhere, so the encoders have real work.
 QImage photo(int w, int h)
