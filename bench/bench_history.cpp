@@ -4,6 +4,7 @@
 // synchronous write the interface would otherwise wait for).
 #include "Classes/engine/Goopix.h"
 #include "Classes/engine/UndoHistory.h"
+#include "Classes/engine/tools/MeltingMoveTool.h"
 #include "platform/foundation/DocumentStore.h"
 #include "platform/foundation/DocumentWriteQueue.h"
 #include "platform/foundation/DocumentsDirectory.h"
@@ -48,7 +49,7 @@ void BM_RecordStep(benchmark::State &state)
     int k = 0;
     for (auto _ : state) {
         melt.nudge(k++);
-        benchmark::DoNotOptimize(history.record(UndoHistory::Step::Drag, melt.engine));
+        benchmark::DoNotOptimize(history.record(MeltingMoveTool::registration().step, melt.engine));
     }
 }
 BENCHMARK(BM_RecordStep)->Unit(benchmark::kMicrosecond);

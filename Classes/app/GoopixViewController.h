@@ -172,7 +172,6 @@ public:
     bool canRedo() const;
     const UndoHistory &history() const { return mDocument->history(); }
     MeltDocument &document() const { return *mDocument; }
-    static QString stepName(UndoHistory::Step step);
     // An engine rebuilt from a melt file takes over the screen, as a step of the history, with
     // the photo kept for it (set on the engine) or none.
     void openMelt(std::shared_ptr<Goopix> engine);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main screen's history and autosave, as the melt document keeps them: the screen names the
-// steps, stops its modes when a new engine arrives and tells of what could not be kept.
+// The main screen's history and autosave, as the melt document keeps them: the screen shows the
+// steps' names, stops its modes when a new engine arrives and tells of what could not be kept.
 #include "Classes/app/GoopixViewController.h"
 
 #include "Classes/engine/Goopix.h"
@@ -9,33 +9,16 @@
 
 #include <QAction>
 
-QString GoopixViewController::stepName(UndoHistory::Step step)
-{
-    switch (step) {
-    case UndoHistory::Step::Drag: return tr("Drag");
-    case UndoHistory::Step::Bulge: return tr("Bulge or Pinch");
-    case UndoHistory::Step::Swirl: return tr("Swirl");
-    case UndoHistory::Step::Brush: return tr("Brush Stroke");
-    case UndoHistory::Step::Gesture: return tr("Gesture");
-    case UndoHistory::Step::Flow: return tr("Flow");
-    case UndoHistory::Step::Restore: return tr("Restore");
-    case UndoHistory::Step::NewPicture: return tr("New Picture");
-    case UndoHistory::Step::OpenMelt: return tr("Open Melt");
-    case UndoHistory::Step::Protect: return tr("Protect");
-    }
-    return QString();
-}
-
 QString GoopixViewController::undoText() const
 {
     const auto step = mDocument->undoStep();
-    return step ? tr("&Undo %1").arg(stepName(*step)) : tr("&Undo");
+    return step ? tr("&Undo %1").arg(step->text()) : tr("&Undo");
 }
 
 QString GoopixViewController::redoText() const
 {
     const auto step = mDocument->redoStep();
-    return step ? tr("&Redo %1").arg(stepName(*step)) : tr("&Redo");
+    return step ? tr("&Redo %1").arg(step->text()) : tr("&Redo");
 }
 
 bool GoopixViewController::canUndo() const { return mDocument->canUndo(); }

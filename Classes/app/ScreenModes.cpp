@@ -271,7 +271,7 @@ void ScreenModes::restoreTick(Timer *timer)
     if (engine()) {
         engine()->undoImage();
     }
-    mDocument.recordStep(UndoHistory::Step::Restore);
+    mDocument.recordStep(UndoHistory::kRestore);
     emit sliderHidden();
     mSliderShown = false;
     meltFully();

@@ -121,7 +121,7 @@ void MeltDocument::newPicture(const Image &image, KeptPhoto::Source kept)
     std::shared_ptr<Goopix> engine = Goopix::initWithView(mView ? mView->engineView() : nullptr, image);
     engine->setKeptSource(std::move(kept));
     install(std::move(engine));
-    recordStep(UndoHistory::Step::NewPicture);
+    recordStep(UndoHistory::kNewPicture);
 }
 
 bool MeltDocument::restoreAtLaunch(const PropertyList &savedData)
@@ -192,7 +192,7 @@ void MeltDocument::adoptKeptHistory()
         // The grid was saved after the history (a gesture under way, or a stop between the two
         // writes): it is the newest step, and what could be redone from before it goes.
         states.resize(position + 1);
-        states.push_back(UndoHistory::State{UndoHistory::Step::Gesture, mEngine, mEngine->gridSnapshot(), mEngine->freedom()});
+        states.push_back(UndoHistory::State{UndoHistory::kGesture, mEngine, mEngine->gridSnapshot(), mEngine->freedom()});
         ++position;
     }
     if (mHistory.adopt(std::move(states), position) && !behind) {
@@ -208,7 +208,7 @@ void MeltDocument::openMelt(std::shared_ptr<Goopix> engine)
     install(std::move(engine));
     // Its texture is in memory only; the melt-state files must hold it before the grid.
     restoreKeptPhoto(mEngine->textureDirectory());
-    recordStep(UndoHistory::Step::OpenMelt);
+    recordStep(UndoHistory::kOpenMelt);
 }
 
 bool MeltDocument::saveMeltFile(const QString &path, QString *error)
@@ -392,7 +392,7 @@ void MeltDocument::gestureEnded()
         autosaveSoon();
         return;
     }
-    recordStep(mGestureStep && !mGestureMixed ? *mGestureStep : UndoHistory::Step::Gesture);
+    recordStep(mGestureStep && !mGestureMixed ? *mGestureStep : UndoHistory::kGesture);
 }
 
 void MeltDocument::flowStarted()
@@ -422,7 +422,7 @@ void MeltDocument::flowEnded()
         mFlowSaveTimer->invalidate();
         mFlowSaveTimer.reset();
     }
-    recordStep(UndoHistory::Step::Flow);
+    recordStep(UndoHistory::kFlow);
     emit historyChanged();
 }
 

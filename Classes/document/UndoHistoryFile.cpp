@@ -9,12 +9,6 @@
 
 namespace {
 
-constexpr UndoHistory::Step kSteps[] = {
-    UndoHistory::Step::Drag,     UndoHistory::Step::Bulge,   UndoHistory::Step::Swirl,      UndoHistory::Step::Brush,
-    UndoHistory::Step::Gesture,  UndoHistory::Step::Flow,    UndoHistory::Step::Restore,    UndoHistory::Step::NewPicture,
-    UndoHistory::Step::OpenMelt, UndoHistory::Step::Protect,
-};
-
 // The grid in the mesh file's limits, so that no file of ours makes a larger one.
 constexpr qint64 kMaxVertices = qint64(1) << 18;
 
@@ -67,33 +61,6 @@ std::optional<qint64> integerIn(const PropertyList &list, const char *key, qint6
 
 } // namespace
 
-QString UndoHistoryFile::stepName(UndoHistory::Step step)
-{
-    switch (step) {
-    case UndoHistory::Step::Drag: return QStringLiteral("Drag");
-    case UndoHistory::Step::Bulge: return QStringLiteral("Bulge");
-    case UndoHistory::Step::Swirl: return QStringLiteral("Swirl");
-    case UndoHistory::Step::Brush: return QStringLiteral("Brush");
-    case UndoHistory::Step::Gesture: return QStringLiteral("Gesture");
-    case UndoHistory::Step::Flow: return QStringLiteral("Flow");
-    case UndoHistory::Step::Restore: return QStringLiteral("Restore");
-    case UndoHistory::Step::NewPicture: return QStringLiteral("NewPicture");
-    case UndoHistory::Step::OpenMelt: return QStringLiteral("OpenMelt");
-    case UndoHistory::Step::Protect: return QStringLiteral("Protect");
-    }
-    return QString();
-}
-
-std::optional<UndoHistory::Step> UndoHistoryFile::stepNamed(const QString &name)
-{
-    for (const UndoHistory::Step step : kSteps) {
-        if (stepName(step) == name) {
-            return step;
-        }
-    }
-    return std::nullopt;
-}
-
 qsizetype UndoHistoryFile::bytesOf(const State &state)
 {
     // The entry's keys and framing besides its two blocks.
@@ -144,7 +111,7 @@ PropertyList UndoHistoryFile::encode(const Contents &contents)
     states.reserve(static_cast<qsizetype>(contents.states.size()));
     for (const State &state : contents.states) {
         PropertyList entry;
-        entry.insert(QStringLiteral("Step"), PropertyList::string(stepName(state.step)));
+        entry.insert(QStringLiteral("Step"), PropertyList::string(state.step.word()));
         entry.insert(QStringLiteral("Grid"),
                      PropertyList::data(floatsToData(reinterpret_cast<const float *>(state.grid.data()), state.grid.size() * 4)));
         if (!state.freedom.empty()) {
@@ -193,7 +160,7 @@ std::optional<UndoHistoryFile::Contents> UndoHistoryFile::decode(const PropertyL
         const PropertyList *stepValue = entry.value(QStringLiteral("Step"));
         const PropertyList *grid = entry.value(QStringLiteral("Grid"));
         const PropertyList *freedom = entry.value(QStringLiteral("Freedom"));
-        const auto step = stepValue && stepValue->isString() ? stepNamed(stepValue->toString()) : std::nullopt;
+        const auto step = stepValue && stepValue->isString() ? UndoHistory::stepNamed(stepValue->toString()) : std::nullopt;
         State state;
         state.grid.resize(vertices);
         bool fits = step && grid && grid->isData() &&

@@ -20,7 +20,8 @@
 //   nDimension, mDimension     integers, the grid's size
 //   Position       integer     the current state's index in States
 //   States         array of dictionaries, oldest first:
-//                    Step     string  what led to the state (Drag, Bulge, ...)
+//                    Step     string  what led to the state: its word (Drag, Bulge, ...;
+//                                     UndoHistory::stepNamed)
 //                    Grid     data    x, y, origX, origY of every vertex, 32-bit little-endian
 //                                     floats in grid order
 //                    Freedom  data    optional: the protect mask, one such float a vertex
@@ -37,7 +38,7 @@ public:
     static constexpr qsizetype kDefaultBudget = qsizetype(16) << 20;
 
     struct State {
-        UndoHistory::Step step = UndoHistory::Step::Drag;
+        UndoHistory::Step step;
         std::vector<Vertex> grid;
         std::vector<float> freedom;
     };
@@ -56,8 +57,6 @@ public:
     // None, with the reason, when anything in the list does not fit.
     static std::optional<Contents> decode(const PropertyList &list, QString *error = nullptr);
 
-    static QString stepName(UndoHistory::Step step);
-    static std::optional<UndoHistory::Step> stepNamed(const QString &name);
     // What a state costs against the budget.
     static qsizetype bytesOf(const State &state);
 };

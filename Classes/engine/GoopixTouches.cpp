@@ -3,15 +3,11 @@
 #include "Classes/engine/Goopix.h"
 
 #include "Classes/engine/EngineView.h"
-#include "Classes/engine/tools/MeltingMoveTool.h"
-#include "Classes/engine/tools/MeltingProtectTool.h"
-#include "Classes/engine/tools/MeltingSwirlTool.h"
-#include "Classes/engine/tools/MeltingUndoTool.h"
-#include "Classes/engine/tools/MeltingZoomTool.h"
+#include "Classes/engine/tools/MeltingTool.h"
+#include "Classes/engine/tools/MeltingToolRegistry.h"
 #include "Classes/engine/tools/MeshSelection.h"
 #include "Classes/engine/tools/ToolSettings.h"
 
-#include <cmath>
 
 namespace {
 
@@ -31,13 +27,6 @@ void advanceSlot(Vertex &slot, const Vertex &to)
     slot.origY = slot.y;
     slot.x = to.x;
     slot.y = to.y;
-}
-
-float slotDistance(const Vertex &a, const Vertex &b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
 }
 
 // Points the tool at a brush of the fixed radius: selection around `around`, centre `center`.
@@ -154,55 +143,21 @@ void Goopix::initTouchTool()
 {
     mMeltingTool.reset();
 
-    const int count = mNumTouches;
-    const bool undoBrush = inUndoBrushMode(*this);
-    if (count == 1 || ((count == 2 || count == 3) && undoBrush)) {
-        const float brush = brushRadius();
-        selectVerticesAt(touchPoint1, static_cast<int>(brush));
-        const ToolSettings::Protect protect = ToolSettings::shared().protect;
-        if (undoBrush && protect != ToolSettings::Protect::Off) {
-            mMeltingTool = std::make_shared<MeltingProtectTool>(mSelectedVertices.get(), mNumSelectedVertices, this,
-                                                                protect == ToolSettings::Protect::Free);
-        } else if (undoBrush) {
-            mMeltingTool = std::make_shared<MeltingUndoTool>(mSelectedVertices.get(), mNumSelectedVertices, this);
-        } else {
-            mMeltingTool = std::make_shared<MeltingMoveTool>(mSelectedVertices.get(), mNumSelectedVertices, this);
-        }
-        mMeltingTool->setCenter(touchPoint1);
-        mMeltingTool->setDistance(brush);
-    } else if (count == 2) {
-        const Vertex center{(touchPoint1.x + touchPoint2.x) * 0.5f, (touchPoint1.y + touchPoint2.y) * 0.5f, 0.0f, 0.0f};
-        const float spread = slotDistance(touchPoint1, touchPoint2);
-        const float reach = MeltingZoomTool::reachFor(spread);
-        // The spread is measured against the fingers' own reach; the brush's size scales
-        // only how far around them the picture bulges.
-        const float radius = reach * brushSize();
-        selectVerticesAt(center, static_cast<int>(radius));
-        auto zoom = std::make_shared<MeltingZoomTool>(mSelectedVertices.get(), mNumSelectedVertices, this);
-        zoom->setSpreadReach(reach);
-        mMeltingTool = zoom;
-        mMeltingTool->setCenter(center);
-        mMeltingTool->setDistance(radius);
-    } else if (count == 3) {
-        const float third = 0.33333334f;
-        const Vertex center{((touchPoint1.x + touchPoint2.x) + touchPoint3.x) * third,
-                            ((touchPoint1.y + touchPoint2.y) + touchPoint3.y) * third, 0.0f, 0.0f};
-        const float r1 = slotDistance(touchPoint1, center);
-        const float r2 = slotDistance(touchPoint2, center);
-        const float r3 = slotDistance(touchPoint3, center);
-        float farthest = r1 < r2 ? r2 : r1;
-        if (r3 > farthest) {
-            farthest = r3;
-        }
-        const float radius = MeltingSwirlTool::reachFor(farthest) * brushSize();
-        selectVerticesAt(center, static_cast<int>(radius));
-        mMeltingTool = std::make_shared<MeltingSwirlTool>(mSelectedVertices.get(), mNumSelectedVertices, this);
-        mMeltingTool->setCenter(center);
-        mMeltingTool->setDistance(radius);
+    MeltingToolKind::Choice choice;
+    choice.fingers = mNumTouches;
+    choice.brushes = inUndoBrushMode(*this);
+    choice.protect = ToolSettings::shared().protect;
+    const MeltingToolKind *kind = MeltingToolRegistry::chosen(choice);
+    if (!kind) {
+        return;
     }
-    if (mMeltingTool) {
-        equipTool(*mMeltingTool);
-    }
+    const MeltingToolKind::Aim aim = kind->aim(touchPoint1, touchPoint2, touchPoint3);
+    const float radius = aim.reach * brushSize();
+    selectVerticesAt(aim.center, static_cast<int>(radius));
+    mMeltingTool = kind->make(mSelectedVertices.get(), mNumSelectedVertices, this, choice, aim);
+    mMeltingTool->setCenter(aim.center);
+    mMeltingTool->setDistance(radius);
+    equipTool(*mMeltingTool);
 }
 
 void Goopix::trackTouches(const TouchSet &touches)

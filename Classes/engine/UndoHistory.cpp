@@ -2,8 +2,38 @@
 #include "Classes/engine/UndoHistory.h"
 
 #include "Classes/engine/Goopix.h"
+#include "Classes/engine/tools/MeltingMoveTool.h"
+#include "Classes/engine/tools/MeltingToolRegistry.h"
 
 #include <unordered_set>
+
+namespace {
+
+constexpr UndoStep::Name kGestureName{"Gesture", QT_TRANSLATE_NOOP("UndoStep", "Gesture")};
+constexpr UndoStep::Name kFlowName{"Flow", QT_TRANSLATE_NOOP("UndoStep", "Flow")};
+constexpr UndoStep::Name kRestoreName{"Restore", QT_TRANSLATE_NOOP("UndoStep", "Restore")};
+constexpr UndoStep::Name kNewPictureName{"NewPicture", QT_TRANSLATE_NOOP("UndoStep", "New Picture")};
+constexpr UndoStep::Name kOpenMeltName{"OpenMelt", QT_TRANSLATE_NOOP("UndoStep", "Open Melt")};
+
+} // namespace
+
+const UndoHistory::Step UndoHistory::kGesture{kGestureName};
+const UndoHistory::Step UndoHistory::kFlow{kFlowName};
+const UndoHistory::Step UndoHistory::kRestore{kRestoreName};
+const UndoHistory::Step UndoHistory::kNewPicture{kNewPictureName};
+const UndoHistory::Step UndoHistory::kOpenMelt{kOpenMeltName};
+
+UndoHistory::Step UndoHistory::startStep() { return MeltingMoveTool::registration().step; }
+
+std::optional<UndoHistory::Step> UndoHistory::stepNamed(const QString &word)
+{
+    for (const Step &step : {kGesture, kFlow, kRestore, kNewPicture, kOpenMelt}) {
+        if (step.word() == word) {
+            return step;
+        }
+    }
+    return MeltingToolRegistry::stepNamed(word);
+}
 
 void UndoHistory::reset(const std::shared_ptr<Goopix> &engine)
 {
@@ -11,7 +41,7 @@ void UndoHistory::reset(const std::shared_ptr<Goopix> &engine)
     mPosition = 0;
     ++mRevision;
     if (engine) {
-        mStates.push_back(State{Step::Drag, engine, engine->gridSnapshot(), engine->freedom()});
+        mStates.push_back(State{startStep(), engine, engine->gridSnapshot(), engine->freedom()});
     }
 }
 

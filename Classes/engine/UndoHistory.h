@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Classes/engine/UndoStep.h"
 #include "Classes/engine/Vertex.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <deque>
@@ -18,10 +20,23 @@ class Goopix;
 // go first, and the current one always stays.
 class UndoHistory {
 public:
-    enum class Step { Drag, Bulge, Swirl, Brush, Gesture, Flow, Restore, NewPicture, OpenMelt, Protect };
+    // What led to a state: a tool's step (each tool names its own), or one of these.
+    using Step = UndoStep;
+    // A gesture that used more than one tool.
+    static const Step kGesture;
+    // A stretch of the picture flowing with the tilt.
+    static const Step kFlow;
+    // The restore glide back to the picture at rest.
+    static const Step kRestore;
+    static const Step kNewPicture;
+    static const Step kOpenMelt;
+    // The oldest state's: the file has always named it as a drag.
+    static Step startStep();
+    // The step of this word, a tool's or one of the above (the undo history file's names).
+    static std::optional<Step> stepNamed(const QString &word);
 
     struct State {
-        Step step = Step::Drag; // what led here; meaningless for the oldest state
+        Step step; // what led here; meaningless for the oldest state
         std::shared_ptr<Goopix> engine;
         std::vector<Vertex> grid;
         std::vector<float> freedom; // the protect mask; empty while every vertex is free

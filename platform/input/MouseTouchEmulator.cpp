@@ -93,7 +93,7 @@ TouchSet MouseTouchEmulator::fingersFor(QPointF pointer) const
         t.previousX = t.x;
         t.previousY = t.y;
         if (mMode == Mode::ThreeDrag) {
-            t.gain = kTurnGain;
+            t.gain = dragGain(3);
         }
         set.push_back(t);
     };

@@ -53,16 +53,14 @@ public:
     static constexpr double kWheelZoom = 1.3;
     static constexpr double kWheelTurn = 0.17;  // radians per wheel notch
     static constexpr int kWheelIdleMs = 300;    // the wheel's fingers lift after this pause
-    // The engine's drag moves the picture at its centre by 0.35 of the finger's step, and its
-    // swirl turns it by 0.7 of the fingers' turn. The mouse's fingers ask the tools for the rest
-    // (Touch::gain), so that what the pointer drags stays under it and a sideways drag of 100
-    // points turns the picture under the press point by a quarter turn.
-    static constexpr float kDragGain = 1.0f / 0.35f;
-    static constexpr float kTurnGain = 1.0f / 0.7f;
-
-    // The tools asked how far they reach; without them nothing reaches and the wheel's fingers
-    // stay where they landed.
+    // The tools asked how far they reach and what gain a drag's fingers carry; without them
+    // nothing reaches, the wheel's fingers stay where they landed and no finger has a gain.
     void setToolReach(const ToolReach *reach) { mToolReach = reach; }
+    // The gain (Touch::gain) of a drag of `fingers`, as the tools ask for it: the engine's drag
+    // moves the picture at its centre by a share of the finger's step and its swirl turns it
+    // by a share of the fingers' turn, so that what the pointer drags stays under it and a
+    // sideways drag of 100 points turns the picture under the press point by a quarter turn.
+    float dragGain(int fingers) const { return mToolReach ? mToolReach->dragGain(fingers) : 1.0f; }
     // How far the engine's tool reaches around the pointer for what the mouse would do now,
     // in points, or 0 when nothing would touch the picture.
     float reach(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) const;

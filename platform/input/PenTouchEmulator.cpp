@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/input/PenTouchEmulator.h"
 
-#include "platform/input/MouseTouchEmulator.h"
-
 #include <algorithm>
 
 TouchSet PenTouchEmulator::fingerAt(QPointF position) const
@@ -14,7 +12,7 @@ TouchSet PenTouchEmulator::fingerAt(QPointF position) const
     t.previousX = t.x;
     t.previousY = t.y;
     // The pen drags as the mouse does: what it drags stays under its tip.
-    t.gain = MouseTouchEmulator::kDragGain;
+    t.gain = mToolReach ? mToolReach->dragGain(1) : 1.0f;
     return {t};
 }
 

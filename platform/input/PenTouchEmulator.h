@@ -19,6 +19,8 @@ public:
     bool move(QPointF position, double pressure);
     bool release(QPointF position);
     bool isDown() const { return mDown; }
+    // Whom the finger asks for the drag's gain; without it the finger has none.
+    void setToolReach(const ToolReach *reach) { mToolReach = reach; }
     bool isEraser() const { return mEraser; }
     // Where the finger is now.
     QPointF finger() const { return mPen + mDrift; }
@@ -29,6 +31,7 @@ private:
     TouchSet fingerAt(QPointF position) const;
 
     Sink mSink;
+    const ToolReach *mToolReach = nullptr;
     bool mDown = false;
     bool mEraser = false;
     QPointF mPen;

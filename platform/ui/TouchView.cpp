@@ -73,6 +73,7 @@ TouchView::ReachRing TouchView::reachRing() const
 void TouchView::setToolReach(const ToolReach *reach)
 {
     mEmulator->setToolReach(reach);
+    mPen->setToolReach(reach);
     update();
 }
 
@@ -495,7 +496,7 @@ void TouchView::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    deliver(Phase::Began, {land(kMouseFinger, mapped.position(), MouseTouchEmulator::kDragGain)});
+    deliver(Phase::Began, {land(kMouseFinger, mapped.position(), mEmulator->dragGain(1))});
 }
 
 void TouchView::mouseMoveEvent(QMouseEvent *event)

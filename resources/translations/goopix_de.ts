@@ -1094,56 +1094,6 @@
     </message>
     <message>
         <location filename="../../Classes/app/GoopixViewControllerHistory.cpp" line="+15"/>
-        <source>Drag</source>
-        <translation>Ziehen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Bulge or Pinch</source>
-        <translation>Aufblähen oder Zusammendrücken</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Swirl</source>
-        <translation>Verwirbeln</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Brush Stroke</source>
-        <translation>Pinselstrich</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Gesture</source>
-        <translation>Geste</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Flow</source>
-        <translation>Fließen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Restore</source>
-        <translation>Wiederherstellen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>New Picture</source>
-        <translation>Neues Bild</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Open Melt</source>
-        <translation>Schmelze öffnen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Protect</source>
-        <translation>Schützen</translation>
-    </message>
-    <message>
-        <location line="+8"/>
         <source>&amp;Undo %1</source>
         <translation>&amp;Rückgängig: %1</translation>
     </message>
@@ -2091,6 +2041,59 @@
         <location line="+18"/>
         <source>nothing was written</source>
         <translation>es wurde nichts geschrieben</translation>
+    </message>
+</context>
+<context>
+    <name>UndoStep</name>
+    <message>
+        <location filename="../../Classes/engine/tools/MeltingMoveTool.cpp" line="+7"/>
+        <source>Drag</source>
+        <translation>Ziehen</translation>
+    </message>
+    <message>
+        <location filename="../../Classes/engine/tools/MeltingProtectTool.cpp" line="+7"/>
+        <source>Protect</source>
+        <translation>Schützen</translation>
+    </message>
+    <message>
+        <location filename="../../Classes/engine/tools/MeltingSwirlTool.cpp" line="+11"/>
+        <source>Swirl</source>
+        <translation>Verwirbeln</translation>
+    </message>
+    <message>
+        <location filename="../../Classes/engine/tools/MeltingUndoTool.cpp" line="+7"/>
+        <source>Brush Stroke</source>
+        <translation>Pinselstrich</translation>
+    </message>
+    <message>
+        <location filename="../../Classes/engine/tools/MeltingZoomTool.cpp" line="+11"/>
+        <source>Bulge or Pinch</source>
+        <translation>Aufblähen oder Zusammendrücken</translation>
+    </message>
+    <message>
+        <location filename="../../Classes/engine/UndoHistory.cpp" line="+12"/>
+        <source>Gesture</source>
+        <translation>Geste</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Flow</source>
+        <translation>Fließen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>New Picture</source>
+        <translation>Neues Bild</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Open Melt</source>
+        <translation>Schmelze öffnen</translation>
     </message>
 </context>
 <context>

@@ -8,7 +8,11 @@
 class MeltingMoveTool final : public MeltingTool {
 public:
     using MeltingTool::MeltingTool;
-    std::optional<UndoHistory::Step> undoStep() const override { return UndoHistory::Step::Drag; }
+    // How much of the finger's step the picture at the centre follows.
+    static constexpr float kShare = 0.35f;
+
+    static const MeltingToolKind &registration();
+    const MeltingToolKind *kind() const override { return &registration(); }
 
 protected:
     void beginStep(const Vertex &first, const Vertex &second, const Vertex &third) override;

@@ -3,6 +3,32 @@
 
 #include "Classes/engine/Vertex.h"
 
+namespace {
+constexpr UndoStep::Name kStepName{"Protect", QT_TRANSLATE_NOOP("UndoStep", "Protect")};
+}
+
+const MeltingToolKind &MeltingProtectTool::registration()
+{
+    // Painting or freeing the mask, while the protect brush is on: a brush as the undo brush is.
+    static const MeltingToolKind kind{
+        "protect brush",
+        UndoStep(kStepName),
+        1.0f,
+        [](const MeltingToolKind::Choice &choice) {
+            return choice.brushes && choice.protect != ToolSettings::Protect::Off && choice.fingers >= 1 &&
+                   choice.fingers <= 3;
+        },
+        [](float) { return kBrushReach; },
+        &MeltingTool::brushAim,
+        [](Vertex **selection, std::int32_t size, Goopix *engine, const MeltingToolKind::Choice &choice,
+           const MeltingToolKind::Aim &) -> std::shared_ptr<MeltingTool> {
+            return std::make_shared<MeltingProtectTool>(selection, size, engine,
+                                                        choice.protect == ToolSettings::Protect::Free);
+        },
+    };
+    return kind;
+}
+
 MeltingProtectTool::MeltingProtectTool(Vertex **vertexArray, std::int32_t size, Goopix *melter, bool freeing)
     : MeltingTool(vertexArray, size, melter), mFreeing(freeing)
 {

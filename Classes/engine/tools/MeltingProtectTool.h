@@ -10,7 +10,8 @@ class MeltingProtectTool final : public MeltingTool {
 public:
     MeltingProtectTool(Vertex **vertexArray, std::int32_t size, Goopix *melter, bool freeing);
     void touchesMovedTo(Vertex &first, Vertex &second, Vertex &third) override;
-    std::optional<UndoHistory::Step> undoStep() const override { return UndoHistory::Step::Protect; }
+    static const MeltingToolKind &registration();
+    const MeltingToolKind *kind() const override { return &registration(); }
     bool freeing() const { return mFreeing; }
 
 private:

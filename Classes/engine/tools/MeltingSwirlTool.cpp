@@ -6,6 +6,49 @@
 
 #include <cmath>
 
+namespace {
+
+constexpr UndoStep::Name kStepName{"Swirl", QT_TRANSLATE_NOOP("UndoStep", "Swirl")};
+
+float fingerDistance(const Vertex &a, const Vertex &b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+} // namespace
+
+const MeltingToolKind &MeltingSwirlTool::registration()
+{
+    // Three fingers, centred on their mean, reaching past the farthest of them.
+    static const MeltingToolKind kind{
+        "swirl",
+        UndoStep(kStepName),
+        1.0f / static_cast<float>(kShare),
+        [](const MeltingToolKind::Choice &choice) { return choice.fingers == 3; },
+        &MeltingSwirlTool::reachFor,
+        [](const Vertex &first, const Vertex &second, const Vertex &third) {
+            const float share = 0.33333334f;
+            const Vertex center{((first.x + second.x) + third.x) * share, ((first.y + second.y) + third.y) * share,
+                                0.0f, 0.0f};
+            const float r1 = fingerDistance(first, center);
+            const float r2 = fingerDistance(second, center);
+            const float r3 = fingerDistance(third, center);
+            float farthest = r1 < r2 ? r2 : r1;
+            if (r3 > farthest) {
+                farthest = r3;
+            }
+            return MeltingToolKind::Aim{center, reachFor(farthest)};
+        },
+        [](Vertex **selection, std::int32_t size, Goopix *engine, const MeltingToolKind::Choice &,
+           const MeltingToolKind::Aim &) -> std::shared_ptr<MeltingTool> {
+            return std::make_shared<MeltingSwirlTool>(selection, size, engine);
+        },
+    };
+    return kind;
+}
+
 float MeltingSwirlTool::angleForPoint(const Vertex &point) const
 {
     const float ax = point.x - centerX;
@@ -44,7 +87,7 @@ void MeltingSwirlTool::beginStep(const Vertex &first, const Vertex &second, cons
     const float theta3 = angleForPoint(third);
     float base = (theta1 + theta2) + theta3;
     base = f32(static_cast<double>(base) * 0.33333);
-    base = f32(static_cast<double>(base) * 0.7);
+    base = f32(static_cast<double>(base) * kShare);
     mBase = base * strength(); // times 1 the design's to the bit
 }
 

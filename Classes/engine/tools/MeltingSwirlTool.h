@@ -8,7 +8,11 @@
 class MeltingSwirlTool final : public MeltingTool {
 public:
     using MeltingTool::MeltingTool;
-    std::optional<UndoHistory::Step> undoStep() const override { return UndoHistory::Step::Swirl; }
+    // How much of the fingers' mean turn the picture at the centre turns by.
+    static constexpr double kShare = 0.7;
+
+    static const MeltingToolKind &registration();
+    const MeltingToolKind *kind() const override { return &registration(); }
     // How far the tool reaches, at the design's brush: 20 points beyond the finger farthest
     // from the fingers' centre.
     static float reachFor(float farthest) { return farthest + 20.0f; }

@@ -148,6 +148,11 @@ void MeltingTool::touchesBegan(const TouchSet &, const TouchEvent *) {}
 
 void MeltingTool::touchesEnded(const TouchSet &, const TouchEvent *) {}
 
+MeltingToolKind::Aim MeltingTool::brushAim(const Vertex &first, const Vertex &, const Vertex &)
+{
+    return MeltingToolKind::Aim{first, kBrushReach};
+}
+
 void MeltingTool::setCenter(const Vertex &center)
 {
     centerX = center.x;

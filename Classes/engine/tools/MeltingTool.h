@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Classes/engine/UndoStep.h"
 #include "Classes/engine/tools/MeltingToolContext.h"
-#include "Classes/engine/UndoHistory.h"
+#include "Classes/engine/tools/MeltingToolKind.h"
 #include "Classes/engine/tools/MeltingToolProtocol.h"
 #include "platform/foundation/Touch.h"
 
@@ -33,9 +34,15 @@ public:
     MeltingTool &operator=(const MeltingTool &) = delete;
 
     void touchesMovedTo(Vertex &first, Vertex &second, Vertex &third) override;
-    // The undo step a gesture of this tool alone is named after; none for a tool that moves
-    // nothing.
-    virtual std::optional<UndoHistory::Step> undoStep() const { return std::nullopt; }
+    // The registered tool this is (MeltingToolRegistry); none for the base, which moves nothing.
+    virtual const MeltingToolKind *kind() const { return nullptr; }
+    // The undo step a gesture of this tool alone is named after.
+    std::optional<UndoStep> undoStep() const
+    {
+        return kind() ? std::optional<UndoStep>(kind()->step) : std::nullopt;
+    }
+    // A brush's aim: at the first finger, kBrushReach around it.
+    static MeltingToolKind::Aim brushAim(const Vertex &first, const Vertex &second, const Vertex &third);
 
     // The engine never sends these; the tools ignore them.
     virtual void touchesBegan(const TouchSet &touches, const TouchEvent *event);

@@ -8,7 +8,8 @@
 class MeltingUndoTool final : public MeltingTool {
 public:
     using MeltingTool::MeltingTool;
-    std::optional<UndoHistory::Step> undoStep() const override { return UndoHistory::Step::Brush; }
+    static const MeltingToolKind &registration();
+    const MeltingToolKind *kind() const override { return &registration(); }
 
 protected:
     void beginStep(const Vertex &first, const Vertex &second, const Vertex &third) override;

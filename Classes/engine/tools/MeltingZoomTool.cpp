@@ -6,6 +6,45 @@
 
 #include <cmath>
 
+namespace {
+
+constexpr UndoStep::Name kStepName{"Bulge", QT_TRANSLATE_NOOP("UndoStep", "Bulge or Pinch")};
+
+float fingerDistance(const Vertex &a, const Vertex &b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+} // namespace
+
+const MeltingToolKind &MeltingZoomTool::registration()
+{
+    // Two fingers, centred between them; it measures their spread itself, so a pointer's pair
+    // needs no gain.
+    static const MeltingToolKind kind{
+        "bulge",
+        UndoStep(kStepName),
+        1.0f,
+        [](const MeltingToolKind::Choice &choice) { return choice.fingers == 2; },
+        &MeltingZoomTool::reachFor,
+        [](const Vertex &first, const Vertex &second, const Vertex &) {
+            const Vertex center{(first.x + second.x) * 0.5f, (first.y + second.y) * 0.5f, 0.0f, 0.0f};
+            return MeltingToolKind::Aim{center, reachFor(fingerDistance(first, second))};
+        },
+        [](Vertex **selection, std::int32_t size, Goopix *engine, const MeltingToolKind::Choice &,
+           const MeltingToolKind::Aim &aim) -> std::shared_ptr<MeltingTool> {
+            auto zoom = std::make_shared<MeltingZoomTool>(selection, size, engine);
+            // The spread is measured against the fingers' own reach; the brush's size scales
+            // only how far around them the picture bulges.
+            zoom->setSpreadReach(aim.reach);
+            return zoom;
+        },
+    };
+    return kind;
+}
+
 MeltingZoomTool::MeltingZoomTool(Vertex **vertexArray, std::int32_t size, Goopix *melter)
     : MeltingTool(vertexArray, size, melter), lastZoom(1.0f)
 {

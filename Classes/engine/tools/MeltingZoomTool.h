@@ -9,7 +9,8 @@
 class MeltingZoomTool final : public MeltingTool {
 public:
     MeltingZoomTool(Vertex **vertexArray, std::int32_t size, Goopix *melter);
-    std::optional<UndoHistory::Step> undoStep() const override { return UndoHistory::Step::Bulge; }
+    static const MeltingToolKind &registration();
+    const MeltingToolKind *kind() const override { return &registration(); }
 
     // How far the tool reaches for fingers `distance` points apart, at the design's brush:
     // 20 points beyond half their distance.

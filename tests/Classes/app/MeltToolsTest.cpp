@@ -5,6 +5,7 @@
 #include "Classes/app/AnimationExporter.h"
 #include "Classes/app/KeyboardReach.h"
 #include "Classes/app/MeltToolsController.h"
+#include "Classes/engine/tools/MeltingToolReach.h"
 #include "Classes/engine/tools/ToolSettings.h"
 #include "platform/input/MouseTouchEmulator.h"
 #include "platform/ui/StatusBar.h"
@@ -140,8 +141,13 @@ TEST_F(MeltToolsTest, TheMouseDragFollowsThePointer)
         EXPECT_EQ(spot.y, y0);
     }
 
-    // The Ctrl-drag turns what lies under the press point by a quarter turn per 100 points.
-    EXPECT_DOUBLE_EQ(MouseTouchEmulator::kTurnGain * 0.7f, 1.0f);
+    // The Ctrl-drag turns what lies under the press point by a quarter turn per 100 points. The
+    // gains are the tools' shares turned round, to the bit: recorded scripts carry them.
+    const MeltingToolReach tools;
+    EXPECT_DOUBLE_EQ(tools.dragGain(3) * 0.7f, 1.0f);
+    EXPECT_EQ(tools.dragGain(1), 1.0f / 0.35f);
+    EXPECT_EQ(tools.dragGain(3), 1.0f / 0.7f);
+    EXPECT_EQ(tools.dragGain(2), 1.0f) << "the two-finger tool measures its fingers' spread";
 }
 
 TEST_F(MeltToolsTest, ProtectKeyAndShiftChooseThePaintingAndEachStrokeIsOneStep)

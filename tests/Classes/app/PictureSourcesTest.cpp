@@ -351,7 +351,7 @@ TEST_F(PictureSourcesTest, EveryWayAPictureArrivesRestsTheModesAndIsOneStepOfThe
     };
     const Way ways[] = {
         {"picked from the library", [&] { libraryItem->trigger(); picker()->pickFile(picture); return !picker(); },
-         UndoHistory::Step::NewPicture},
+         UndoHistory::kNewPicture},
         {"picked with its crop",
          [&] {
              const std::optional<Image> image = ImageLoader::load(picture);
@@ -361,12 +361,12 @@ TEST_F(PictureSourcesTest, EveryWayAPictureArrivesRestsTheModesAndIsOneStepOfThe
              controller->imagePickerControllerDidFinishPickingImage(nullptr, Image(image->pixels().copy(0, 0, 60, 60)), crop);
              return true;
          },
-         UndoHistory::Step::NewPicture},
+         UndoHistory::kNewPicture},
         {"a file (Open, Recent, a drop, a paste, the command line)", [&] { return sources.openPicture(picture); },
-         UndoHistory::Step::NewPicture},
+         UndoHistory::kNewPicture},
         {"a picture handed over whole", [&] { sources.openImage(Image(TestPictures::quadrants(50, 70))); return true; },
-         UndoHistory::Step::NewPicture},
-        {"a melt file", [&] { return controller->openMeltFile(melt); }, UndoHistory::Step::OpenMelt},
+         UndoHistory::kNewPicture},
+        {"a melt file", [&] { return controller->openMeltFile(melt); }, UndoHistory::kOpenMelt},
     };
     for (const Way &way : ways) {
         // Wave mode flows, the wobble runs and a restore glides when the picture comes.

@@ -6,6 +6,7 @@
 #include "../document/FakeDocumentView.h"
 #include "Classes/document/MeltDocument.h"
 #include "Classes/engine/Goopix.h"
+#include "Classes/engine/tools/MeltingMoveTool.h"
 #include "TestPictures.h"
 #include "VirtualTimeFixture.h"
 
@@ -188,15 +189,15 @@ TEST_F(ScreenModesTest, AWobbleStartedAgainWithinATickRunsOneTimer)
 TEST_F(ScreenModesTest, AFinishedGlideIsOneRestoreStepAndAnAbandonedOneNone)
 {
     drag();
-    ASSERT_EQ(document->undoStep(), UndoHistory::Step::Drag);
+    ASSERT_EQ(document->undoStep(), MeltingMoveTool::registration().step);
     modes->startRestore();
     modes->startRestore(); // a second confirmation changes nothing
     ticks(17);
     EXPECT_TRUE(modes->restoreRunning());
-    EXPECT_NE(document->undoStep(), UndoHistory::Step::Restore);
+    EXPECT_NE(document->undoStep(), UndoHistory::kRestore);
     ticks(1);
     EXPECT_FALSE(modes->restoreRunning());
-    EXPECT_EQ(document->undoStep(), UndoHistory::Step::Restore);
+    EXPECT_EQ(document->undoStep(), UndoHistory::kRestore);
     EXPECT_FALSE(engine().animationMode());
     EXPECT_EQ(engine().animationValue(), 1.0f);
 
@@ -225,5 +226,5 @@ TEST_F(ScreenModesTest, WaveModeIsOneFlowStepFromOnToOff)
     ticks(10);
     modes->setWaveMode(false);
     EXPECT_FALSE(document->flowActive());
-    EXPECT_EQ(document->undoStep(), UndoHistory::Step::Flow);
+    EXPECT_EQ(document->undoStep(), UndoHistory::kFlow);
 }

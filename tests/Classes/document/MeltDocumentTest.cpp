@@ -4,6 +4,7 @@
 #include "Classes/document/MeltDocument.h"
 #include "Classes/engine/Goopix.h"
 #include "Classes/engine/InterfaceOrientation.h"
+#include "Classes/engine/tools/MeltingMoveTool.h"
 #include "FakeDocumentView.h"
 #include "TestPictures.h"
 #include "VirtualTimeFixture.h"
@@ -156,7 +157,7 @@ TEST_F(MeltDocumentTest, AGestureIsNamedAfterTheToolThatMadeIt)
     document->engine()->touchesEnded({moved}, &event);
     document->gestureEnded();
     ASSERT_TRUE(document->undoStep().has_value());
-    EXPECT_EQ(*document->undoStep(), UndoHistory::Step::Drag);
+    EXPECT_EQ(*document->undoStep(), MeltingMoveTool::registration().step);
 }
 
 } // namespace

@@ -4,10 +4,19 @@
 #include "Classes/document/MeltDocument.h"
 #include "Classes/document/UndoHistoryFile.h"
 #include "Classes/engine/Goopix.h"
+#include "Classes/engine/tools/MeltingMoveTool.h"
+#include "Classes/engine/tools/MeltingProtectTool.h"
+#include "Classes/engine/tools/MeltingSwirlTool.h"
+#include "Classes/engine/tools/MeltingUndoTool.h"
+#include "Classes/engine/tools/MeltingZoomTool.h"
+#include "platform/foundation/BinaryPropertyListWriter.h"
+#include "platform/foundation/PropertyListReader.h"
 #include "FakeDocumentView.h"
+#include "SourceTree.h"
 #include "TestPictures.h"
 #include "VirtualTimeFixture.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,7 +43,7 @@ protected:
     }
 
     // A step that moves one vertex by an amount no float rounding would reach again.
-    std::vector<Vertex> step(int k, UndoHistory::Step kind = UndoHistory::Step::Drag)
+    std::vector<Vertex> step(int k, UndoHistory::Step kind = MeltingMoveTool::registration().step)
     {
         std::vector<Vertex> grid = document->engine()->gridSnapshot();
         Vertex &v = grid[size_t(document->engine()->columns() * 3 + 3 + k)];
@@ -61,12 +70,12 @@ TEST_F(UndoHistoryFileTest, KeepsThePictureOnScreensStatesBitForBitWithTheirStep
     step(0);
     document->newPicture(Image(TestPictures::quadrants(60, 90)));
     std::vector<std::vector<Vertex>> grids{document->engine()->gridSnapshot()};
-    grids.push_back(step(1, UndoHistory::Step::Swirl));
-    grids.push_back(step(2, UndoHistory::Step::Bulge));
+    grids.push_back(step(1, MeltingSwirlTool::registration().step));
+    grids.push_back(step(2, MeltingZoomTool::registration().step));
     std::vector<float> mask(size_t(document->engine()->columns() * document->engine()->rows()), 1.0f);
     mask[7] = 0.25f;
     ASSERT_TRUE(document->engine()->setFreedom(mask));
-    document->recordStep(UndoHistory::Step::Protect);
+    document->recordStep(MeltingProtectTool::registration().step);
     grids.push_back(document->engine()->gridSnapshot());
     ASSERT_TRUE(document->undo());
     ASSERT_TRUE(document->undo());
@@ -78,8 +87,8 @@ TEST_F(UndoHistoryFileTest, KeepsThePictureOnScreensStatesBitForBitWithTheirStep
     EXPECT_EQ(decoded->position, 1u);
     EXPECT_EQ(decoded->textureDigest, QByteArray(32, '\x5a'));
     EXPECT_EQ(decoded->columns, document->engine()->columns());
-    const UndoHistory::Step steps[] = {UndoHistory::Step::NewPicture, UndoHistory::Step::Swirl,
-                                       UndoHistory::Step::Bulge, UndoHistory::Step::Protect};
+    const UndoHistory::Step steps[] = {UndoHistory::kNewPicture, MeltingSwirlTool::registration().step,
+                                       MeltingZoomTool::registration().step, MeltingProtectTool::registration().step};
     for (size_t k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(decoded->states[k].step, steps[k]);
@@ -99,7 +108,7 @@ TEST_F(UndoHistoryFileTest, OverTheBudgetTheNewestStepsStay)
     }
     ASSERT_TRUE(document->undo());
     ASSERT_TRUE(document->undo()); // at state 8 of 0..10
-    const qsizetype one = UndoHistoryFile::bytesOf(UndoHistoryFile::State{UndoHistory::Step::Drag, grids[0], {}});
+    const qsizetype one = UndoHistoryFile::bytesOf(UndoHistoryFile::State{MeltingMoveTool::registration().step, grids[0], {}});
 
     struct Case {
         qsizetype states;
@@ -190,6 +199,53 @@ TEST_F(UndoHistoryFileTest, AFileThatDoesNotFitIsRefusedWhole)
         EXPECT_FALSE(UndoHistoryFile::decode(list, &error));
         EXPECT_FALSE(error.isEmpty());
     }
+}
+
+// A file as the build before the tools named their own steps wrote it (the enum of steps was
+// the file's list of words): a 3 x 3 grid, one state for each of the ten steps in that list's
+// order, vertex k of state s at (8 (k / 3) + s / 8 (+ 0.3 at the centre), 8 (k mod 3) - s / 16),
+// the protect step with a mask of 1 but 0.25 at the centre, the current state the seventh. It
+// reads to the same steps and grids, and is written back to the same bytes.
+TEST_F(UndoHistoryFileTest, AFileWrittenWhenTheStepsWereAListStillReadsAndIsWrittenTheSame)
+{
+    QFile file(sourceDirectory() + QStringLiteral("/tests/Classes/document/data/undo_history_v1.dat"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const auto list = PropertyListReader::read(bytes, PropertyListLimits());
+    ASSERT_TRUE(list);
+    QString error;
+    const auto contents = UndoHistoryFile::decode(*list, &error);
+    ASSERT_TRUE(contents) << error.toStdString();
+    EXPECT_EQ(contents->textureDigest, QByteArray(32, '\x5a'));
+    EXPECT_EQ(contents->columns, 3);
+    EXPECT_EQ(contents->rows, 3);
+    EXPECT_EQ(contents->position, 6u);
+    const UndoStep steps[] = {MeltingMoveTool::registration().step,  MeltingZoomTool::registration().step,
+                              MeltingSwirlTool::registration().step, MeltingUndoTool::registration().step,
+                              UndoHistory::kGesture,                 UndoHistory::kFlow,
+                              UndoHistory::kRestore,                 UndoHistory::kNewPicture,
+                              UndoHistory::kOpenMelt,                MeltingProtectTool::registration().step};
+    ASSERT_EQ(contents->states.size(), std::size(steps));
+    for (size_t s = 0; s < std::size(steps); ++s) {
+        SCOPED_TRACE(s);
+        const UndoHistoryFile::State &state = contents->states[s];
+        EXPECT_EQ(state.step, steps[s]);
+        ASSERT_EQ(state.grid.size(), 9u);
+        for (int k = 0; k < 9; ++k) {
+            const float ox = float(k / 3) * 8.0f, oy = float(k % 3) * 8.0f;
+            const Vertex expected{ox + 0.125f * float(s) + (k == 4 ? 0.3f : 0.0f), oy - 0.0625f * float(s), ox, oy};
+            EXPECT_TRUE(sameBits({state.grid[size_t(k)]}, {expected})) << "vertex " << k;
+        }
+        std::vector<float> mask;
+        if (s == 9) {
+            mask.assign(9, 1.0f);
+            mask[4] = 0.25f;
+        }
+        EXPECT_EQ(state.freedom, mask);
+    }
+    const auto written = BinaryPropertyListWriter::write(UndoHistoryFile::encode(*contents));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, bytes);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/foundation/BinaryPropertyListWriter.h"
 #include "platform/foundation/PropertyListReader.h"
 #include "Classes/engine/Vertex.h"
+#include "Classes/engine/tools/MeltingProtectTool.h"
 #include "platform/foundation/PropertyList.h"
 
 #include "ToolSettingsFixture.h"
@@ -193,15 +194,15 @@ TEST_F(ProtectTest, EachStrokeIsOneStepOfTheHistory)
     UndoHistory history;
     history.reset(engine);
     protectAround(160.0f, 230.0f); // two strokes
-    EXPECT_TRUE(history.record(UndoHistory::Step::Protect, engine)) << "the grid is as it was, the mask is not";
+    EXPECT_TRUE(history.record(MeltingProtectTool::registration().step, engine)) << "the grid is as it was, the mask is not";
     EXPECT_EQ(history.undoCount(), 1);
     const std::vector<float> painted = engine->freedom();
     ToolSettings::shared().protect = ToolSettings::Protect::Paint;
     drag(100.0f, 100.0f, 10.0f, 0.0f, 3);
     ToolSettings::shared().protect = ToolSettings::Protect::Off;
-    EXPECT_TRUE(history.record(UndoHistory::Step::Protect, engine));
+    EXPECT_TRUE(history.record(MeltingProtectTool::registration().step, engine));
     EXPECT_EQ(history.undoCount(), 2);
-    EXPECT_FALSE(history.record(UndoHistory::Step::Protect, engine)) << "nothing new";
+    EXPECT_FALSE(history.record(MeltingProtectTool::registration().step, engine)) << "nothing new";
 
     const UndoHistory::State *state = history.undo();
     ASSERT_TRUE(state);

@@ -2,6 +2,10 @@
 #include "Classes/engine/UndoHistory.h"
 
 #include "Classes/engine/Goopix.h"
+#include "Classes/engine/tools/MeltingMoveTool.h"
+#include "Classes/engine/tools/MeltingSwirlTool.h"
+#include "Classes/engine/tools/MeltingUndoTool.h"
+#include "Classes/engine/tools/MeltingZoomTool.h"
 #include "FakeEngineView.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/foundation/RunLoop.h"
@@ -103,12 +107,12 @@ struct StepCase {
 TEST_F(UndoHistoryTest, EachKindOfStepUndoesAndRedoesToTheExactBits)
 {
     const StepCase cases[] = {
-        {"drag", UndoHistory::Step::Drag, [](UndoHistoryTest &t, Goopix &e) { t.drag(e, 160, 230, 30, 20); }},
-        {"bulge", UndoHistory::Step::Bulge, [](UndoHistoryTest &t, Goopix &e) { t.spread(e); }},
-        {"swirl", UndoHistory::Step::Swirl, [](UndoHistoryTest &t, Goopix &e) { t.swirl(e); }},
-        {"brush", UndoHistory::Step::Brush, [](UndoHistoryTest &t, Goopix &e) { t.brush(e); }},
-        {"flow", UndoHistory::Step::Flow, [](UndoHistoryTest &t, Goopix &e) { t.flow(e); }},
-        {"restore", UndoHistory::Step::Restore, [](UndoHistoryTest &, Goopix &e) { e.undoImage(); }},
+        {"drag", MeltingMoveTool::registration().step, [](UndoHistoryTest &t, Goopix &e) { t.drag(e, 160, 230, 30, 20); }},
+        {"bulge", MeltingZoomTool::registration().step, [](UndoHistoryTest &t, Goopix &e) { t.spread(e); }},
+        {"swirl", MeltingSwirlTool::registration().step, [](UndoHistoryTest &t, Goopix &e) { t.swirl(e); }},
+        {"brush", MeltingUndoTool::registration().step, [](UndoHistoryTest &t, Goopix &e) { t.brush(e); }},
+        {"flow", UndoHistory::kFlow, [](UndoHistoryTest &t, Goopix &e) { t.flow(e); }},
+        {"restore", UndoHistory::kRestore, [](UndoHistoryTest &, Goopix &e) { e.undoImage(); }},
     };
     for (const StepCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +120,7 @@ TEST_F(UndoHistoryTest, EachKindOfStepUndoesAndRedoesToTheExactBits)
         UndoHistory history;
         history.reset(engine);
         drag(*engine, 100, 300, -25, 35);
-        ASSERT_TRUE(history.record(UndoHistory::Step::Drag, engine));
+        ASSERT_TRUE(history.record(MeltingMoveTool::registration().step, engine));
         const std::vector<Vertex> before = engine->gridSnapshot();
         c.act(*this, *engine);
         const std::vector<Vertex> after = engine->gridSnapshot();
@@ -131,7 +135,7 @@ TEST_F(UndoHistoryTest, EachKindOfStepUndoesAndRedoesToTheExactBits)
             ASSERT_TRUE(engine->restoreGrid(back->grid));
             EXPECT_TRUE(sameBits(engine->gridSnapshot(), before));
             EXPECT_EQ(history.redoStep(), c.step);
-            EXPECT_EQ(history.undoStep(), UndoHistory::Step::Drag);
+            EXPECT_EQ(history.undoStep(), MeltingMoveTool::registration().step);
 
             const UndoHistory::State *forward = history.redo();
             ASSERT_TRUE(forward);
@@ -146,13 +150,13 @@ TEST_F(UndoHistoryTest, ANewPictureStepGivesThePreviousEngineBackWithItsGrid)
     UndoHistory history;
     history.reset(engine);
     drag(*engine, 160, 230, 30, 20);
-    ASSERT_TRUE(history.record(UndoHistory::Step::Drag, engine));
+    ASSERT_TRUE(history.record(MeltingMoveTool::registration().step, engine));
     const std::vector<Vertex> melted = engine->gridSnapshot();
 
     const std::shared_ptr<Goopix> first = engine;
     engine = newEngine();
-    ASSERT_TRUE(history.record(UndoHistory::Step::NewPicture, engine));
-    EXPECT_EQ(history.undoStep(), UndoHistory::Step::NewPicture);
+    ASSERT_TRUE(history.record(UndoHistory::kNewPicture, engine));
+    EXPECT_EQ(history.undoStep(), UndoHistory::kNewPicture);
 
     const UndoHistory::State *back = history.undo();
     ASSERT_TRUE(back);
@@ -168,25 +172,25 @@ TEST_F(UndoHistoryTest, NothingChangedIsNoStepAndANewStepDropsTheRedoBranch)
 {
     UndoHistory history;
     history.reset(engine);
-    EXPECT_FALSE(history.record(UndoHistory::Step::Drag, engine)) << "no change";
+    EXPECT_FALSE(history.record(MeltingMoveTool::registration().step, engine)) << "no change";
     EXPECT_EQ(history.undoCount(), 0);
     EXPECT_FALSE(history.undo());
     EXPECT_FALSE(history.redo());
 
     drag(*engine, 160, 230, 30, 20);
-    ASSERT_TRUE(history.record(UndoHistory::Step::Drag, engine));
+    ASSERT_TRUE(history.record(MeltingMoveTool::registration().step, engine));
     swirl(*engine);
-    ASSERT_TRUE(history.record(UndoHistory::Step::Swirl, engine));
+    ASSERT_TRUE(history.record(MeltingSwirlTool::registration().step, engine));
     ASSERT_TRUE(history.undo());
     ASSERT_TRUE(history.undo());
     engine->restoreGrid(history.current()->grid);
     EXPECT_EQ(history.redoCount(), 2);
 
     spread(*engine);
-    ASSERT_TRUE(history.record(UndoHistory::Step::Bulge, engine));
+    ASSERT_TRUE(history.record(MeltingZoomTool::registration().step, engine));
     EXPECT_EQ(history.redoCount(), 0);
     EXPECT_EQ(history.undoCount(), 1);
-    EXPECT_EQ(history.undoStep(), UndoHistory::Step::Bulge);
+    EXPECT_EQ(history.undoStep(), MeltingZoomTool::registration().step);
 }
 
 // The budget: the default keeps far more than a hundred grids; a small one lets the oldest go,
@@ -214,12 +218,12 @@ TEST_F(UndoHistoryTest, TheBudgetDropsTheOldestStatesFirst)
         history.reset(engine);
         if (c.pictures) {
             engine = newEngine();
-            ASSERT_TRUE(history.record(UndoHistory::Step::NewPicture, engine));
+            ASSERT_TRUE(history.record(UndoHistory::kNewPicture, engine));
         }
         std::vector<Vertex> last;
         for (int k = 0; k < c.drags; ++k) {
             drag(*engine, 60.0f + float(k % 20) * 10.0f, 200.0f + float(k % 7) * 20.0f, 6, 4);
-            ASSERT_TRUE(history.record(UndoHistory::Step::Drag, engine));
+            ASSERT_TRUE(history.record(MeltingMoveTool::registration().step, engine));
         }
         EXPECT_EQ(history.undoCount(), c.expectedUndos);
         EXPECT_LE(history.bytes(), std::max(c.budget, UndoHistory::kEngineBytes + grid));

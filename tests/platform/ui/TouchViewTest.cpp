@@ -20,14 +20,15 @@ struct Recorded {
     TouchSet touches;
 };
 
-// The input layer cannot see the tools; the design's reaches stand in for them here (the app's
-// tests check the ring against the tools themselves).
+// The input layer cannot see the tools; the design's reaches and gains stand in for them here
+// (the app's tests check the ring and the drags against the tools themselves).
 class DesignReach final : public ToolReach {
 public:
     float oneFingerReach() const override { return 70.0f; }
     float twoFingerReach(float distance) const override { return 20.0f + 0.5f * distance; }
     float threeFingerReach(float farthest) const override { return farthest + 20.0f; }
     double twoFingerDistance(double scale, double landingReach) const override { return scale * 2.0 * landingReach - 20.0; }
+    float dragGain(int fingers) const override { return fingers == 1 ? 1.0f / 0.35f : fingers == 3 ? 1.0f / 0.7f : 1.0f; }
 };
 
 class RecordingView final : public TouchView {
