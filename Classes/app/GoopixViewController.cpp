@@ -2,6 +2,8 @@
 // The main screen's lifecycle: start-up, engine replacement, screen transitions, autorotation.
 #include "Classes/app/GoopixViewController.h"
 
+#include "Classes/app/ScreenActions.h"
+
 #include "Classes/app/ExportController.h"
 #include "Classes/view/EAGLView.h"
 #include "Classes/app/PictureSources.h"
@@ -37,14 +39,17 @@ GoopixViewController::GoopixViewController(QWidget *parent)
 {
     mInterfaceObserver = new InterfaceObserver(this);
     mUi->setupUi(this);
+    // The toolbar's commands come from the screen's one table of commands.
+    const ScreenActions &actions = ScreenActions::of(this);
+    actions.fillToolbar(mUi->downBar);
     glView = mUi->glView;
     animationSlider = mUi->animationSlider;
-    photoButton = mUi->photoButton;
-    rollButton = mUi->rollButton;
-    libButton = mUi->libButton;
-    undoButton = mUi->undoButton;
-    animationButton = mUi->animationButton;
-    saveButton = mUi->saveButton;
+    photoButton = actions.action("photo");
+    rollButton = actions.action("roll");
+    libButton = actions.action("library");
+    undoButton = actions.action("undo");
+    animationButton = actions.action("animation");
+    saveButton = actions.action("save");
     downBar = mUi->downBar;
     upBar = mUi->upBar;
     accelerometerButton = mUi->accelerometerButton;

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -28,6 +29,23 @@ void changeWobbleSpeed(GoopixViewController *screen, float delta)
     }
     melter->setAnimationSpeed(std::clamp(melter->animationSpeed() + delta, 0.1f, 1.0f));
 }
+
+// A toolbar's action: its object name, its text (translated as the screen's), its image, and
+// the screen's slot that a press calls.
+QAction *toolbarAction(GoopixViewController *screen, const char *name, const char *text, const char *image,
+                       void (GoopixViewController::*press)())
+{
+    auto *action = new QAction(screen);
+    action->setObjectName(QLatin1String(name));
+    action->setText(QCoreApplication::translate("GoopixViewController", text));
+    action->setProperty("resourceName", QString::fromLatin1(image));
+    QObject::connect(action, &QAction::triggered, screen, press);
+    return action;
+}
+
+// The toolbar's rows from left to right; an empty id is the gap between the sources and the
+// melt's commands.
+constexpr const char *kToolbar[] = {"photo", "roll", "library", "", "undo", "animation", "save"};
 
 // A plain letter or sign acts on the picture only; a key with Ctrl or a function key acts anywhere.
 bool isPictureKey(const QKeySequence &key)
@@ -83,13 +101,27 @@ ScreenActions::ScreenActions(GoopixViewController *screen) : QObject(screen)
     };
     // Ctrl+O and Ctrl+S are the desktop's Open and Save (of a picture or melt file); the phone's
     // sources have keys of their own.
-    mRows.push_back(toolbar("library", ui.libButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)));
-    mRows.push_back(toolbar("roll", ui.rollButton, QKeySequence(Qt::CTRL | Qt::Key_R)));
-    mRows.push_back(toolbar("photo", ui.photoButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)));
-    mRows.push_back(toolbar("undo", ui.undoButton, QKeySequence(Qt::Key_U),
-                            menuText(QT_TRANSLATE_NOOP("GoopixAppDelegate", "&Undo Brush"))));
-    mRows.push_back(toolbar("animation", ui.animationButton, QKeySequence(Qt::Key_A),
-                            menuText(QT_TRANSLATE_NOOP("GoopixAppDelegate", "&Wobble"))));
+    using Screen = GoopixViewController;
+    mRows.push_back(toolbar("library",
+                            toolbarAction(screen, "libButton", QT_TRANSLATE_NOOP("GoopixViewController", "Pho&to library"),
+                                          "library_button.png", &Screen::libraryButtonPressed),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)));
+    mRows.push_back(toolbar("roll",
+                            toolbarAction(screen, "rollButton", QT_TRANSLATE_NOOP("GoopixViewController", "Camera ro&ll"),
+                                          "roll_button.png", &Screen::rollButtonPressed),
+                            QKeySequence(Qt::CTRL | Qt::Key_R)));
+    mRows.push_back(toolbar("photo",
+                            toolbarAction(screen, "photoButton", QT_TRANSLATE_NOOP("GoopixViewController", "&Camera"),
+                                          "photo_button.png", &Screen::photoButtonPressed),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)));
+    mRows.push_back(toolbar("undo",
+                            toolbarAction(screen, "undoButton", QT_TRANSLATE_NOOP("GoopixViewController", "Undo brush"),
+                                          "undo_a.png", qOverload<>(&Screen::pushedUndo)),
+                            QKeySequence(Qt::Key_U), menuText(QT_TRANSLATE_NOOP("GoopixAppDelegate", "&Undo Brush"))));
+    mRows.push_back(toolbar("animation",
+                            toolbarAction(screen, "animationButton", QT_TRANSLATE_NOOP("GoopixViewController", "Wobble"),
+                                          "animation_button.png", &Screen::animationButtonPressed),
+                            QKeySequence(Qt::Key_A), menuText(QT_TRANSLATE_NOOP("GoopixAppDelegate", "&Wobble"))));
     mRows.push_back(command("faster", menuText(QT_TRANSLATE_NOOP("GoopixAppDelegate", "Wobble &Faster")),
                             QKeySequence(Qt::Key_Plus), [screen] { changeWobbleSpeed(screen, 0.1f); }));
     mRows.push_back(command("slower", menuText(QT_TRANSLATE_NOOP("GoopixAppDelegate", "Wobble &Slower")),
@@ -102,7 +134,10 @@ ScreenActions::ScreenActions(GoopixViewController *screen) : QObject(screen)
     mRows.push_back(command(
         "turn", menuText(QT_TRANSLATE_NOOP("GoopixAppDelegate", "L&ock Rotation")), QKeySequence(Qt::Key_L),
         [button = ui.rotationProtectorButton] { button->click(); }, ui.rotationProtectorButton));
-    ScreenAction save = toolbar("save", ui.saveButton, {});
+    ScreenAction save = toolbar("save",
+                                toolbarAction(screen, "saveButton", QT_TRANSLATE_NOOP("GoopixViewController", "Save"),
+                                              "save_button.png", &Screen::pushedSave),
+                                {});
     save.text.clear(); // the menus offer the album and the service on their own
     mRows.push_back(std::move(save));
     mRows.push_back(command(
@@ -120,6 +155,23 @@ const ScreenAction *ScreenActions::find(const QString &id) const
 {
     const auto it = std::find_if(mRows.begin(), mRows.end(), [&id](const ScreenAction &row) { return row.id == id; });
     return it == mRows.end() ? nullptr : &*it;
+}
+
+QAction *ScreenActions::action(const char *id) const
+{
+    const ScreenAction *row = find(QLatin1String(id));
+    return row ? row->action : nullptr;
+}
+
+void ScreenActions::fillToolbar(QToolBar *bar) const
+{
+    for (const char *id : kToolbar) {
+        if (*id == '\0') {
+            bar->addSeparator();
+        } else if (QAction *toolbarAction = action(id)) {
+            bar->addAction(toolbarAction);
+        }
+    }
 }
 
 bool ScreenActions::trigger(const QString &id, QString *error) const

@@ -5,6 +5,7 @@
 #include "Classes/app/ExportNotice.h"
 #include "Classes/app/GoopixAppDelegate.h"
 #include "Classes/app/GoopixViewController.h"
+#include "Classes/app/ScreenActions.h"
 #include "Classes/app/MeltDragData.h"
 #include "Classes/engine/KeptPhoto.h"
 #include "platform/foundation/AppFolders.h"
@@ -62,7 +63,7 @@ ShareController::ShareController(GoopixAppDelegate *delegate, GoopixViewControll
         connect(notice, &ExportNotice::copyRequested, this, [this](const QString &path) { offerFile(path, false); });
     });
     // The save button is the handle a picture is dragged out by; a drag on the picture melts.
-    if (QWidget *handle = controller->ui().downBar->widgetForAction(controller->ui().saveButton)) {
+    if (QWidget *handle = controller->ui().downBar->widgetForAction(ScreenActions::of(controller).action("save"))) {
         handle->installEventFilter(this);
     }
 }

@@ -4,7 +4,7 @@
 <context>
     <name>AnimationExport</name>
     <message>
-        <location filename="../../Classes/export/AnimationExport.cpp" line="+79"/>
+        <location filename="../../Classes/export/AnimationExport.cpp" line="+81"/>
         <source>the picture is empty</source>
         <translation>das Bild ist leer</translation>
     </message>
@@ -29,8 +29,8 @@
         <translation>es gibt kein Bild</translation>
     </message>
     <message>
-        <location line="+112"/>
-        <location line="+38"/>
+        <location line="+120"/>
+        <location line="+71"/>
         <source>The export was cancelled; nothing was saved.</source>
         <translation>Der Export wurde abgebrochen; nichts wurde gespeichert.</translation>
     </message>
@@ -40,7 +40,7 @@
         <translation>„%1“ gespeichert: %2 × %3 Pixel, %4 Bilder, %5 s.</translation>
     </message>
     <message>
-        <location line="-133"/>
+        <location line="-174"/>
         <source>the picture&apos;s texture could not be read</source>
         <translation>die Textur des Bildes ließ sich nicht lesen</translation>
     </message>
@@ -65,7 +65,7 @@
         <translation>die Textur des Bildes ließ sich nicht anlegen</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+52"/>
         <source>the photo is too large for this system&apos;s OpenGL (%1 × %2 pixels)</source>
         <translation>das Foto ist zu groß für das OpenGL dieses Systems (%1 × %2 Pixel)</translation>
     </message>
@@ -225,14 +225,14 @@
         <translation>die GIF-Palettenerstellung ist an einem Bild gescheitert</translation>
     </message>
     <message>
-        <location line="+95"/>
-        <location filename="../../platform/media/Mp4AnimationWriter.cpp" line="+213"/>
-        <location filename="../../platform/media/WebPAnimationWriter.cpp" line="+103"/>
+        <location line="+96"/>
+        <location filename="../../platform/media/Mp4AnimationWriter.cpp" line="+217"/>
+        <location filename="../../platform/media/WebPAnimationWriter.cpp" line="+307"/>
         <source>the animation has no frames</source>
         <translation>die Animation hat keine Bilder</translation>
     </message>
     <message>
-        <location filename="../../platform/media/Mp4AnimationWriter.cpp" line="-160"/>
+        <location filename="../../platform/media/Mp4AnimationWriter.cpp" line="-164"/>
         <source>cannot write “%1”: the disk is full</source>
         <translation>„%1“ kann nicht geschrieben werden: der Datenträger ist voll</translation>
     </message>
@@ -252,25 +252,22 @@
         <translation>der Video-Encoder konnte nicht starten (kein Speicher mehr?)</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+106"/>
         <source>the colour converter could not start</source>
         <translation>die Farbumwandlung konnte nicht starten</translation>
     </message>
     <message>
-        <location filename="../../platform/media/WebPAnimationWriter.cpp" line="-64"/>
-        <location line="+28"/>
-        <location line="+14"/>
+        <location filename="../../platform/media/WebPAnimationWriter.cpp" line="-287"/>
         <source>the WebP library does not match the one Goopix was built with</source>
         <translation>die WebP-Bibliothek passt nicht zu der, mit der Goopix gebaut wurde</translation>
     </message>
     <message>
-        <location line="-28"/>
+        <location line="+10"/>
         <source>the WebP encoder could not start (out of memory?)</source>
         <translation>der WebP-Encoder konnte nicht starten (kein Speicher mehr?)</translation>
     </message>
     <message>
-        <location line="+39"/>
-        <location line="+19"/>
+        <location line="-5"/>
         <source>the WebP encoder failed: %1</source>
         <translation>der WebP-Encoder ist gescheitert: %1</translation>
     </message>
@@ -389,7 +386,7 @@
         <translation>keine Anzeige für das Fenster (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt); goopix --play SKRIPT läuft auch ohne</translation>
     </message>
     <message>
-        <location filename="../../Classes/main.cpp" line="+137"/>
+        <location filename="../../Classes/main.cpp" line="+144"/>
         <source>the hand-off socket %1 cannot be made (is something else at its path?); not starting, so that no second window writes this melt</source>
         <translation>der Übergabe-Socket %1 lässt sich nicht anlegen (steht dort etwas anderes?); Goopix startet nicht, damit kein zweites Fenster diese Schmelze schreibt</translation>
     </message>
@@ -644,7 +641,7 @@
 <context>
     <name>ExportController</name>
     <message>
-        <location filename="../../Classes/app/ExportController.cpp" line="+61"/>
+        <location filename="../../Classes/app/ExportController.cpp" line="+69"/>
         <source>PNG picture (*.png)</source>
         <translation>PNG-Bild (*.png)</translation>
     </message>
@@ -661,13 +658,13 @@
     <message>
         <location line="+14"/>
         <location line="+15"/>
-        <location line="+22"/>
-        <location line="+40"/>
+        <location line="+19"/>
+        <location line="+47"/>
         <source>Export Picture</source>
         <translation>Bild exportieren</translation>
     </message>
     <message>
-        <location line="-76"/>
+        <location line="-80"/>
         <source>Melted photo</source>
         <translation>Geschmolzenes Foto</translation>
     </message>
@@ -677,18 +674,18 @@
         <translation>Qualität (1 bis 100):</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+17"/>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location line="-13"/>
+        <location line="-10"/>
         <location filename="../../Classes/app/GoopixViewControllerExport.cpp" line="+11"/>
         <source>Exporting the picture at full resolution…</source>
         <translation>Das Bild wird in voller Auflösung exportiert …</translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+60"/>
         <source>The picture was exported.</source>
         <translation>Das Bild wurde exportiert.</translation>
     </message>
@@ -698,7 +695,7 @@
         <translation>Das Bild konnte nicht exportiert werden.</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <source>“%1” does not name a PNG, JPEG or WebP file.</source>
         <translation>„%1“ ist keine PNG-, JPEG- oder WebP-Datei.</translation>
     </message>
@@ -734,8 +731,8 @@
 <context>
     <name>GoopixAppDelegate</name>
     <message>
-        <location filename="../../Classes/app/GoopixAppDelegate.cpp" line="+173"/>
-        <location filename="../../Classes/app/GoopixAppDelegateDocuments.cpp" line="+45"/>
+        <location filename="../../Classes/app/GoopixAppDelegate.cpp" line="+172"/>
+        <location filename="../../Classes/app/GoopixAppDelegateDocuments.cpp" line="+36"/>
         <source>Goopix</source>
         <translation>Goopix</translation>
     </message>
@@ -745,12 +742,12 @@
         <translation>Dieses Bild lässt sich nicht öffnen.</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/GoopixAppDelegateDocuments.cpp" line="-18"/>
+        <location filename="../../Classes/app/GoopixAppDelegateDocuments.cpp" line="-9"/>
         <source>Goopix melts (*.%1)</source>
         <translation>Goopix-Schmelzen (*.%1)</translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+35"/>
         <source>This melt cannot be opened.</source>
         <translation>Diese Schmelze lässt sich nicht öffnen.</translation>
     </message>
@@ -845,12 +842,12 @@
         <translation>&amp;Schmelzen</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/ScreenActions.cpp" line="+90"/>
+        <location filename="../../Classes/app/ScreenActions.cpp" line="+120"/>
         <source>&amp;Undo Brush</source>
         <translation>&amp;Rückgängig-Pinsel</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>&amp;Wobble</source>
         <translation>&amp;Wackeln</translation>
     </message>
@@ -965,7 +962,7 @@
         <translation>&amp;Hilfe</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/ScreenActions.cpp" line="+9"/>
+        <location filename="../../Classes/app/ScreenActions.cpp" line="+12"/>
         <source>Goopix &amp;Help</source>
         <translation>Goopix-&amp;Hilfe</translation>
     </message>
@@ -1012,7 +1009,7 @@
         <translation>Hilfe</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+14"/>
         <source>Wave mode (W)</source>
         <translation>Wellenmodus (W)</translation>
     </message>
@@ -1032,44 +1029,24 @@
         <translation>Drehsperre</translation>
     </message>
     <message>
-        <location line="+56"/>
-        <source>Take a photo (Ctrl+Shift+C)</source>
-        <translation>Foto aufnehmen (Strg+Umschalt+C)</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Pick from the camera roll (Ctrl+R)</source>
-        <translation>Aus den Aufnahmen wählen (Strg+R)</translation>
-    </message>
-    <message>
-        <location line="-6"/>
+        <location filename="../../Classes/app/ScreenActions.cpp" line="-30"/>
         <source>&amp;Camera</source>
         <translation>&amp;Kamera</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="-4"/>
         <source>Camera ro&amp;ll</source>
         <translation>Auf&amp;nahmen</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="-4"/>
         <source>Pho&amp;to library</source>
         <translation>F&amp;otoarchiv</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Open a photo (Ctrl+O)</source>
-        <translation>Ein Foto öffnen (Strg+O)</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+12"/>
         <source>Undo brush</source>
         <translation>Rückgängig-Pinsel</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Undo brush (U)</source>
-        <translation>Rückgängig-Pinsel (U)</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -1077,20 +1054,10 @@
         <translation>Wackeln</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Wobble (A)</source>
-        <translation>Wackeln (A)</translation>
-    </message>
-    <message>
-        <location line="+4"/>
         <location filename="../../Classes/app/GoopixViewControllerHelp.cpp" line="+17"/>
+        <location filename="../../Classes/app/ScreenActions.cpp" line="+16"/>
         <source>Save</source>
         <translation>Sichern</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Save or share (Ctrl+S)</source>
-        <translation>Sichern oder teilen (Strg+S)</translation>
     </message>
     <message>
         <location filename="../../Classes/app/GoopixViewControllerHistory.cpp" line="+15"/>
@@ -1790,17 +1757,17 @@
         <translation>es gibt nichts zu wiederholen</translation>
     </message>
     <message>
-        <location filename="../../Classes/app/ScreenActions.cpp" line="-42"/>
+        <location filename="../../Classes/app/ScreenActions.cpp" line="-53"/>
         <source>“%1” is not available here</source>
         <translation>„%1“ ist hier nicht verfügbar</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+64"/>
         <source>there is no page to return from</source>
         <translation>es ist keine Seite offen, von der es zurückgehen könnte</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+31"/>
         <source>unknown control “%1”</source>
         <translation>unbekanntes Bedienelement „%1“</translation>
     </message>
@@ -1853,7 +1820,7 @@
 <context>
     <name>ShareController</name>
     <message>
-        <location filename="../../Classes/app/ShareController.cpp" line="+78"/>
+        <location filename="../../Classes/app/ShareController.cpp" line="+79"/>
         <location line="+45"/>
         <source>&amp;Copy</source>
         <translation>&amp;Kopieren</translation>

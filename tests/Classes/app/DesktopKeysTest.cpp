@@ -6,6 +6,7 @@
 #include "WindowFixture.h"
 
 #include "Classes/app/KeyboardReach.h"
+#include "Classes/app/ScreenActions.h"
 #include "Classes/app/ShareAvailability.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/FocusRing.h"
@@ -66,8 +67,8 @@ TEST_F(DesktopKeysTest, EveryCommandHasItsOwnKey)
         {menuItem("saveMeltAction"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
         {menuItem("saveToAlbumAction"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)},
         {menuItem("shareAction"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)},
-        {ui().libButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
-        {ui().rollButton, QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {ScreenActions::of(controller()).action("library"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
+        {ScreenActions::of(controller()).action("roll"), QKeySequence(Qt::CTRL | Qt::Key_R)},
     };
     for (const Item &item : items) {
         ASSERT_NE(item.action, nullptr);
@@ -142,7 +143,7 @@ TEST_F(DesktopKeysTest, TabReachesEveryControlWithARingAroundIt)
     EXPECT_EQ(order.first(), picture());
     EXPECT_TRUE(order.contains(ui().accelerometerButton));
     EXPECT_TRUE(order.contains(ui().rotationProtectorButton));
-    EXPECT_TRUE(order.contains(ui().downBar->widgetForAction(ui().saveButton)));
+    EXPECT_TRUE(order.contains(ui().downBar->widgetForAction(ScreenActions::of(controller()).action("save"))));
     EXPECT_EQ(order.last(), ui().helpButton);
     for (QWidget *widget : order.mid(1)) {
         EXPECT_NE(qobject_cast<QAbstractButton *>(widget), nullptr)
@@ -232,7 +233,7 @@ TEST_F(DesktopKeysTest, InFullScreenABarComesBackWhileTheKeyboardIsInIt)
         }
     }
     expected << picture();
-    ASSERT_TRUE(expected.contains(ui().downBar->widgetForAction(ui().saveButton)));
+    ASSERT_TRUE(expected.contains(ui().downBar->widgetForAction(ScreenActions::of(controller()).action("save"))));
     picture()->setFocus(Qt::OtherFocusReason);
     QList<QWidget *> visited;
     for (int k = 0; k < expected.size(); ++k) {

@@ -285,10 +285,10 @@ protected:
         dialog(QStringLiteral("picture error"), visible<QMessageBox>(QStringLiteral("pictureErrorBox")));
         close(visible<QMessageBox>(QStringLiteral("pictureErrorBox")));
 
-        c->ui().libButton->trigger();
+        ScreenActions::of(c).action("library")->trigger();
         dialog(QStringLiteral("photo library"), visible<QFileDialog>(QStringLiteral("photoLibraryDialog")));
         close(visible<QFileDialog>(QStringLiteral("photoLibraryDialog")));
-        c->ui().rollButton->trigger();
+        ScreenActions::of(c).action("roll")->trigger();
         dialog(QStringLiteral("camera roll"), visible<CameraRollDialog>());
         close(visible<CameraRollDialog>());
 
@@ -316,7 +316,7 @@ protected:
         AlertView::topmostVisible()->dismissWithClickedButtonIndex(0);
         QCoreApplication::processEvents();
 
-        c->ui().saveButton->trigger();
+        ScreenActions::of(c).action("save")->trigger();
         dialog(QStringLiteral("save sheet"), ActionSheet::visibleSheet() ? ActionSheet::visibleSheet()->menu() : nullptr);
         ActionSheet::visibleSheet()->clickButtonAtIndex(ActionSheet::visibleSheet()->cancelButtonIndex());
         QCoreApplication::processEvents();
@@ -528,12 +528,12 @@ TEST_F(GermanInterfaceTest, TheHelpNamesEveryControlAsTheScreenDoes)
         ASSERT_FALSE(page.isEmpty()) << language;
         // Each control the page shows by its picture, with the name it gives it.
         const std::pair<const char *, QString> controls[] = {
-            {"photo_button", ui.photoButton->iconText()},
-            {"roll_button", ui.rollButton->iconText()},
-            {"library_button", ui.libButton->iconText()},
-            {"animation_button", ui.animationButton->iconText()},
-            {"undo_b", ui.undoButton->iconText()},
-            {"save_button", ui.saveButton->iconText()},
+            {"photo_button", ScreenActions::of(delegate->viewController()).action("photo")->iconText()},
+            {"roll_button", ScreenActions::of(delegate->viewController()).action("roll")->iconText()},
+            {"library_button", ScreenActions::of(delegate->viewController()).action("library")->iconText()},
+            {"animation_button", ScreenActions::of(delegate->viewController()).action("animation")->iconText()},
+            {"undo_b", ScreenActions::of(delegate->viewController()).action("undo")->iconText()},
+            {"save_button", ScreenActions::of(delegate->viewController()).action("save")->iconText()},
             {"WaveKnob_on", ui.accelerometerButton->accessibleName()},
             {"TurnKnob_on", ui.rotationProtectorButton->accessibleName()},
         };

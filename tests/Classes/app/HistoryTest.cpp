@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ControllerFixture.h"
 
+#include "Classes/app/ScreenActions.h"
 #include "platform/foundation/DocumentStore.h"
 #include "platform/input/Accelerometer.h"
 #include "platform/ui/AlertView.h"
@@ -61,10 +62,10 @@ public:
     }
     void brush()
     {
-        controller->ui().undoButton->trigger();
+        ScreenActions::of(controller.get()).action("undo")->trigger();
         ASSERT_TRUE(engine()->undo());
         drag(120, 220, 40, 30);
-        controller->ui().undoButton->trigger();
+        ScreenActions::of(controller.get()).action("undo")->trigger();
     }
     void flow()
     {
@@ -203,10 +204,10 @@ TEST_F(HistoryTest, ATapAndAWobbleDragAreNoSteps)
 {
     view()->sendTouchesBegan({Touch{1, 160, 230, 160, 230}});
     view()->sendTouchesEnded({Touch{1, 160, 230, 160, 230}});
-    controller->ui().animationButton->trigger();
+    ScreenActions::of(controller.get()).action("animation")->trigger();
     ASSERT_TRUE(engine()->animationMode());
     drag(160, 230, 0, -60); // sets the wobble speed, leaves the grid
-    controller->ui().animationButton->trigger();
+    ScreenActions::of(controller.get()).action("animation")->trigger();
     EXPECT_EQ(controller->history().undoCount(), 0);
     EXPECT_FALSE(controller->canUndo());
 }

@@ -3,6 +3,7 @@
 #include "EventLoopWait.h"
 
 #include "Classes/engine/Goopix.h"
+#include "Classes/app/ScreenActions.h"
 #include "platform/foundation/DocumentStore.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/CrossFade.h"
@@ -46,13 +47,13 @@ TEST_F(LifecycleTest, FirstLaunchMeltsTheStartPicture)
     EXPECT_EQ(engine()->columns(), 40);
     EXPECT_EQ(engine()->rows(), 57);
     EXPECT_FALSE(engine()->hasNewImage()) << "the first frame made the texture";
-    EXPECT_EQ(imageOf(controller->ui().undoButton), QStringLiteral("undo_a.png"));
+    EXPECT_EQ(imageOf(ScreenActions::of(controller.get()).action("undo")), QStringLiteral("undo_a.png"));
     DocumentStore::finishWrites(); // the texture file is written in the background
     EXPECT_TRUE(QFile::exists(documents.documents() + "/temp_meltingData.dat"));
     QCoreApplication::processEvents(); // cameras are looked for once the first frame is shown
-    EXPECT_EQ(controller->ui().photoButton->isEnabled(),
+    EXPECT_EQ(ScreenActions::of(controller.get()).action("photo")->isEnabled(),
               ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera));
-    EXPECT_TRUE(controller->ui().libButton->isEnabled());
+    EXPECT_TRUE(ScreenActions::of(controller.get()).action("library")->isEnabled());
     EXPECT_TRUE(controller->rotationLocked());
     EXPECT_TRUE(controller->wobbleStopped());
     EXPECT_FALSE(controller->restoreRunning());

@@ -85,8 +85,8 @@ TEST_F(ScreenActionsTest, ScriptsTapTheRowsByName)
     EXPECT_TRUE(actions.trigger(QStringLiteral("bars"), &error));
     EXPECT_NE(controller()->areBarsHidden(), hidden);
 
-    ui().undoButton->setEnabled(false);
+    ScreenActions::of(controller()).action("undo")->setEnabled(false);
     EXPECT_FALSE(actions.trigger(QStringLiteral("undo"), &error));
     EXPECT_EQ(error, QStringLiteral("“undo” is not available here"));
-    ui().undoButton->setEnabled(true);
+    ScreenActions::of(controller()).action("undo")->setEnabled(true);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowFixture.h"
 
+#include "Classes/app/ScreenActions.h"
 #include "platform/ui/LocalizedStrings.h"
 #include "platform/ui/PreferencesDialog.h"
 #include "platform/ui/StatusBar.h"
@@ -112,12 +113,12 @@ TEST_F(WindowControlsTest, ARefusedTurnSaysWhyAndEachAcceptedPressTurnsAQuarter)
 
 TEST_F(WindowControlsTest, TheModeControlsShowTheirStateAndTheirTipsNameTheKeys)
 {
-    QToolButton *wobble = toolButtonFor(ui().animationButton);
+    QToolButton *wobble = toolButtonFor(ScreenActions::of(controller()).action("animation"));
     ASSERT_NE(wobble, nullptr);
     EXPECT_TRUE(wobble->isCheckable());
     EXPECT_FALSE(wobble->isChecked());
     press(Qt::Key_A);
-    EXPECT_TRUE(ui().animationButton->isChecked());
+    EXPECT_TRUE(ScreenActions::of(controller()).action("animation")->isChecked());
     EXPECT_TRUE(wobble->isChecked()) << "the toolbar shows the wobble is on";
     advance(0.5);
     EXPECT_TRUE(wobble->isChecked());
@@ -127,7 +128,7 @@ TEST_F(WindowControlsTest, TheModeControlsShowTheirStateAndTheirTipsNameTheKeys)
     // Clicked on, the wobble control shows the state it really has.
     wobble->click();
     EXPECT_TRUE(wobble->isChecked());
-    ui().saveButton->trigger(); // the menu stops the wobble
+    ScreenActions::of(controller()).action("save")->trigger(); // the menu stops the wobble
     EXPECT_FALSE(wobble->isChecked());
     QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : window(), Qt::Key_Escape);
 
@@ -146,9 +147,9 @@ TEST_F(WindowControlsTest, TheModeControlsShowTheirStateAndTheirTipsNameTheKeys)
         const char *key;
     };
     const Tip tips[] = {
-        {ui().animationButton->toolTip(), "(A"},      {wave->toolTip(), "(W"},
-        {ui().rotationProtectorButton->toolTip(), "(L)"}, {ui().undoButton->toolTip(), "(U)"},
-        {ui().helpButton->toolTip(), "(F1)"},          {ui().saveButton->toolTip(), "(Ctrl+Alt+S)"},
+        {ScreenActions::of(controller()).action("animation")->toolTip(), "(A"},      {wave->toolTip(), "(W"},
+        {ui().rotationProtectorButton->toolTip(), "(L)"}, {ScreenActions::of(controller()).action("undo")->toolTip(), "(U)"},
+        {ui().helpButton->toolTip(), "(F1)"},          {ScreenActions::of(controller()).action("save")->toolTip(), "(Ctrl+Alt+S)"},
     };
     for (const Tip &t : tips) {
         EXPECT_TRUE(t.tip.contains(QLatin1String(t.key))) << t.tip.toStdString();
