@@ -81,7 +81,38 @@ MeshDamage::Change MeshDamage::update(const Drawn &drawn)
             return drawn.vertices[static_cast<size_t>(I) * drawn.columnStep + static_cast<size_t>(J) * drawn.rowStep];
         };
         auto before = [this](int I, int J) -> const Vertex & {
-            return mLast[static_cast<size_t>(I) * static_cast<size_t>(mRows) + static_cast<size_t>(J)];
+            return mLast[static_cast<size_t>(I) * mLastColumnStep + static_cast<size_t>(J) * mLastRowStep];
+        };
+        // A cell's vertices compared a line at a time where the line's vertices lie side by side.
+        const bool lastRowsJoined = mLastColumnStep == 1;
+        const bool nowRowsJoined = drawn.columnStep == 1;
+        const bool lastColumnsJoined = mLastRowStep == 1;
+        const bool nowColumnsJoined = drawn.rowStep == 1;
+        auto cellSame = [&](int a0, int b0, int c0, int d0, int across, int up) {
+            if (lastRowsJoined && nowRowsJoined) {
+                for (int J = 0; J <= up; ++J) {
+                    if (std::memcmp(&before(a0, c0 + J), &now(b0, d0 + J), sizeof(Vertex) * (across + 1)) != 0) {
+                        return false;
+                    }
+                }
+                return true;
+            }
+            if (lastColumnsJoined && nowColumnsJoined) {
+                for (int I = 0; I <= across; ++I) {
+                    if (std::memcmp(&before(a0 + I, c0), &now(b0 + I, d0), sizeof(Vertex) * (up + 1)) != 0) {
+                        return false;
+                    }
+                }
+                return true;
+            }
+            for (int I = 0; I <= across; ++I) {
+                for (int J = 0; J <= up; ++J) {
+                    if (std::memcmp(&before(a0 + I, c0 + J), &now(b0 + I, d0 + J), sizeof(Vertex)) != 0) {
+                        return false;
+                    }
+                }
+            }
+            return true;
         };
         Bounds bounds;
         Bounds run;
@@ -118,12 +149,8 @@ MeshDamage::Change MeshDamage::update(const Drawn &drawn)
             for (size_t i = 0; i + 1 < mNewColumns.size(); ++i) {
                 const int a0 = mLastColumns[i], a1 = mLastColumns[i + 1];
                 const int b0 = mNewColumns[i], b1 = mNewColumns[i + 1];
-                bool same = rowSame && a1 - a0 == b1 - b0 && placesSame(lastAcross, a0, mAcross, b0, a1 - a0);
-                for (int I = 0; same && I <= a1 - a0; ++I) {
-                    for (int J = 0; same && J <= c1 - c0; ++J) {
-                        same = std::memcmp(&before(a0 + I, c0 + J), &now(b0 + I, d0 + J), sizeof(Vertex)) == 0;
-                    }
-                }
+                const bool same = rowSame && a1 - a0 == b1 - b0 && placesSame(lastAcross, a0, mAcross, b0, a1 - a0) &&
+                                  cellSame(a0, b0, c0, d0, a1 - a0, c1 - c0);
                 if (same) {
                     endRun();
                 } else {
@@ -147,8 +174,13 @@ MeshDamage::Change MeshDamage::update(const Drawn &drawn)
         mColumns = drawn.columns;
         mRows = drawn.rows;
         mLast.resize(count);
-        if (drawn.columnStep == drawn.rows && drawn.rowStep == 1) {
+        // In the drawing's own layout, so that it is one copy and compared line by line.
+        const bool dense = (drawn.columnStep == drawn.rows && drawn.rowStep == 1) ||
+                           (drawn.columnStep == 1 && drawn.rowStep == drawn.columns);
+        if (dense) {
             std::memcpy(mLast.data(), drawn.vertices, count * sizeof(Vertex));
+            mLastColumnStep = static_cast<size_t>(drawn.columnStep);
+            mLastRowStep = static_cast<size_t>(drawn.rowStep);
         } else {
             for (int I = 0; I < drawn.columns; ++I) {
                 for (int J = 0; J < drawn.rows; ++J) {
@@ -156,6 +188,8 @@ MeshDamage::Change MeshDamage::update(const Drawn &drawn)
                         drawn.vertices[static_cast<size_t>(I) * drawn.columnStep + static_cast<size_t>(J) * drawn.rowStep];
                 }
             }
+            mLastColumnStep = static_cast<size_t>(mRows);
+            mLastRowStep = 1;
         }
     }
     return result;

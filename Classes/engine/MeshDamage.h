@@ -4,6 +4,7 @@
 #include "Classes/engine/Vertex.h"
 #include "platform/graphics/Rect.h"
 
+#include <cstddef>
 #include <vector>
 
 // Where a drawing of a mesh differs from the drawing of it before, cell by cell of the grid: a
@@ -51,7 +52,9 @@ private:
     int mRows = 0;
     float mAnimationValue = 1.0f;
     int mTextureLayout = 0;
-    std::vector<Vertex> mLast; // column by column
+    std::vector<Vertex> mLast; // laid out as the drawing was
+    size_t mLastColumnStep = 0;
+    size_t mLastRowStep = 0;
     std::vector<float> mAcross;
     std::vector<float> mUp;
     std::vector<float> mLastAcross;

@@ -105,6 +105,20 @@ bool staysClockwise(const Vertex &a, const Vertex &b, const Vertex &c)
     return true;
 }
 
+// What a refinement works in, besides its result.
+struct Scratch {
+    std::vector<int> across;
+    std::vector<int> up;
+    std::vector<float> rowBends;
+    std::vector<float> columnBends;
+    std::vector<std::vector<Weights>> weights;
+    std::vector<int> rowOf;
+    std::vector<int> columnOf;
+    std::vector<Vertex> column;
+    std::vector<char> plain;
+    std::vector<int> pending;
+};
+
 } // namespace
 
 int MeshRefinement::factorFor(float cellPixels, float maxCellPixels)
@@ -121,19 +135,39 @@ void MeshRefinement::refine(const Vertex *grid, int n, int m, int factor, float 
     // Which columns and rows of cells are refined: those with a cell that is not flat. The
     // curve strays from the plain cell by at most an eighth of the second differences along
     // the rows plus an eighth of those along the columns.
-    std::vector<int> across(static_cast<size_t>(n - 1), flatness > 0.0f ? 1 : factor);
-    std::vector<int> up(static_cast<size_t>(m - 1), flatness > 0.0f ? 1 : factor);
+    // Kept from one refinement to the next: a frame's refinement allocates nothing.
+    thread_local Scratch scratch;
+    std::vector<int> &across = scratch.across;
+    std::vector<int> &up = scratch.up;
+    across.assign(static_cast<size_t>(n - 1), flatness > 0.0f ? 1 : factor);
+    up.assign(static_cast<size_t>(m - 1), flatness > 0.0f ? 1 : factor);
     if (flatness > 0.0f && factor > 1) {
         const float most = 4.0f * flatness; // an eighth of each of the two, at most half of it
+        // Each line's bend at each interval once: a cell looks at those of four rows and four
+        // columns, which its neighbours share.
+        std::vector<float> &rowBends = scratch.rowBends;
+        std::vector<float> &columnBends = scratch.columnBends;
+        rowBends.resize(static_cast<size_t>(m) * (n - 1));
+        columnBends.resize(static_cast<size_t>(n) * (m - 1));
+        for (int j = 0; j < m; ++j) {
+            for (int ci = 0; ci < n - 1; ++ci) {
+                rowBends[static_cast<size_t>(j) * (n - 1) + ci] = bendAt(grid + j, m, n, ci);
+            }
+        }
+        for (int i = 0; i < n; ++i) {
+            for (int cj = 0; cj < m - 1; ++cj) {
+                columnBends[static_cast<size_t>(i) * (m - 1) + cj] = bendAt(grid + static_cast<size_t>(i) * m, 1, m, cj);
+            }
+        }
         for (int ci = 0; ci < n - 1; ++ci) {
             for (int cj = 0; cj < m - 1; ++cj) {
                 // Along the rows j - 1 … j + 2 that the cell's curve is made from, and the columns.
                 float bend = 0.0f;
                 for (int j = std::max(0, cj - 1); j <= std::min(m - 1, cj + 2); ++j) {
-                    bend = std::max(bend, bendAt(grid + j, m, n, ci));
+                    bend = std::max(bend, rowBends[static_cast<size_t>(j) * (n - 1) + ci]);
                 }
                 for (int i = std::max(0, ci - 1); i <= std::min(n - 1, ci + 2); ++i) {
-                    bend = std::max(bend, bendAt(grid + static_cast<size_t>(i) * m, 1, m, cj));
+                    bend = std::max(bend, columnBends[static_cast<size_t>(i) * (m - 1) + cj]);
                 }
                 if (!(bend <= most)) {
                     across[static_cast<size_t>(ci)] = factor;
@@ -159,13 +193,17 @@ void MeshRefinement::refine(const Vertex *grid, int n, int m, int factor, float 
     out.rows = rows;
     out.plainCells = 0;
     out.vertices.resize(static_cast<size_t>(columns) * static_cast<size_t>(rows));
-    std::vector<std::vector<Weights>> weights(static_cast<size_t>(factor) + 1);
+    std::vector<std::vector<Weights>> &weights = scratch.weights;
+    weights.resize(static_cast<size_t>(factor) + 1);
+    weights[static_cast<size_t>(factor)].clear();
     for (int s = 0; s < factor; ++s) {
         weights[static_cast<size_t>(factor)].push_back(weightsAt(static_cast<float>(s) / static_cast<float>(factor)));
     }
     // Where each grid row and column lands among the refined ones.
-    std::vector<int> rowOf(static_cast<size_t>(m));
-    std::vector<int> columnOf(static_cast<size_t>(n));
+    std::vector<int> &rowOf = scratch.rowOf;
+    std::vector<int> &columnOf = scratch.columnOf;
+    rowOf.resize(static_cast<size_t>(m));
+    columnOf.resize(static_cast<size_t>(n));
     for (int j = 0, at = 0; j < m; at += j < m - 1 ? up[static_cast<size_t>(j)] : 0, ++j) {
         rowOf[static_cast<size_t>(j)] = at;
     }
@@ -178,7 +216,8 @@ void MeshRefinement::refine(const Vertex *grid, int n, int m, int factor, float 
     for (int j = 0; j < m; ++j) {
         refineLine(grid + j, m, n, across, weights, v + static_cast<size_t>(rowOf[static_cast<size_t>(j)]) * columns, 1);
     }
-    std::vector<Vertex> column(static_cast<size_t>(m));
+    std::vector<Vertex> &column = scratch.column;
+    column.resize(static_cast<size_t>(m));
     for (int I = 0; I < columns; ++I) {
         for (int j = 0; j < m; ++j) {
             column[static_cast<size_t>(j)] = v[static_cast<size_t>(rowOf[static_cast<size_t>(j)]) * columns + I];
@@ -191,8 +230,10 @@ void MeshRefinement::refine(const Vertex *grid, int n, int m, int factor, float 
     }
     // Plain cells straighten their edges, which their neighbours share: look at those again.
     const int cellsAcross = n - 1;
-    std::vector<char> plain(static_cast<size_t>(n - 1) * (m - 1), 0);
-    std::vector<int> pending;
+    std::vector<char> &plain = scratch.plain;
+    plain.assign(static_cast<size_t>(n - 1) * (m - 1), 0);
+    std::vector<int> &pending = scratch.pending;
+    pending.clear();
     for (int cj = 0; cj < m - 1; ++cj) {
         for (int ci = 0; ci < n - 1; ++ci) {
             if (across[static_cast<size_t>(ci)] > 1 || up[static_cast<size_t>(cj)] > 1) {
