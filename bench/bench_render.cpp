@@ -230,6 +230,7 @@ void timeMoves(benchmark::State &state, Screen &screen, const char *kind)
     int k = 0;
     const int straight = screen.view->framesReadStraight();
     const int drawn = screen.view->framesDrawn();
+    const int paints = screen.paints->paints;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -250,6 +251,9 @@ void timeMoves(benchmark::State &state, Screen &screen, const char *kind)
     state.counters["texture_side"] = std::max(screen.controller.melter()->displayTextureSide(), 1024);
     state.counters["drawn"] =
         static_cast<double>(screen.view->framesDrawn() - drawn) / static_cast<double>(std::max<int64_t>(1, k));
+    // The view's paints a move: one, unless a frame drawn in a paint has to be painted again.
+    state.counters["paints"] =
+        static_cast<double>(screen.paints->paints - paints) / static_cast<double>(std::max<int64_t>(1, k));
     state.counters["read_straight"] =
         static_cast<double>(screen.view->framesReadStraight() - straight) / static_cast<double>(std::max<int64_t>(1, k));
 }

@@ -133,6 +133,36 @@ MeshDamage::Change MeshDamage::update(const Drawn &drawn)
                 run = Bounds();
             }
         };
+        // Laid out as before, whole lines of vertices are compared first: a touch leaves most of
+        // them as they were, and a cell of unchanged lines is unchanged.
+        const bool sameLayout = drawn.columns == mColumns && drawn.rows == mRows &&
+                                static_cast<size_t>(drawn.columnStep) == mLastColumnStep &&
+                                static_cast<size_t>(drawn.rowStep) == mLastRowStep && mAcross == lastAcross &&
+                                mUp == lastUp && (drawn.rowStep == 1 || drawn.columnStep == 1);
+        const bool linesAreColumns = drawn.rowStep == 1;
+        if (sameLayout) {
+            const int lines = linesAreColumns ? drawn.columns : drawn.rows;
+            const size_t length = static_cast<size_t>(linesAreColumns ? drawn.rows : drawn.columns) * sizeof(Vertex);
+            mLineSame.resize(static_cast<size_t>(lines));
+            for (int L = 0; L < lines; ++L) {
+                mLineSame[static_cast<size_t>(L)] =
+                    linesAreColumns ? std::memcmp(&before(L, 0), &now(L, 0), length) == 0
+                                    : std::memcmp(&before(0, L), &now(0, L), length) == 0;
+            }
+        }
+        auto linesSame = [&](int a0, int a1, int c0, int c1) {
+            if (!sameLayout) {
+                return false;
+            }
+            const int first = linesAreColumns ? a0 : c0;
+            const int last = linesAreColumns ? a1 : c1;
+            for (int L = first; L <= last; ++L) {
+                if (!mLineSame[static_cast<size_t>(L)]) {
+                    return false;
+                }
+            }
+            return true;
+        };
         auto placesSame = [](const std::vector<float> &a, int a0, const std::vector<float> &b, int b0, int count) {
             for (int k = 0; k <= count; ++k) {
                 if (a[static_cast<size_t>(a0 + k)] != b[static_cast<size_t>(b0 + k)]) {
@@ -149,8 +179,9 @@ MeshDamage::Change MeshDamage::update(const Drawn &drawn)
             for (size_t i = 0; i + 1 < mNewColumns.size(); ++i) {
                 const int a0 = mLastColumns[i], a1 = mLastColumns[i + 1];
                 const int b0 = mNewColumns[i], b1 = mNewColumns[i + 1];
-                const bool same = rowSame && a1 - a0 == b1 - b0 && placesSame(lastAcross, a0, mAcross, b0, a1 - a0) &&
-                                  cellSame(a0, b0, c0, d0, a1 - a0, c1 - c0);
+                const bool same = linesSame(a0, a1, c0, c1) ||
+                                  (rowSame && a1 - a0 == b1 - b0 && placesSame(lastAcross, a0, mAcross, b0, a1 - a0) &&
+                                   cellSame(a0, b0, c0, d0, a1 - a0, c1 - c0));
                 if (same) {
                     endRun();
                 } else {

@@ -64,4 +64,5 @@ private:
     std::vector<int> mNewColumns;
     std::vector<int> mNewRows;
     std::vector<Rect> mParts;
+    std::vector<char> mLineSame;
 };
