@@ -60,22 +60,34 @@ void refineLine(const Vertex *in, std::ptrdiff_t stride, int count, const std::v
     out[at * outStride] = in[(count - 1) * stride];
 }
 
-// How far from straight the line's points k − 1 … k + 2 are: the largest second difference,
-// current and rest positions alike. The curve between points k and k + 1 strays from the chord by
-// at most an eighth of it.
-float bendAt(const Vertex *in, std::ptrdiff_t stride, int count, int k)
+// The largest second difference at point k of a line, current and rest positions alike.
+float turnAt(const Vertex *in, std::ptrdiff_t stride, int count, int k)
 {
-    const Vertex p[4] = {pointAt(in, stride, count, k - 1), in[k * stride], in[(k + 1) * stride],
-                         pointAt(in, stride, count, k + 2)};
+    const Vertex p0 = pointAt(in, stride, count, k - 1);
+    const Vertex &p1 = in[k * stride];
+    const Vertex p2 = pointAt(in, stride, count, k + 1);
     float most = 0.0f;
-    for (int a = 0; a < 2; ++a) {
-        const Vertex &p0 = p[a], &p1 = p[a + 1], &p2 = p[a + 2];
-        for (const float d : {p0.x - 2.0f * p1.x + p2.x, p0.y - 2.0f * p1.y + p2.y,
-                              p0.origX - 2.0f * p1.origX + p2.origX, p0.origY - 2.0f * p1.origY + p2.origY}) {
-            most = std::max(most, std::abs(d));
-        }
+    for (const float d : {p0.x - 2.0f * p1.x + p2.x, p0.y - 2.0f * p1.y + p2.y, p0.origX - 2.0f * p1.origX + p2.origX,
+                          p0.origY - 2.0f * p1.origY + p2.origY}) {
+        most = std::max(most, std::abs(d));
     }
-    return std::isfinite(most) ? most : std::numeric_limits<float>::infinity();
+    return most;
+}
+
+// How far from straight each interval k of a line is, into `bends`: the largest second
+// difference at points k and k + 1, current and rest positions alike (each point's found once,
+// for the two intervals that share it). The curve between points k and k + 1 strays from the
+// chord by at most an eighth of it.
+void bendsAlong(const Vertex *in, std::ptrdiff_t stride, int count, std::vector<float> &turns, float *bends)
+{
+    turns.resize(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        turns[static_cast<size_t>(k)] = turnAt(in, stride, count, k);
+    }
+    for (int k = 0; k + 1 < count; ++k) {
+        const float most = std::max(turns[static_cast<size_t>(k)], turns[static_cast<size_t>(k) + 1]);
+        bends[k] = std::isfinite(most) ? most : std::numeric_limits<float>::infinity();
+    }
 }
 
 // Twice the area of the triangle, positive when it turns as the grid's triangles do at rest
@@ -111,6 +123,7 @@ struct Scratch {
     std::vector<int> up;
     std::vector<float> rowBends;
     std::vector<float> columnBends;
+    std::vector<float> turns;
     std::vector<std::vector<Weights>> weights;
     std::vector<int> rowOf;
     std::vector<int> columnOf;
@@ -149,15 +162,12 @@ void MeshRefinement::refine(const Vertex *grid, int n, int m, int factor, float 
         std::vector<float> &columnBends = scratch.columnBends;
         rowBends.resize(static_cast<size_t>(m) * (n - 1));
         columnBends.resize(static_cast<size_t>(n) * (m - 1));
+        std::vector<float> &turns = scratch.turns;
         for (int j = 0; j < m; ++j) {
-            for (int ci = 0; ci < n - 1; ++ci) {
-                rowBends[static_cast<size_t>(j) * (n - 1) + ci] = bendAt(grid + j, m, n, ci);
-            }
+            bendsAlong(grid + j, m, n, turns, &rowBends[static_cast<size_t>(j) * (n - 1)]);
         }
         for (int i = 0; i < n; ++i) {
-            for (int cj = 0; cj < m - 1; ++cj) {
-                columnBends[static_cast<size_t>(i) * (m - 1) + cj] = bendAt(grid + static_cast<size_t>(i) * m, 1, m, cj);
-            }
+            bendsAlong(grid + static_cast<size_t>(i) * m, 1, m, turns, &columnBends[static_cast<size_t>(i) * (m - 1)]);
         }
         for (int ci = 0; ci < n - 1; ++ci) {
             for (int cj = 0; cj < m - 1; ++cj) {
