@@ -260,7 +260,8 @@ def main():
             if rss > 128 * 1024 or fds > 4:
                 failures += 1
                 print("soak: memory or open files grew", flush=True)
-    if not args.keep:
+    # A failure's folders stay for whoever reads the report.
+    if not args.keep and not failures:
         shutil.rmtree(root, ignore_errors=True)
     return 1 if failures else 0
 
